@@ -1,0 +1,71 @@
+// The window on GLUT: creates the GL surface, runs the frame loop inside glutMainLoop and
+// turns GLUT callbacks into the application's hooks and the core events.
+//
+// All window state lives in module variables (one set per process, see
+// ofAppGlutWindowState.h), because GLUT calls back through plain function pointers.
+#pragma once
+
+#include <string>
+
+#include "ofAppBaseWindow.h"
+
+class ofAppGlutWindow : public ofAppBaseWindow {
+public:
+    ofAppGlutWindow();
+    ~ofAppGlutWindow() override;
+
+    // Initialises GLUT and opens a window (or enters game mode) of w x h.
+    void setupOpenGL(int w, int h, int screenMode) override;
+    // Registers the GLUT callbacks.
+    void initializeWindow() override;
+    // Calls the application's setup and update hooks, notifies the setup and update events
+    // and enters glutMainLoop, which does not return under GLUT's usual behaviour.
+    void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
+
+    // Cursor: the left arrow, or none.
+    void hideCursor() override;
+    void showCursor() override;
+
+    // Move and reshape at once; the shape is also what leaving full screen restores.
+    void setWindowPosition(int x, int y) override;
+    void setWindowShape(int w, int h) override;
+
+    int getFrameNum() override;          // display passes completed
+    float getFrameRate() override;       // smoothed frames per second
+    double getLastFrameTime() override;  // seconds
+
+    ofPoint getWindowPosition() override;  // asks GLUT
+    ofPoint getWindowSize() override;      // the size recorded at creation or the last reshape
+    ofPoint getScreenSize() override;      // asks GLUT
+
+    // Paces the loop to targetRate frames per second by sleeping; 0 turns pacing off.
+    void setFrameRate(float targetRate) override;
+    void setWindowTitle(std::string title) override;
+
+    int getWindowMode() override;
+    // Mode requests take effect at the start of the next display pass.
+    void setFullscreen(bool fullscreen) override;
+    void toggleFullscreen() override;
+
+    void enableSetupScreen() override;
+    void disableSetupScreen() override;
+
+    // GLUT callbacks.
+    static void display();
+    static void idle_cb();
+    static void resize_cb(int w, int h);
+    static void keyboard_cb(unsigned char key, int x, int y);
+    static void keyboard_up_cb(unsigned char key, int x, int y);
+    static void special_key_cb(int key, int x, int y);
+    static void special_key_up_cb(int key, int x, int y);
+    static void mouse_cb(int button, int state, int x, int y);
+    static void motion_cb(int x, int y);
+    static void passive_motion_cb(int x, int y);
+
+    // Ends the program with status 0; the runner's exit handler shuts the application down.
+    static void exitApp();
+
+    // When not empty at setupOpenGL, handed to glutInitDisplayString in place of the
+    // default RGBA, double-buffered, alpha and depth mode.
+    std::string displayModeString;
+};

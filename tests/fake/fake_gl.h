@@ -1,0 +1,159 @@
+// Test-side control of the recording fake that unit tests link in place of
+// libGL, libGLU, libglut and libGLX, and in place of libc's gettimeofday()
+// and usleep().
+//
+// How it works
+//   Linking the `fakegl` static library gives the test executable its own
+//   definitions of the GL/GLU/GLUT/GLX entry points the runtime uses (C
+//   linkage, the system headers' exact prototypes), so no real library, X
+//   server or window is involved. Every faked call is recorded; GL state that
+//   code reads back is mirrored; GLUT callbacks are stored for the test to
+//   invoke; glutMainLoop() returns at once, so the code under test carries on
+//   and the test then drives the callbacks itself.
+//
+// Recording
+//   Recording never touches the heap (tests count allocations over thousands
+//   of frames), so everything lives in fixed static storage:
+//   * the ordered log keeps the FIRST kMaxCalls calls; later calls are not
+//     stored (droppedCalls() tells how many) -- the start of a run, where the
+//     set-up order matters, is what tests assert on; a test that wants a later
+//     stretch calls clearCalls() first;
+//   * count() and last() always see every call since reset()/clearCalls(),
+//     even past a full log or with recording switched off;
+//   * the vertices of the last kMaxDraws glDrawArrays calls are copied.
+//   setRecording(false) pauses the log and the vertex copies only; GL state,
+//   callbacks, time and count()/last() keep working.
+//   Everything is safe to call from several threads (one mutex, no heap);
+//   the reading side is meant for the test thread once the code under test
+//   has settled.
+//
+// What a record holds
+//   name: the function name. a[]: the numeric arguments in order, as doubles
+//   (enums and handles too). p: the one pointer argument, if any (callback,
+//   vertex array, Display*, ...). s: a copy of the string argument, if any
+//   (window title, display or game-mode string, proc name). Two calls record
+//   their result instead of an argument: gettimeofday (a[0] = the time it
+//   returned, in microseconds) and glutInit (a[0] = *argc; argv is kept by
+//   glutInitArgs()).
+//
+// Time
+//   By default gettimeofday() reads the real clock and usleep() really sleeps.
+//   setTimeMs() switches to a fake 64-bit clock: gettimeofday() returns
+//   exactly that time, advanceMs() moves it, usleep() adds its argument to it
+//   without sleeping. useRealTime() switches back. Values past 2^31 and 2^32
+//   milliseconds are fine, to reach a 32-bit wrap.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace fake {
+
+constexpr std::size_t kMaxCalls = std::size_t{1} << 17;
+constexpr std::size_t kMaxDraws = 512;
+constexpr int kMaxDrawVertices = 1024;
+
+// Forgets calls, draws, GL state, callbacks, glutGet overrides and the GLX
+// set-up; time goes back to real; recording back on.
+void reset();
+// Forgets only calls, counts and draws, e.g. to look at one frame.
+void clearCalls();
+void setRecording(bool on);
+
+// ---- the call log ---------------------------------------------------------
+struct Call {
+    const char* name;
+    int nargs;
+    double a[10];
+    const void* p;
+    char s[64];
+};
+std::size_t callCount();     // calls stored in the log
+std::size_t droppedCalls();  // calls not stored because the log was full
+const Call& call(std::size_t i);  // throws std::out_of_range past callCount()
+std::size_t count(const char* name);  // every call since reset/clearCalls
+const Call* first(const char* name);  // first stored call, or nullptr
+const Call* last(const char* name);   // latest call, or nullptr
+std::vector<const Call*> calls(const char* name);  // stored calls, in order
+// Names of the stored calls in order; the second form keeps only `only`.
+std::vector<std::string> names();
+std::vector<std::string> names(std::initializer_list<const char*> only);
+
+// ---- GL state mirror --------------------------------------------------------
+// Starts as GL does: colour 1,1,1,1; clear colour 0,0,0,0; GL_MODELVIEW;
+// every capability off except GL_DITHER and GL_MULTISAMPLE; no client state.
+const float* currentColor();  // 4 floats
+const float* clearColor();    // 4 floats
+bool enabled(GLenum cap);
+bool clientState(GLenum array);
+GLenum matrixMode();
+
+// ---- draws ------------------------------------------------------------------
+// One glDrawArrays call. Vertices are copied when the vertex array is a
+// GL_FLOAT array of size 2, tightly packed; otherwise `stored` is 0.
+struct Draw {
+    GLenum mode;
+    int first, count;
+    int stored;               // vertices copied, min(count, kMaxDrawVertices)
+    bool vertexArrayEnabled;  // GL_VERTEX_ARRAY client state at the draw
+    float color[4];           // current colour at the draw
+    float v[2 * kMaxDrawVertices];  // x0, y0, x1, y1, ...
+};
+std::size_t drawCount();  // draws since reset/clearCalls (only the last
+                          // kMaxDraws are kept)
+// i counts from 0 = the first draw since reset/clearCalls; throws
+// std::out_of_range unless drawCount() - kMaxDraws <= i < drawCount().
+const Draw& draw(std::size_t i);
+
+// ---- GLUT -------------------------------------------------------------------
+struct Callbacks {
+    void (*display)();
+    void (*idle)();
+    void (*reshape)(int, int);
+    void (*keyboard)(unsigned char, int, int);
+    void (*keyboardUp)(unsigned char, int, int);
+    void (*special)(int, int, int);
+    void (*specialUp)(int, int, int);
+    void (*mouse)(int, int, int, int);
+    void (*motion)(int, int);
+    void (*passiveMotion)(int, int);
+};
+const Callbacks& callbacks();
+// argv as given to the last glutInit (up to 16 arguments of 63 characters).
+std::vector<std::string> glutInitArgs();
+// Makes glutGet(what) answer `value`. Without an override: GLUT_WINDOW_WIDTH
+// and _HEIGHT follow the last glutInitWindowSize/glutReshapeWindow (game mode:
+// its size), default 300x300; GLUT_WINDOW_X/Y 0; GLUT_SCREEN_WIDTH/HEIGHT
+// 1280x1024; GLUT_INIT_WINDOW_*, GLUT_INIT_DISPLAY_MODE what was set;
+// GLUT_ELAPSED_TIME the fake clock's milliseconds truncated to int when time
+// is fake, else milliseconds since glutInit (or reset); anything else 0.
+void setGlutGet(GLenum what, int value);
+// Whether the requested game mode can be set (default false). As with the
+// real library, glutEnterGameMode() enters game mode either way; the window
+// gets the requested size only when possible, else the screen size.
+void setGameModePossible(bool possible);
+
+// ---- GLX --------------------------------------------------------------------
+// No context is current by default.
+void makeContextCurrent(bool on);  // now
+void setContextOnCreateWindow(bool on);  // at glutCreateWindow/EnterGameMode
+bool contextCurrent();
+// The dummy handles glXGetCurrent* return while a context is current.
+const void* fakeDisplay();
+const void* fakeContext();
+unsigned long fakeDrawable();
+// What glXQueryExtensionsString returns (default ""; up to 1023 chars).
+void setGlxExtensions(const char* extensions);
+
+// ---- time -------------------------------------------------------------------
+void setTimeMs(long long ms);  // ms >= 0
+void advanceMs(long long ms);
+void useRealTime();
+bool timeIsFake();
+long long usleepTotalUs();  // sum of usleep arguments since reset
+
+}  // namespace fake

@@ -1,0 +1,50 @@
+#include "ofUtils.h"
+
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/time.h>
+
+int currentLogLevel = OF_WARNING;
+
+// Read during static initialisation, so elapsed time counts from program start until the
+// runner resets it.
+static int startTime = ofGetSystemTime();
+
+static const char* const logPrefixes[] = {
+    "OF_VERBOSE: ", "OF_NOTICE: ", "OF_WARNING: ", "OF_ERROR: ", "OF_FATAL_ERROR: ",
+};
+
+// The clock wraps modulo 2^32; unsigned arithmetic makes that well defined, and reading
+// the result back as a signed int gives the true difference for spans below 2^31 ms.
+static int elapsedMillisSince(int start) {
+    return (int)((uint32_t)ofGetSystemTime() - (uint32_t)start);
+}
+
+int ofGetSystemTime() {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return (int)((uint32_t)now.tv_sec * 1000u + (uint32_t)(now.tv_usec / 1000));
+}
+
+void ofResetElapsedTimeCounter() {
+    startTime = ofGetSystemTime();
+}
+
+int ofGetElapsedTimeMillis() {
+    return elapsedMillisSince(startTime);
+}
+
+float ofGetElapsedTimef() {
+    return (float)elapsedMillisSince(startTime) / 1000.0f;
+}
+
+void ofLog(int level, const char* format, ...) {
+    if (level < currentLogLevel) return;
+    if (level >= OF_VERBOSE && level <= OF_FATAL_ERROR) printf("%s", logPrefixes[level]);
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    putchar('\n');
+}

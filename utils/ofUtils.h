@@ -1,0 +1,29 @@
+// The clock and the log.
+//
+// The clock counts milliseconds in 32-bit arithmetic that wraps modulo 2^32, so only
+// differences of readings are meaningful; elapsed time counts from the last
+// ofResetElapsedTimeCounter (from program start until the runner resets it).
+#pragma once
+
+#include "ofConstants.h"
+
+// Lowest level that ofLog prints; OF_WARNING unless application code changes it.
+extern int currentLogLevel;
+
+// Wall-clock milliseconds since the Unix epoch, low 32 bits (may be negative).
+int ofGetSystemTime();
+
+// Restarts the elapsed-time count from now.
+void ofResetElapsedTimeCounter();
+
+// Milliseconds since the count was started; right across a wrap of the system reading
+// for spans up to 2^31 - 1 ms, negative beyond.
+int ofGetElapsedTimeMillis();
+
+// Seconds since the count was started, as a float with one-millisecond steps.
+float ofGetElapsedTimef();
+
+// Prints the level's prefix ("OF_WARNING: " ...), the printf-expanded message and a
+// newline on standard output when level >= currentLogLevel. A level outside 0-4 prints
+// no prefix. Standard output is not flushed.
+void ofLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
