@@ -5,9 +5,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libpoco-dev
-          xvfb x11-utils imagemagick)
+          xvfb x11-utils xdotool imagemagick zlib1g-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev xdotool libx11-dev libxtst-dev
+  packages+=(googletest libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
              valgrind)
 fi
 

@@ -1,9 +1,14 @@
 /* A minimal freeglut client for the harness self-test: a 320x240 window titled
  * "probe" that is solid red, and that reports every input event on stdout so the
- * test can see what arrived. Escape exits with status 0. */
+ * test can see what arrived. Escape exits with status 0.
+ * With --exit-after-first-frame it exits with status 3 once it has drawn, which
+ * shows a wrapper script both a working display and its exit status. */
 #include <GL/freeglut.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+static int exitAfterFirstFrame = 0;
 
 static void report(const char* line)
 {
@@ -18,6 +23,10 @@ static void display(void)
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();
+    if (exitAfterFirstFrame) {
+        glFinish();
+        exit(3);
+    }
 }
 
 /* Redraw on a timer rather than from idle: it keeps frames coming like the real
@@ -82,6 +91,7 @@ static void reshape(int w, int h)
 int main(int argc, char** argv)
 {
     glutInit(&argc, argv);
+    exitAfterFirstFrame = argc > 1 && strcmp(argv[1], "--exit-after-first-frame") == 0;
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
     glutInitWindowSize(320, 240);
     glutCreateWindow("probe");

@@ -12,6 +12,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -235,9 +236,15 @@ XServer::XServer(const std::string& screen)
 {
     int fd[2];
     makePipe(fd);
-    server_.reset(new Child({"Xvfb", "-displayfd", std::to_string(fd[1]), "-screen", "0", screen,
-                             "-nolisten", "tcp", "-noreset"},
-                            "", fd[1]));
+    try {
+        server_.reset(new Child({"Xvfb", "-displayfd", std::to_string(fd[1]), "-screen", "0", screen,
+                                 "-nolisten", "tcp", "-noreset"},
+                                "", fd[1]));
+    } catch (...) {
+        close(fd[0]);
+        close(fd[1]);
+        throw;
+    }
     close(fd[1]);
 
     // Xvfb writes the display number and a newline once it accepts clients.
@@ -271,39 +278,50 @@ XServer::~XServer()
 
 namespace {
 
-bool hasProperty(Display* dpy, Window win, Atom property)
-{
+// A window property's value; `type` is None if the window has no such property.
+struct Property {
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long count = 0;
+    std::vector<unsigned char> data;  // Xlib hands 32-bit items over as longs
+};
+
+Property readProperty(Display* dpy, Window win, Atom name, Atom type = AnyPropertyType)
+{
+    Property p;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
-    XGetWindowProperty(dpy, win, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
-                       &after, &data);
+    if (XGetWindowProperty(dpy, win, name, 0, 1024, False, type, &p.type, &p.format, &p.count, &after,
+                           &data) == Success &&
+        data) {
+        const size_t itemSize = p.format == 32 ? sizeof(long) : static_cast<size_t>(p.format / 8);
+        p.data.assign(data, data + p.count * itemSize);
+    }
     if (data) XFree(data);
-    return type != None;
+    return p;
+}
+
+std::string textProperty(Display* dpy, Window win, Atom name, Atom type)
+{
+    Property p = readProperty(dpy, win, name, type);
+    return p.type == type && p.format == 8 ? std::string(p.data.begin(), p.data.end()) : std::string();
 }
 
 // The value of _NET_WM_PID, or -1 if the window has none.
 long netWmPid(Display* dpy, Window win)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), 0, 1, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 1)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
+    Property p = readProperty(dpy, win, XInternAtom(dpy, "_NET_WM_PID", False), XA_CARDINAL);
+    if (p.type != XA_CARDINAL || p.format != 32 || p.count != 1) return -1;
+    long pid;
+    std::memcpy(&pid, p.data.data(), sizeof pid);
     return pid;
 }
 
 bool isViewableTopLevel(Display* dpy, Window win)
 {
     XWindowAttributes a;
-    return xSucceeds(dpy, [&] { XGetWindowAttributes(dpy, win, &a); }) && a.map_state == IsViewable && a.c_class == InputOutput &&
-           !a.override_redirect;
+    return xSucceeds(dpy, [&] { XGetWindowAttributes(dpy, win, &a); }) && a.map_state == IsViewable &&
+           a.c_class == InputOutput && !a.override_redirect;
 }
 
 }  // namespace
@@ -323,7 +341,8 @@ Window findTopLevelWindowOf(Display* dpy, pid_t pid, milliseconds deadline)
             if (!isViewableTopLevel(dpy, w)) continue;
             long owner = netWmPid(dpy, w);
             if (owner == pid) found = w;
-            else if (owner < 0 && (hasProperty(dpy, w, XA_WM_NAME) || hasProperty(dpy, w, wmProtocols)))
+            else if (owner < 0 && (readProperty(dpy, w, XA_WM_NAME).type != None ||
+                                   readProperty(dpy, w, wmProtocols).type != None))
                 candidates.push_back(w);
         }
         if (children) XFree(children);
@@ -401,16 +420,6 @@ Image grab(Display* dpy, Window win)
 
 namespace {
 
-std::uint32_t crc32(const std::uint8_t* data, size_t size, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -419,34 +428,10 @@ void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body)
 {
     putBe32(out, static_cast<std::uint32_t>(body.size()));
-    std::vector<std::uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBe32(out, crc32(typed.data(), typed.size()));
-}
-
-// A zlib stream of "stored" deflate blocks: valid, just not smaller.
-std::vector<std::uint8_t> zlibStored(const std::vector<std::uint8_t>& raw)
-{
-    std::vector<std::uint8_t> z{0x78, 0x01};
-    size_t pos = 0;
-    do {
-        size_t n = std::min<size_t>(65535, raw.size() - pos);
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<long>(pos), raw.begin() + static_cast<long>(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBe32(z, (b << 16) | a);
-    return z;
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    putBe32(out, static_cast<std::uint32_t>(crc32(0, &out[typeAt], static_cast<uInt>(out.size() - typeAt))));
 }
 
 }  // namespace
@@ -458,17 +443,21 @@ bool savePng(const Image& image, const std::string& path)
     const size_t row = 3 * static_cast<size_t>(image.width);
     for (int y = 0; y < image.height; ++y) {
         raw.push_back(0);  // filter type: none
-        raw.insert(raw.end(), image.rgb.begin() + static_cast<long>(y * row),
-                   image.rgb.begin() + static_cast<long>((y + 1) * row));
+        const auto start = image.rgb.begin() + static_cast<long>(y * row);
+        raw.insert(raw.end(), start, start + static_cast<long>(row));
     }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) return false;
+    packed.resize(packedSize);
+
     std::vector<std::uint8_t> header;
     putBe32(header, static_cast<std::uint32_t>(image.width));
     putBe32(header, static_cast<std::uint32_t>(image.height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
-
     std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlibStored(raw));
+    putChunk(png, "IDAT", packed);
     putChunk(png, "IEND", {});
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -492,7 +481,8 @@ void fakeKey(Display* dpy, const char* name, bool press)
     KeySym sym = XStringToKeysym(name);
     KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
     if (code == 0) fail(std::string("no key for keysym '") + name + "'");
-    const bool shifted = XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym;
+    const bool shifted =
+        XkbKeycodeToKeysym(dpy, code, 0, 0) != sym && XkbKeycodeToKeysym(dpy, code, 0, 1) == sym;
     const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
     if (shifted && press) XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
     XTestFakeKeyEvent(dpy, code, press, CurrentTime);
@@ -555,6 +545,11 @@ void resizeWindow(Display* dpy, Window win, int width, int height)
         fail("cannot resize the window (gone?)");
 }
 
+void moveWindow(Display* dpy, Window win, int x, int y)
+{
+    if (!xSucceeds(dpy, [&] { XMoveWindow(dpy, win, x, y); })) fail("cannot move the window (gone?)");
+}
+
 Size windowSize(Display* dpy, Window win)
 {
     XWindowAttributes a;
@@ -564,22 +559,12 @@ Size windowSize(Display* dpy, Window win)
 
 std::string windowTitle(Display* dpy, Window win)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
     std::string title;
     xSucceeds(dpy, [&] {
-        XGetWindowProperty(dpy, win, XInternAtom(dpy, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(dpy, "UTF8_STRING", False), &type, &format, &count, &after, &data);
+        title = textProperty(dpy, win, XInternAtom(dpy, "_NET_WM_NAME", False),
+                             XInternAtom(dpy, "UTF8_STRING", False));
+        if (title.empty()) title = textProperty(dpy, win, XA_WM_NAME, XA_STRING);
     });
-    if (data && format == 8) title.assign(reinterpret_cast<char*>(data), count);
-    if (data) XFree(data);
-    if (!title.empty()) return title;
-
-    char* name = nullptr;
-    if (xSucceeds(dpy, [&] { XFetchName(dpy, win, &name); }) && name) title = name;
-    if (name) XFree(name);
     return title;
 }
 

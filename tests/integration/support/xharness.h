@@ -59,8 +59,9 @@ struct ExitStatus {
 
 // A program run with stdout and stderr captured. Its environment is the test's,
 // with DISPLAY replaced by the given display (or removed, if that is empty), and
-// its stdin is /dev/null. It is sent SIGTERM if the test process dies, and the
-// destructor ends it if it is still running.
+// its stdin is /dev/null. It is sent SIGTERM if the thread that started it ends
+// (so a crashed test leaves nothing behind: start it on the test's own thread),
+// and the destructor ends it if it is still running.
 class Child {
 public:
     Child(const std::string& program, const std::vector<std::string>& args,
@@ -147,7 +148,7 @@ struct Image {
 // the Image stay window coordinates. Throws if the window is not viewable.
 Image grab(Display* dpy, Window win);
 
-// Writes an 8-bit RGB PNG (stored without compression: no zlib dependency).
+// Writes an 8-bit RGB PNG; false if it could not.
 bool savePng(const Image& image, const std::string& path);
 
 // Keyboard input through XTest, after focusing `win`: with no window manager
@@ -157,7 +158,8 @@ void sendKey(Display* dpy, Window win, const char* keysymName);  // press + rele
 void keyDown(Display* dpy, Window win, const char* keysymName);
 void keyUp(Display* dpy, Window win, const char* keysymName);
 
-// Pointer input through XTest. moveMouse takes window coordinates; buttons are
+// Pointer input through XTest. moveMouse takes window coordinates (the pointer
+// cannot leave the screen, so off-screen points land on its edge); buttons are
 // X buttons (1 left, 2 middle, 3 right, 4/5 wheel) pressed wherever the pointer is.
 void moveMouse(Display* dpy, Window win, int x, int y);
 void buttonDown(Display* dpy, unsigned button);
@@ -170,6 +172,8 @@ struct Size {
 };
 
 void resizeWindow(Display* dpy, Window win, int width, int height);
+// Moves the window (x, y on the root); at 0,0 every pixel of it can be grabbed.
+void moveWindow(Display* dpy, Window win, int x, int y);
 Size windowSize(Display* dpy, Window win);
 // _NET_WM_NAME if set, else WM_NAME; empty if neither is.
 std::string windowTitle(Display* dpy, Window win);

@@ -1,0 +1,98 @@
+// Shared fixture for unit tests on the recording fake: puts the fake, the runner, the
+// window's module state and the graphics state back to their starting values around each
+// test, and opens windows and runs frames the way GLUT would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fake_gl.h"
+#include "ofAppGlutWindow.h"
+#include "ofAppGlutWindowState.h"
+#include "ofAppRunner.h"
+#include "ofGraphics.h"
+#include "ofUtils.h"
+
+// The runner's globals.
+extern ofBaseApp* OFSAptr;
+extern ofAppBaseWindow* window;
+
+// Runs `body` in a newly started copy of the test binary, where every static of the
+// runtime still has its value from program start (the circle table, say), and expects it
+// to end with status 0. Failed expectations inside make it end with status 1. Put it first
+// in a test: the new process runs the test from its start up to this point again.
+#define EXPECT_IN_FRESH_PROCESS(body)                                             \
+    do {                                                                          \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                           \
+        EXPECT_EXIT(                                                              \
+            {                                                                     \
+                body;                                                             \
+                std::exit(::testing::Test::HasFailure() ? 1 : 0);                 \
+            },                                                                    \
+            ::testing::ExitedWithCode(0), "");                                    \
+    } while (0)
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    // A fixed clock reading far from any wrap, so tests control every millisecond.
+    static constexpr long long startMs = 1'700'000'000'000LL;
+
+    void SetUp() override {
+        fake::reset();
+        fake::setTimeMs(startMs);
+        OFSAptr = nullptr;
+        window = nullptr;
+        ofAppPtr = nullptr;
+        windowW = windowH = 0;
+        bgColor[0] = bgColor[1] = bgColor[2] = bgColor[3] = 0.0f;
+        bBakgroundAuto = true;
+        currentStyle = ofStyle();
+        currentLogLevel = OF_WARNING;
+        ofResetElapsedTimeCounter();
+    }
+
+    void TearDown() override {
+        // The runner owns the application; the exit handler it registered must find
+        // nothing left to delete when the test binary exits.
+        delete OFSAptr;
+        OFSAptr = nullptr;
+        ofAppPtr = nullptr;
+        window = nullptr;
+        clearListeners();
+        fake::reset();
+    }
+
+    // Constructs the window and has the runner open it, as main does.
+    ofAppGlutWindow& openWindow(int w = 1024, int h = 768, int mode = OF_MODE_WINDOW) {
+        ofSetupOpenGL(&glutWindow, w, h, mode);
+        return glutWindow;
+    }
+
+    // ofRunApp returns here because the fake's glutMainLoop returns at once.
+    void runApp(ofBaseApp* app) { ofRunApp(app); }
+
+    // One round of the GLUT loop: an idle pass, then the display pass it requested.
+    void frame() {
+        fake::callbacks().idle();
+        fake::callbacks().display();
+    }
+
+    static void clearListeners() {
+        ofEvents.setup.clear();
+        ofEvents.update.clear();
+        ofEvents.draw.clear();
+        ofEvents.exit.clear();
+        ofEvents.windowResized.clear();
+        ofEvents.keyPressed.clear();
+        ofEvents.keyReleased.clear();
+        ofEvents.mouseMoved.clear();
+        ofEvents.mouseDragged.clear();
+        ofEvents.mousePressed.clear();
+        ofEvents.mouseReleased.clear();
+        ofEvents.audioReceived.clear();
+        ofEvents.audioRequested.clear();
+    }
+
+    ofAppGlutWindow glutWindow;
+};
