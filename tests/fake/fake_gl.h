@@ -23,14 +23,17 @@
 //   * the vertices of the last kMaxDraws glDrawArrays calls are copied.
 //   setRecording(false) pauses the log and the vertex copies only; GL state,
 //   callbacks, time and count()/last() keep working.
-//   Everything is safe to call from several threads (one mutex, no heap);
-//   the reading side is meant for the test thread once the code under test
-//   has settled.
+//   The recorder and the clock may be called from any thread (one mutex, no
+//   heap), as gettimeofday/usleep can be; GL and GLUT state belong to one
+//   thread, as with the real libraries. Read results from the test thread
+//   once the code under test has settled.
 //
 // What a record holds
 //   name: the function name. a[]: the numeric arguments in order, as doubles
-//   (enums and handles too). p: the one pointer argument, if any (callback,
-//   vertex array, Display*, ...). s: a copy of the string argument, if any
+//   (enums and XIDs too; unused slots are 0). p: the first pointer argument,
+//   if any (callback, vertex array, the Display* of GLX calls); glDrawArrays
+//   has none and records the current vertex array instead. s: a copy
+//   (truncated to 63 chars) of the string argument, if any
 //   (window title, display or game-mode string, proc name). Two calls record
 //   their result instead of an argument: gettimeofday (a[0] = the time it
 //   returned, in microseconds) and glutInit (a[0] = *argc; argv is kept by

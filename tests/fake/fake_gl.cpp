@@ -1,0 +1,927 @@
+// The recording fake of GL, GLU, GLUT and GLX, and the clock behind the
+// gettimeofday()/usleep() replacements. See fake_gl.h for what tests see.
+//
+// Nothing here may allocate on the heap once running: tests count
+// allocations while the code under test calls into these functions. All
+// storage is static and fixed-size; reset() rewinds counters instead of
+// clearing the big arrays, so an idle log costs no resident memory.
+#include "fake_gl.h"
+
+#include "fake_seam.h"
+
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// ============================================================================
+// State
+// ============================================================================
+
+constexpr int kMaxNames = 128;  // distinct function names; the fake has ~75
+constexpr int kMaxCaps = 32;
+constexpr int kMaxOverrides = 32;
+constexpr int kMaxArgs = 16;
+constexpr int kArgLen = 64;
+constexpr int kUnknownProcSlots = 32;
+constexpr int kDefaultWindowSize = 300;  // the real library's default
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+struct Tally {
+    const char* name;
+    std::size_t count;
+    fake::Call last;
+};
+
+struct CapFlag {
+    GLenum cap;
+    bool on;
+};
+
+struct CapTable {
+    CapFlag flags[kMaxCaps];
+    int n;
+};
+
+struct GlState {
+    float color[4] = {1, 1, 1, 1};
+    float clear[4] = {0, 0, 0, 0};
+    GLenum matrixMode = GL_MODELVIEW;
+    GLint viewport[4] = {0, 0, 0, 0};
+    CapTable caps = {{{GL_DITHER, true}, {GL_MULTISAMPLE, true}}, 2};
+    CapTable client = {{}, 0};
+    GLint arraySize = 4;  // glVertexPointer's defaults
+    GLenum arrayType = GL_FLOAT;
+    GLsizei arrayStride = 0;
+    const void* arrayPointer = nullptr;
+};
+
+struct GetOverride {
+    GLenum what;
+    int value;
+};
+
+struct GlutState {
+    fake::Callbacks cb = {};
+    int argc = 0;
+    char argv[kMaxArgs][kArgLen] = {};
+    unsigned displayMode = 0;
+    int initX = -1, initY = -1;
+    int initWidth = kDefaultWindowSize, initHeight = kDefaultWindowSize;
+    int width = kDefaultWindowSize, height = kDefaultWindowSize;
+    GetOverride overrides[kMaxOverrides] = {};
+    int noverrides = 0;
+    bool gameModePossible = false;
+    bool gameModeActive = false;
+    int gameWidth = 0, gameHeight = 0;  // 0: not given in the mode string
+    long long initUs = 0;  // real clock at glutInit/reset, for elapsed time
+};
+
+struct GlxState {
+    bool current = false;
+    bool contextOnCreateWindow = false;
+    char extensions[1024] = "";
+};
+
+// The recorder's small parts; the log and the draws are the big arrays below.
+struct Recorder {
+    bool on = true;
+    std::size_t ncalls = 0;
+    std::size_t dropped = 0;
+    std::size_t ndraws = 0;
+    Tally tallies[kMaxNames] = {};
+    int ntallies = 0;
+};
+
+// One mutex guards the recorder and the unknown-proc slots: gettimeofday and
+// usleep may be called from any thread of the code under test. GL, GLU and
+// GLUT state is only touched from the GL thread, as with the real libraries.
+std::mutex gMutex;
+Recorder gRec;
+fake::Call gLog[fake::kMaxCalls];
+fake::Draw gDraws[fake::kMaxDraws];
+
+GlState gGl;
+GlutState gGlut;
+GlxState gGlx;
+
+std::atomic<bool> gFakeTime{false};
+std::atomic<long long> gFakeUs{0};
+std::atomic<long long> gUsleepTotalUs{0};
+
+// Unknown procs get one stub per distinct name so a call says which one;
+// the last slot is shared once the others are used up. Names survive reset()
+// because code under test may keep resolved pointers across tests.
+char gUnknownNames[kUnknownProcSlots][kArgLen] = {};
+int gUnknownUsed = 0;
+
+// Addresses only: nothing ever reads through these handles.
+char gDummyDisplay;
+char gDummyContext;
+constexpr GLXDrawable kDummyDrawable = 0x4200001;
+
+// ============================================================================
+// Recorder
+// ============================================================================
+
+void copyString(char* dst, std::size_t size, const char* src) {
+    if (!src) {
+        dst[0] = '\0';
+        return;
+    }
+    std::size_t n = std::min(std::strlen(src), size - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// Caller holds gMutex.
+Tally* findTally(const char* name) {
+    for (int i = 0; i < gRec.ntallies; ++i) {
+        Tally& t = gRec.tallies[i];
+        if (t.name == name || std::strcmp(t.name, name) == 0) return &t;
+    }
+    return nullptr;
+}
+
+// Caller holds gMutex.
+Tally& tallyFor(const char* name) {
+    if (Tally* t = findTally(name)) return *t;
+    if (gRec.ntallies == kMaxNames) std::abort();  // only the fake adds names
+    Tally& t = gRec.tallies[gRec.ntallies++];
+    t.name = name;
+    t.count = 0;
+    return t;
+}
+
+void record(const char* name, std::initializer_list<double> args,
+            const void* p = nullptr, const char* s = nullptr) {
+    fake::Call c{};  // zeroed, so unused argument slots read as 0
+    c.name = name;
+    for (double a : args) {
+        if (c.nargs < 10) c.a[c.nargs++] = a;
+    }
+    c.p = p;
+    copyString(c.s, sizeof c.s, s);
+
+    std::lock_guard<std::mutex> lock(gMutex);
+    Tally& t = tallyFor(name);
+    ++t.count;
+    t.last = c;
+    if (!gRec.on) return;
+    if (gRec.ncalls < fake::kMaxCalls)
+        gLog[gRec.ncalls++] = c;
+    else
+        ++gRec.dropped;
+}
+
+// Callback pointers go into the record's object-pointer slot.
+template <typename... A>
+const void* fnAddress(void (*fn)(A...)) {
+    return reinterpret_cast<const void*>(fn);
+}
+
+// ============================================================================
+// GL state helpers
+// ============================================================================
+
+bool* findCap(CapTable& t, GLenum cap) {
+    for (int i = 0; i < t.n; ++i)
+        if (t.flags[i].cap == cap) return &t.flags[i].on;
+    return nullptr;
+}
+
+void setCap(CapTable& t, GLenum cap, bool on) {
+    if (bool* flag = findCap(t, cap)) {
+        *flag = on;
+        return;
+    }
+    if (t.n == kMaxCaps) std::abort();
+    t.flags[t.n++] = {cap, on};
+}
+
+bool capOn(CapTable& t, GLenum cap) {
+    bool* flag = findCap(t, cap);
+    return flag && *flag;
+}
+
+bool isKnownCap(GLenum cap) {
+    switch (cap) {
+        case GL_BLEND: case GL_DEPTH_TEST: case GL_CULL_FACE:
+        case GL_LIGHTING: case GL_TEXTURE_2D: case GL_SCISSOR_TEST:
+        case GL_LINE_SMOOTH: case GL_POINT_SMOOTH: case GL_POLYGON_SMOOTH:
+        case GL_DITHER: case GL_MULTISAMPLE: case GL_ALPHA_TEST:
+        case GL_STENCIL_TEST: case GL_NORMALIZE:
+            return true;
+        default:
+            return findCap(gGl.caps, cap) != nullptr;
+    }
+}
+
+bool isClientArray(GLenum array) {
+    return array == GL_VERTEX_ARRAY || array == GL_COLOR_ARRAY ||
+           array == GL_NORMAL_ARRAY || array == GL_TEXTURE_COORD_ARRAY;
+}
+
+bool isColorQuery(GLenum pname) {
+    return pname == GL_CURRENT_COLOR || pname == GL_COLOR_CLEAR_VALUE;
+}
+
+// The values glGet* reports for `pname`; returns how many, 0 when the mirror
+// does not know it (the caller's buffer is then left alone, as GL does on
+// GL_INVALID_ENUM).
+int queryState(GLenum pname, double out[4]) {
+    const float* c4 = pname == GL_CURRENT_COLOR       ? gGl.color
+                      : pname == GL_COLOR_CLEAR_VALUE ? gGl.clear
+                                                      : nullptr;
+    if (c4) {
+        for (int i = 0; i < 4; ++i) out[i] = c4[i];
+        return 4;
+    }
+    switch (pname) {
+        case GL_MATRIX_MODE: out[0] = gGl.matrixMode; return 1;
+        case GL_VIEWPORT:
+            for (int i = 0; i < 4; ++i) out[i] = gGl.viewport[i];
+            return 4;
+        case GL_VERTEX_ARRAY_SIZE: out[0] = gGl.arraySize; return 1;
+        case GL_VERTEX_ARRAY_TYPE: out[0] = gGl.arrayType; return 1;
+        case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
+        default: break;
+    }
+    if (isClientArray(pname)) {
+        out[0] = capOn(gGl.client, pname);
+        return 1;
+    }
+    if (isKnownCap(pname)) {
+        out[0] = capOn(gGl.caps, pname);
+        return 1;
+    }
+    return 0;
+}
+
+// GL maps colours to integers linearly, 1.0 to the largest GLint.
+GLint colorToInt(double c) {
+    double v = std::clamp(c, -1.0, 1.0) * 2147483647.0;
+    return static_cast<GLint>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+bool vertexArrayIsPacked2f() {
+    return gGl.arraySize == 2 && gGl.arrayType == GL_FLOAT &&
+           (gGl.arrayStride == 0 ||
+            gGl.arrayStride == static_cast<GLsizei>(2 * sizeof(float)));
+}
+
+void captureDraw(GLenum mode, GLint first, GLsizei count) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (!gRec.on) return;
+    fake::Draw& d = gDraws[gRec.ndraws++ % fake::kMaxDraws];
+    d.mode = mode;
+    d.first = first;
+    d.count = count;
+    d.vertexArrayEnabled = capOn(gGl.client, GL_VERTEX_ARRAY);
+    std::memcpy(d.color, gGl.color, sizeof d.color);
+    d.stored = 0;
+    // Read the array only where real GL would: a disabled array's pointer may
+    // well be stale.
+    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIsPacked2f() ||
+        first < 0 || count <= 0)
+        return;
+    d.stored = std::min<int>(count, fake::kMaxDrawVertices);
+    const float* src = static_cast<const float*>(gGl.arrayPointer) + 2 * first;
+    std::memcpy(d.v, src, sizeof(float) * 2 * d.stored);
+}
+
+// ============================================================================
+// Clock
+// ============================================================================
+
+long long realNowUs() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void realSleepUs(unsigned long long us) {
+    timespec left{static_cast<time_t>(us / 1000000),
+                  static_cast<long>(us % 1000000) * 1000};
+    while (nanosleep(&left, &left) == -1 && errno == EINTR) {
+    }
+}
+
+int elapsedMs() {
+    // Like the real counter, which is 64-bit inside and truncated to int on
+    // the way out, so a fake time past 2^31 ms shows the same wrap.
+    if (gFakeTime) return static_cast<int>(static_cast<std::uint32_t>(gFakeUs / 1000));
+    if (gGlut.initUs == 0) gGlut.initUs = realNowUs();
+    return static_cast<int>((realNowUs() - gGlut.initUs) / 1000);
+}
+
+// ============================================================================
+// GLUT / GLX helpers
+// ============================================================================
+
+const int* findOverride(GLenum what) {
+    for (int i = 0; i < gGlut.noverrides; ++i)
+        if (gGlut.overrides[i].what == what) return &gGlut.overrides[i].value;
+    return nullptr;
+}
+
+int glutGetDefault(GLenum what) {
+    switch (what) {
+        case GLUT_WINDOW_WIDTH: return gGlut.width;
+        case GLUT_WINDOW_HEIGHT: return gGlut.height;
+        case GLUT_SCREEN_WIDTH: return kScreenWidth;
+        case GLUT_SCREEN_HEIGHT: return kScreenHeight;
+        case GLUT_INIT_WINDOW_X: return gGlut.initX;
+        case GLUT_INIT_WINDOW_Y: return gGlut.initY;
+        case GLUT_INIT_WINDOW_WIDTH: return gGlut.initWidth;
+        case GLUT_INIT_WINDOW_HEIGHT: return gGlut.initHeight;
+        case GLUT_INIT_DISPLAY_MODE: return static_cast<int>(gGlut.displayMode);
+        case GLUT_ELAPSED_TIME: return elapsedMs();
+        default: return 0;  // GLUT_WINDOW_X/Y included
+    }
+}
+
+// "WxH[:bpp][@hz]"; other forms leave the size unset.
+void parseGameMode(const char* mode) {
+    gGlut.gameWidth = gGlut.gameHeight = 0;
+    if (!mode) return;
+    char* end = nullptr;
+    long w = std::strtol(mode, &end, 10);
+    if (end == mode || *end != 'x') return;
+    const char* hs = end + 1;
+    long h = std::strtol(hs, &end, 10);
+    if (end == hs || w <= 0 || h <= 0) return;
+    gGlut.gameWidth = static_cast<int>(w);
+    gGlut.gameHeight = static_cast<int>(h);
+}
+
+void windowCreated() {
+    if (gGlx.contextOnCreateWindow) gGlx.current = true;
+}
+
+Display* currentDisplay() {
+    return gGlx.current ? reinterpret_cast<Display*>(&gDummyDisplay) : nullptr;
+}
+
+void swapIntervalEXT(Display* dpy, GLXDrawable drawable, int interval) {
+    record("glXSwapIntervalEXT", {static_cast<double>(drawable), double(interval)}, dpy);
+}
+
+// Like the real ones: no effect without a current context.
+int swapIntervalMESA(unsigned int interval) {
+    record("glXSwapIntervalMESA", {double(interval)});
+    return gGlx.current ? 0 : GLX_BAD_CONTEXT;
+}
+
+int swapIntervalSGI(int interval) {
+    record("glXSwapIntervalSGI", {double(interval)});
+    if (!gGlx.current) return GLX_BAD_CONTEXT;
+    return interval > 0 ? 0 : GLX_BAD_VALUE;
+}
+
+template <int I>
+void unknownProc() {
+    record("unknown proc", {}, nullptr, gUnknownNames[I]);
+}
+
+template <int... I>
+constexpr std::array<__GLXextFuncPtr, sizeof...(I)> makeUnknownProcs(
+    std::integer_sequence<int, I...>) {
+    return {{&unknownProc<I>...}};
+}
+
+constexpr auto kUnknownProcs =
+    makeUnknownProcs(std::make_integer_sequence<int, kUnknownProcSlots>{});
+
+__GLXextFuncPtr unknownProcFor(const char* name) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (int i = 0; i < gUnknownUsed; ++i)
+        if (std::strcmp(gUnknownNames[i], name) == 0) return kUnknownProcs[i];
+    if (gUnknownUsed == kUnknownProcSlots - 1) {
+        copyString(gUnknownNames[gUnknownUsed], kArgLen, "(too many unknown procs)");
+        return kUnknownProcs[gUnknownUsed];
+    }
+    copyString(gUnknownNames[gUnknownUsed], kArgLen, name);
+    return kUnknownProcs[gUnknownUsed++];
+}
+
+__GLXextFuncPtr lookupProc(const char* who, const GLubyte* procName) {
+    const char* name = reinterpret_cast<const char*>(procName);
+    record(who, {}, procName, name);
+    if (!name) name = "";
+    if (std::strcmp(name, "glXSwapIntervalEXT") == 0)
+        return reinterpret_cast<__GLXextFuncPtr>(&swapIntervalEXT);
+    if (std::strcmp(name, "glXSwapIntervalMESA") == 0)
+        return reinterpret_cast<__GLXextFuncPtr>(&swapIntervalMESA);
+    if (std::strcmp(name, "glXSwapIntervalSGI") == 0)
+        return reinterpret_cast<__GLXextFuncPtr>(&swapIntervalSGI);
+    return unknownProcFor(name);
+}
+
+}  // namespace
+
+// ============================================================================
+// libc seam (called from fake_time.c)
+// ============================================================================
+
+extern "C" int fake_seam_gettimeofday(struct timeval* tv, void* tz) {
+    long long us = gFakeTime ? gFakeUs.load() : realNowUs();
+    if (tv) {
+        tv->tv_sec = static_cast<time_t>(us / 1000000);
+        tv->tv_usec = static_cast<suseconds_t>(us % 1000000);
+    }
+    if (tz) std::memset(tz, 0, sizeof(struct timezone));
+    record("gettimeofday", {static_cast<double>(us)}, tv);
+    return 0;
+}
+
+extern "C" int fake_seam_usleep(unsigned long long us) {
+    record("usleep", {static_cast<double>(us)});
+    gUsleepTotalUs += static_cast<long long>(us);
+    if (gFakeTime)
+        gFakeUs += static_cast<long long>(us);
+    else
+        realSleepUs(us);
+    return 0;
+}
+
+// ============================================================================
+// GL, GLU
+// ============================================================================
+
+extern "C" {
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    record("glViewport", {double(x), double(y), double(width), double(height)});
+    GLint v[4] = {x, y, width, height};
+    std::memcpy(gGl.viewport, v, sizeof v);
+}
+
+void glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+    record("glClearColor", {r, g, b, a});
+    float c[4] = {r, g, b, a};
+    std::memcpy(gGl.clear, c, sizeof c);
+}
+
+void glClear(GLbitfield mask) { record("glClear", {double(mask)}); }
+
+void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    record("glColor4f", {r, g, b, a});
+    float c[4] = {r, g, b, a};
+    std::memcpy(gGl.color, c, sizeof c);
+}
+
+void glMatrixMode(GLenum mode) {
+    record("glMatrixMode", {double(mode)});
+    gGl.matrixMode = mode;
+}
+
+void glLoadIdentity(void) { record("glLoadIdentity", {}); }
+
+void glScalef(GLfloat x, GLfloat y, GLfloat z) { record("glScalef", {x, y, z}); }
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    record("glTranslatef", {x, y, z});
+}
+
+void glEnable(GLenum cap) {
+    record("glEnable", {double(cap)});
+    setCap(gGl.caps, cap, true);
+}
+
+void glDisable(GLenum cap) {
+    record("glDisable", {double(cap)});
+    setCap(gGl.caps, cap, false);
+}
+
+void glEnableClientState(GLenum array) {
+    record("glEnableClientState", {double(array)});
+    setCap(gGl.client, array, true);
+}
+
+void glDisableClientState(GLenum array) {
+    record("glDisableClientState", {double(array)});
+    setCap(gGl.client, array, false);
+}
+
+void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* ptr) {
+    record("glVertexPointer", {double(size), double(type), double(stride)}, ptr);
+    gGl.arraySize = size;
+    gGl.arrayType = type;
+    gGl.arrayStride = stride;
+    gGl.arrayPointer = ptr;
+}
+
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    record("glDrawArrays", {double(mode), double(first), double(count)},
+           gGl.arrayPointer);
+    captureDraw(mode, first, count);
+}
+
+GLboolean glIsEnabled(GLenum cap) {
+    record("glIsEnabled", {double(cap)});
+    bool on = isClientArray(cap) ? capOn(gGl.client, cap) : capOn(gGl.caps, cap);
+    return on ? GL_TRUE : GL_FALSE;
+}
+
+void glGetFloatv(GLenum pname, GLfloat* params) {
+    record("glGetFloatv", {double(pname)}, params);
+    double v[4];
+    int n = queryState(pname, v);
+    for (int i = 0; i < n; ++i) params[i] = static_cast<GLfloat>(v[i]);
+}
+
+void glGetIntegerv(GLenum pname, GLint* params) {
+    record("glGetIntegerv", {double(pname)}, params);
+    double v[4];
+    int n = queryState(pname, v);
+    for (int i = 0; i < n; ++i)
+        params[i] = isColorQuery(pname) ? colorToInt(v[i]) : static_cast<GLint>(v[i]);
+}
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+    record("gluPerspective", {fovy, aspect, zNear, zFar});
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX,
+               GLdouble centerY, GLdouble centerZ, GLdouble upX, GLdouble upY,
+               GLdouble upZ) {
+    record("gluLookAt",
+           {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
+}
+
+// ============================================================================
+// GLUT
+// ============================================================================
+
+void glutInit(int* pargc, char** argv) {
+    int argc = pargc ? *pargc : 0;
+    record("glutInit", {double(argc)}, argv, argc > 0 && argv ? argv[0] : nullptr);
+    gGlut.argc = std::min(std::max(argc, 0), kMaxArgs);
+    for (int i = 0; i < gGlut.argc; ++i)
+        copyString(gGlut.argv[i], kArgLen, argv ? argv[i] : nullptr);
+    gGlut.initUs = realNowUs();
+}
+
+void glutInitDisplayMode(unsigned int mode) {
+    record("glutInitDisplayMode", {double(mode)});
+    gGlut.displayMode = mode;
+}
+
+void glutInitDisplayString(const char* displayMode) {
+    record("glutInitDisplayString", {}, displayMode, displayMode);
+}
+
+void glutInitWindowSize(int width, int height) {
+    record("glutInitWindowSize", {double(width), double(height)});
+    gGlut.initWidth = gGlut.width = width;
+    gGlut.initHeight = gGlut.height = height;
+}
+
+void glutInitWindowPosition(int x, int y) {
+    record("glutInitWindowPosition", {double(x), double(y)});
+    gGlut.initX = x;
+    gGlut.initY = y;
+}
+
+int glutCreateWindow(const char* title) {
+    record("glutCreateWindow", {}, title, title);
+    windowCreated();
+    return 1;
+}
+
+void glutGameModeString(const char* mode) {
+    record("glutGameModeString", {}, mode, mode);
+    parseGameMode(mode);
+}
+
+int glutGameModeGet(GLenum query) {
+    record("glutGameModeGet", {double(query)});
+    switch (query) {
+        case GLUT_GAME_MODE_ACTIVE: return gGlut.gameModeActive;
+        case GLUT_GAME_MODE_POSSIBLE: return gGlut.gameModePossible;
+        case GLUT_GAME_MODE_WIDTH: return gGlut.gameWidth ? gGlut.gameWidth : kScreenWidth;
+        case GLUT_GAME_MODE_HEIGHT:
+            return gGlut.gameHeight ? gGlut.gameHeight : kScreenHeight;
+        case GLUT_GAME_MODE_DISPLAY_CHANGED:
+            return gGlut.gameModeActive && gGlut.gameModePossible;
+        default: return 0;
+    }
+}
+
+int glutEnterGameMode(void) {
+    record("glutEnterGameMode", {});
+    bool sized = gGlut.gameModePossible && gGlut.gameWidth > 0;
+    gGlut.width = sized ? gGlut.gameWidth : kScreenWidth;
+    gGlut.height = sized ? gGlut.gameHeight : kScreenHeight;
+    gGlut.gameModeActive = true;
+    windowCreated();
+    return 1;
+}
+
+void glutLeaveGameMode(void) {
+    record("glutLeaveGameMode", {});
+    gGlut.gameModeActive = false;
+}
+
+int glutGet(GLenum what) {
+    record("glutGet", {double(what)});
+    const int* v = findOverride(what);
+    return v ? *v : glutGetDefault(what);
+}
+
+void glutDisplayFunc(void (*fn)(void)) {
+    record("glutDisplayFunc", {}, fnAddress(fn));
+    gGlut.cb.display = fn;
+}
+
+void glutIdleFunc(void (*fn)(void)) {
+    record("glutIdleFunc", {}, fnAddress(fn));
+    gGlut.cb.idle = fn;
+}
+
+void glutReshapeFunc(void (*fn)(int, int)) {
+    record("glutReshapeFunc", {}, fnAddress(fn));
+    gGlut.cb.reshape = fn;
+}
+
+void glutKeyboardFunc(void (*fn)(unsigned char, int, int)) {
+    record("glutKeyboardFunc", {}, fnAddress(fn));
+    gGlut.cb.keyboard = fn;
+}
+
+void glutKeyboardUpFunc(void (*fn)(unsigned char, int, int)) {
+    record("glutKeyboardUpFunc", {}, fnAddress(fn));
+    gGlut.cb.keyboardUp = fn;
+}
+
+void glutSpecialFunc(void (*fn)(int, int, int)) {
+    record("glutSpecialFunc", {}, fnAddress(fn));
+    gGlut.cb.special = fn;
+}
+
+void glutSpecialUpFunc(void (*fn)(int, int, int)) {
+    record("glutSpecialUpFunc", {}, fnAddress(fn));
+    gGlut.cb.specialUp = fn;
+}
+
+void glutMouseFunc(void (*fn)(int, int, int, int)) {
+    record("glutMouseFunc", {}, fnAddress(fn));
+    gGlut.cb.mouse = fn;
+}
+
+void glutMotionFunc(void (*fn)(int, int)) {
+    record("glutMotionFunc", {}, fnAddress(fn));
+    gGlut.cb.motion = fn;
+}
+
+void glutPassiveMotionFunc(void (*fn)(int, int)) {
+    record("glutPassiveMotionFunc", {}, fnAddress(fn));
+    gGlut.cb.passiveMotion = fn;
+}
+
+// Returns at once: the test drives the stored callbacks itself.
+void glutMainLoop(void) { record("glutMainLoop", {}); }
+
+void glutLeaveMainLoop(void) { record("glutLeaveMainLoop", {}); }
+
+void glutPostRedisplay(void) { record("glutPostRedisplay", {}); }
+
+void glutSwapBuffers(void) { record("glutSwapBuffers", {}); }
+
+void glutFullScreen(void) { record("glutFullScreen", {}); }
+
+// The real library reports a new size only after the window system answers
+// (and then calls the reshape callback); tests call the callback themselves.
+void glutReshapeWindow(int width, int height) {
+    record("glutReshapeWindow", {double(width), double(height)});
+    gGlut.width = width;
+    gGlut.height = height;
+}
+
+void glutPositionWindow(int x, int y) {
+    record("glutPositionWindow", {double(x), double(y)});
+}
+
+void glutSetCursor(int cursor) { record("glutSetCursor", {double(cursor)}); }
+
+void glutSetWindowTitle(const char* title) {
+    record("glutSetWindowTitle", {}, title, title);
+}
+
+// ============================================================================
+// GLX
+// ============================================================================
+
+GLXContext glXGetCurrentContext(void) {
+    record("glXGetCurrentContext", {});
+    return gGlx.current ? reinterpret_cast<GLXContext>(&gDummyContext) : nullptr;
+}
+
+Display* glXGetCurrentDisplay(void) {
+    record("glXGetCurrentDisplay", {});
+    return currentDisplay();
+}
+
+GLXDrawable glXGetCurrentDrawable(void) {
+    record("glXGetCurrentDrawable", {});
+    return gGlx.current ? kDummyDrawable : 0;
+}
+
+int glXQueryContext(Display* dpy, GLXContext ctx, int attribute, int* value) {
+    record("glXQueryContext", {double(attribute)}, dpy);
+    if (!ctx) return GLX_BAD_CONTEXT;
+    if (attribute != GLX_SCREEN) return GLX_BAD_ATTRIBUTE;
+    if (value) *value = 0;
+    return Success;
+}
+
+const char* glXQueryExtensionsString(Display* dpy, int screen) {
+    record("glXQueryExtensionsString", {double(screen)}, dpy);
+    return gGlx.extensions;
+}
+
+// Recorded so tests can assert it is never reached: the real one crashes
+// under Xvfb.
+void glXQueryDrawable(Display* dpy, GLXDrawable draw, int attribute,
+                      unsigned int* value) {
+    record("glXQueryDrawable", {static_cast<double>(draw), double(attribute)}, dpy);
+    if (value) *value = 0;
+}
+
+__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* procName) {
+    return lookupProc("glXGetProcAddressARB", procName);
+}
+
+void (*glXGetProcAddress(const GLubyte* procName))(void) {
+    return lookupProc("glXGetProcAddress", procName);
+}
+
+}  // extern "C"
+
+// ============================================================================
+// Test-facing API
+// ============================================================================
+
+namespace fake {
+
+void clearCalls() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRec.ncalls = 0;
+    gRec.dropped = 0;
+    gRec.ndraws = 0;
+    for (int i = 0; i < gRec.ntallies; ++i) gRec.tallies[i].count = 0;
+}
+
+void reset() {
+    clearCalls();
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gRec.on = true;
+    }
+    gGl = GlState{};
+    gGlut = GlutState{};
+    gGlut.initUs = realNowUs();
+    gGlx = GlxState{};
+    useRealTime();
+    gUsleepTotalUs = 0;
+}
+
+void setRecording(bool on) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gRec.on = on;
+}
+
+std::size_t callCount() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gRec.ncalls;
+}
+
+std::size_t droppedCalls() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gRec.dropped;
+}
+
+const Call& call(std::size_t i) {
+    if (i >= callCount()) throw std::out_of_range("fake::call: no such call");
+    return gLog[i];
+}
+
+std::size_t count(const char* name) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const Tally* t = findTally(name);
+    return t ? t->count : 0;
+}
+
+const Call* first(const char* name) {
+    for (std::size_t i = 0, n = callCount(); i < n; ++i)
+        if (std::strcmp(gLog[i].name, name) == 0) return &gLog[i];
+    return nullptr;
+}
+
+const Call* last(const char* name) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    const Tally* t = findTally(name);
+    return t && t->count ? &t->last : nullptr;
+}
+
+std::vector<const Call*> calls(const char* name) {
+    std::vector<const Call*> out;
+    for (std::size_t i = 0, n = callCount(); i < n; ++i)
+        if (std::strcmp(gLog[i].name, name) == 0) out.push_back(&gLog[i]);
+    return out;
+}
+
+std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (std::size_t i = 0, n = callCount(); i < n; ++i) out.emplace_back(gLog[i].name);
+    return out;
+}
+
+std::vector<std::string> names(std::initializer_list<const char*> only) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0, n = callCount(); i < n; ++i) {
+        for (const char* name : only)
+            if (std::strcmp(gLog[i].name, name) == 0) out.emplace_back(name);
+    }
+    return out;
+}
+
+const float* currentColor() { return gGl.color; }
+const float* clearColor() { return gGl.clear; }
+bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
+bool clientState(GLenum array) { return capOn(gGl.client, array); }
+GLenum matrixMode() { return gGl.matrixMode; }
+
+std::size_t drawCount() {
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gRec.ndraws;
+}
+
+const Draw& draw(std::size_t i) {
+    std::size_t n = drawCount();
+    if (i >= n || n - i > kMaxDraws)
+        throw std::out_of_range("fake::draw: draw not kept");
+    return gDraws[i % kMaxDraws];
+}
+
+const Callbacks& callbacks() { return gGlut.cb; }
+
+std::vector<std::string> glutInitArgs() {
+    return std::vector<std::string>(gGlut.argv, gGlut.argv + gGlut.argc);
+}
+
+void setGlutGet(GLenum what, int value) {
+    for (int i = 0; i < gGlut.noverrides; ++i) {
+        if (gGlut.overrides[i].what == what) {
+            gGlut.overrides[i].value = value;
+            return;
+        }
+    }
+    if (gGlut.noverrides == kMaxOverrides)
+        throw std::length_error("fake::setGlutGet: too many overrides");
+    gGlut.overrides[gGlut.noverrides++] = {what, value};
+}
+
+void setGameModePossible(bool possible) { gGlut.gameModePossible = possible; }
+
+void makeContextCurrent(bool on) { gGlx.current = on; }
+void setContextOnCreateWindow(bool on) { gGlx.contextOnCreateWindow = on; }
+bool contextCurrent() { return gGlx.current; }
+const void* fakeDisplay() { return &gDummyDisplay; }
+const void* fakeContext() { return &gDummyContext; }
+unsigned long fakeDrawable() { return kDummyDrawable; }
+
+void setGlxExtensions(const char* extensions) {
+    if (extensions && std::strlen(extensions) >= sizeof gGlx.extensions)
+        throw std::length_error("fake::setGlxExtensions: string too long");
+    copyString(gGlx.extensions, sizeof gGlx.extensions, extensions);
+}
+
+void setTimeMs(long long ms) {
+    gFakeUs = ms * 1000;
+    gFakeTime = true;
+}
+
+void advanceMs(long long ms) { gFakeUs += ms * 1000; }
+void useRealTime() { gFakeTime = false; }
+bool timeIsFake() { return gFakeTime; }
+long long usleepTotalUs() { return gUsleepTotalUs; }
+
+}  // namespace fake
