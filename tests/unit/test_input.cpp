@@ -167,7 +167,9 @@ TEST_F(Input, KeysReachHookThenEventWithTheirCodes) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.glutValue);
         const bool special = c.path == KeyPath::special;
-        if (c.name != -1) EXPECT_EQ(c.name, c.code);
+        if (c.name != -1) {
+            EXPECT_EQ(c.name, c.code);
+        }
         if (c.path != KeyPath::releaseOnly) {
             EXPECT_EQ(after([&] {
                           if (special) {
