@@ -1,0 +1,21 @@
+// Everything a sketch uses, in one include: the application base class and its hooks, the
+// runner, the GLUT window, the core events, the clock and the log, drawing, and the
+// constants, and Poco::delegate for listening to the core events.
+#pragma once
+
+#include <Poco/Delegate.h>
+
+#include "ofConstants.h"
+#include "ofTypes.h"
+#include "ofUtils.h"
+#include "ofMath.h"
+
+#include "ofEventUtils.h"
+#include "ofEvents.h"
+
+#include "ofBaseApp.h"
+#include "ofAppBaseWindow.h"
+#include "ofAppGlutWindow.h"
+#include "ofAppRunner.h"
+
+#include "ofGraphics.h"
