@@ -1,0 +1,197 @@
+// The runner: what ofSetupOpenGL and ofRunApp ask of a window and in which order, the
+// exit handler, and the window-size queries.
+#include "fixture.h"
+
+#include <Poco/Delegate.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+
+namespace {
+
+// Everything that happens to the window or the application, in order.
+std::vector<std::string> journal;
+
+// A window that only records what the runner asks of it, with what the runtime looks
+// like at that moment.
+class RecordingWindow : public ofAppBaseWindow {
+public:
+    void setupOpenGL(int w, int h, int mode) override {
+        journal.push_back("setupOpenGL " + std::to_string(w) + " " + std::to_string(h) + " " +
+                          std::to_string(mode));
+    }
+    void initializeWindow() override {
+        journal.push_back("initializeWindow");
+        appAtInitialize = OFSAptr;
+        if (OFSAptr) mouseAtInitialize = {OFSAptr->mouseX, OFSAptr->mouseY};
+        // Time that passes here must not count: the runner resets the clock after.
+        fake::advanceMs(7);
+    }
+    void runAppViaInfiniteLoop(ofBaseApp* app) override {
+        journal.push_back("runAppViaInfiniteLoop");
+        appInLoop = app;
+        millisInLoop = ofGetElapsedTimeMillis();
+        randInLoop = rand();
+    }
+    ofPoint getWindowSize() override { return size; }
+
+    ofBaseApp* appAtInitialize = nullptr;
+    std::pair<int, int> mouseAtInitialize{-1, -1};
+    ofBaseApp* appInLoop = nullptr;
+    int millisInLoop = -1;
+    int randInLoop = 0;
+    ofPoint size{0, 0, 0};
+};
+
+class RecordingApp : public ofBaseApp {
+public:
+    ~RecordingApp() override { journal.push_back("destructor"); }
+    void exit() override { journal.push_back("exit hook"); }
+};
+
+// Listens to the exit event and looks at the application while doing so.
+struct ExitListener {
+    void onExit(ofEventArgs&) {
+        journal.push_back(OFSAptr ? "exit event, app alive" : "exit event, no app");
+    }
+};
+
+class Runner : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        journal.clear();
+    }
+    RecordingWindow recorder;
+};
+
+TEST_F(Runner, CallsTheWindowInOrderWithTheArgumentsUnchanged) {
+    ofSetupOpenGL(&recorder, 1024, 768, OF_MODE_GAME);
+    EXPECT_EQ(window, &recorder);
+    auto* app = new RecordingApp;
+    ofRunApp(app);
+    EXPECT_EQ(journal, (std::vector<std::string>{"setupOpenGL 1024 768 2", "initializeWindow",
+                                                  "runAppViaInfiniteLoop"}));
+    EXPECT_EQ(OFSAptr, app);
+    EXPECT_EQ(recorder.appAtInitialize, app);
+    EXPECT_EQ(recorder.appInLoop, app);
+}
+
+TEST_F(Runner, ResetsTheClockAfterInitializeWindowAndBeforeTheLoop) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    fake::advanceMs(1000);
+    ofRunApp(new RecordingApp);
+    EXPECT_EQ(recorder.millisInLoop, 0);
+}
+
+TEST_F(Runner, SeedsRandFromTheTimeAndProcessId) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    ofRunApp(new RecordingApp);
+    // The seed is read after initializeWindow, which moved the clock on by 7 ms.
+    long long ms = startMs + 7;
+    unsigned sec = (unsigned)(ms / 1000), usec = (unsigned)(ms % 1000) * 1000;
+    srand(sec ^ usec ^ (unsigned)getpid());
+    EXPECT_EQ(recorder.randInLoop, rand());
+}
+
+TEST_F(Runner, ResetsTheMousePositionBeforeTheWindowStarts) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    auto* app = new RecordingApp;
+    EXPECT_EQ(app->mouseX, 0);
+    EXPECT_EQ(app->mouseY, 0);
+    app->mouseX = 12;
+    app->mouseY = -3;
+    ofRunApp(app);
+    EXPECT_EQ(recorder.mouseAtInitialize, (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(Runner, RunsANullApplication) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    ofBaseApp notNull;
+    recorder.appInLoop = &notNull;
+    ofRunApp(nullptr);
+    EXPECT_EQ(journal.back(), "runAppViaInfiniteLoop");
+    EXPECT_EQ(recorder.appInLoop, nullptr);
+    EXPECT_EQ(OFSAptr, nullptr);
+}
+
+// Left to us by the design: with no window yet, ofRunApp returns instead of calling
+// through a null pointer, and leaves the application to its caller.
+TEST_F(Runner, RunAppBeforeSetupOpenGLDoesNothing) {
+    RecordingApp app;
+    ofRunApp(&app);
+    EXPECT_EQ(OFSAptr, nullptr);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(Runner, ExitHandlerCallsTheHookThenTheEventThenDeletes) {
+    ExitListener listener;
+    ofEvents.exit += Poco::delegate(&listener, &ExitListener::onExit);
+    OFSAptr = new RecordingApp;
+    ofExitCallback();
+    ofEvents.exit -= Poco::delegate(&listener, &ExitListener::onExit);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"exit hook", "exit event, app alive", "destructor"}));
+}
+
+TEST_F(Runner, ExitHandlerWithoutApplicationStillNotifiesTheEvent) {
+    ExitListener listener;
+    ofEvents.exit += Poco::delegate(&listener, &ExitListener::onExit);
+    ofExitCallback();
+    ofEvents.exit -= Poco::delegate(&listener, &ExitListener::onExit);
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit event, no app"}));
+}
+
+// The real path: ofRunApp registers the handler, and exit() runs it before the statics go.
+TEST_F(Runner, ProcessExitRunsTheHandlerThatRunAppRegistered) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct Reporter : ofBaseApp {
+                ~Reporter() override { fprintf(stderr, "[destructor]"); }
+                void exit() override { fprintf(stderr, "[exit hook]"); }
+            };
+            struct Listener {
+                void onExit(ofEventArgs&) { fprintf(stderr, "[exit event]"); }
+            };
+            static Listener listener;
+            ofEvents.exit += Poco::delegate(&listener, &Listener::onExit);
+            ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+            ofRunApp(new Reporter);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^\\[exit hook\\]\\[exit event\\]\\[destructor\\]$");
+}
+
+TEST_F(Runner, WidthAndHeightTruncateTheWindowSizeTowardZero) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    struct Case {
+        float reported;
+        int expected;
+    };
+    for (Case c : {Case{800.75f, 800}, Case{-0.5f, 0}, Case{-7.9f, -7}, Case{1024.0f, 1024},
+                   Case{0.999f, 0}}) {
+        recorder.size = ofPoint(c.reported, c.reported + 1.0f, 0);
+        EXPECT_EQ(ofGetWidth(), c.expected) << c.reported;
+        EXPECT_EQ(ofGetHeight(), (int)(c.reported + 1.0f)) << c.reported;
+    }
+    // Asked afresh every time, never cached.
+    recorder.size = ofPoint(3, 4, 0);
+    EXPECT_EQ(ofGetWidth(), 3);
+    EXPECT_EQ(ofGetHeight(), 4);
+}
+
+TEST_F(Runner, WidthAndHeightOfTheBaseWindowAndOfNoWindowAreZero) {
+    EXPECT_EQ(ofGetWidth(), 0);  // before ofSetupOpenGL: no window to ask
+    EXPECT_EQ(ofGetHeight(), 0);
+    ofAppBaseWindow base;
+    ofSetupOpenGL(&base, 640, 480, OF_MODE_WINDOW);
+    EXPECT_EQ(ofGetWidth(), 0);
+    EXPECT_EQ(ofGetHeight(), 0);
+}
+
+}  // namespace
