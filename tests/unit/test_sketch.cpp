@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <GL/glut.h>
+
 #include "fixture.h"
 #include "testApp.h"
 
@@ -200,3 +202,22 @@ TEST_F(Sketch, EachDotReadsTheClockTwiceAndTheSizeOnce) {
     EXPECT_GT(swayDiffers, 100);
     EXPECT_GT(climbDiffers, 100);
 }
+
+TEST_F(Sketch, InputOtherThanEscapeLeavesThePictureAsItWas) {
+    start();
+    const std::vector<Centre> before = frameAt(2500);
+    ASSERT_EQ(before.size(), 150u);
+
+    const fake::Callbacks& glut = fake::callbacks();
+    glut.keyboard('a', 10, 10);
+    glut.keyboardUp('a', 10, 10);
+    glut.special(GLUT_KEY_LEFT, 10, 10);
+    glut.specialUp(GLUT_KEY_LEFT, 10, 10);
+    glut.passiveMotion(100, 200);
+    glut.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 200);
+    glut.motion(300, 400);
+    glut.mouse(GLUT_LEFT_BUTTON, GLUT_UP, 300, 400);
+
+    EXPECT_EQ(frameAt(2500), before);
+}
+
