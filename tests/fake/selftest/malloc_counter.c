@@ -1,14 +1,21 @@
-/* Counts heap allocations made while armed, by replacing the allocator's
-   entry points in the test executable and forwarding to glibc's own. C++
-   operator new reaches malloc, so it is counted too. */
+/* Counts heap allocations made while armed. C++ operator new is counted too.
+
+   Normally this replaces the allocator's entry points in the test executable and
+   forwards to glibc's own; operator new reaches malloc. Under AddressSanitizer the
+   sanitizer owns the heap (its operator new does not go through malloc, and a block
+   from one allocator must never reach the other's free), so the allocator is left
+   alone and the sanitizer's allocation hook counts instead. */
 #include <stddef.h>
 
 #include "malloc_counter.h"
 
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t n, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void __libc_free(void* p);
+#if defined(__SANITIZE_ADDRESS__)
+#define MALLOC_COUNTER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MALLOC_COUNTER_SANITIZED 1
+#endif
+#endif
 
 static volatile int armed;
 static volatile unsigned long calls;
@@ -16,6 +23,28 @@ static volatile unsigned long calls;
 static void counted(void) {
     if (armed) __atomic_add_fetch(&calls, 1, __ATOMIC_RELAXED);
 }
+
+#ifdef MALLOC_COUNTER_SANITIZED
+/* From the sanitizers' public interface; GCC does not install its header. */
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+
+static void on_malloc(const volatile void* p, size_t size) {
+    (void)p;
+    (void)size;
+    counted();
+}
+
+static void on_free(const volatile void* p) { (void)p; }
+
+__attribute__((constructor)) static void install_hooks(void) {
+    __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+}
+#else
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t n, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void __libc_free(void* p);
 
 void* malloc(size_t size) {
     counted();
@@ -33,6 +62,7 @@ void* realloc(void* p, size_t size) {
 }
 
 void free(void* p) { __libc_free(p); }
+#endif
 
 void malloc_counter_arm(int on) { armed = on; }
 unsigned long malloc_counter_calls(void) { return calls; }
