@@ -179,6 +179,12 @@ static void measureFrame() {
     timeThen = timeNow;
 }
 
+// Frame counters stop at INT_MAX: overflowing is undefined, and a wrap to negative
+// values would shut the mouse out again and clear frames as after a reshape.
+static void countFrame(int& counter) {
+    if (counter < INT_MAX) counter++;
+}
+
 void ofAppGlutWindow::display() {
     static ofEventArgs voidEventArgs;
 
@@ -207,9 +213,9 @@ void ofAppGlutWindow::display() {
 
     glutSwapBuffers();
 
-    nFramesSinceWindowResized++;
+    countFrame(nFramesSinceWindowResized);
     measureFrame();
-    nFrameCount++;
+    countFrame(nFrameCount);
 }
 
 // A pause that fills what is left of the frame period; computed in 64 bits because
