@@ -292,3 +292,29 @@ TEST_F(Soak, TheSketchSurvivesTheStormsAndAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// After 2^31 - 1 frames (24 days at 1000 frames a second) the frame counters stay at
+// INT_MAX: a signed overflow is undefined, and wrapping to negative values would shut the
+// mouse out again and clear frames as if the window had just been reshaped.
+TEST_F(Soak, TheFrameCountersStopAtIntMaxRatherThanOverflow) {
+    openWindow();
+    auto* app = new CountingApp;
+    runApp(app);
+    frame();
+    bBakgroundAuto = false;
+    nFrameCount = INT_MAX - 1;
+    nFramesSinceWindowResized = INT_MAX - 1;
+
+    fake::clearCalls();
+    for (int i = 0; i < 3; i++) frame();
+
+    EXPECT_EQ(window->getFrameNum(), INT_MAX);
+    EXPECT_EQ(nFramesSinceWindowResized, INT_MAX);
+    EXPECT_EQ(fake::count("glClear"), 0u);
+    fake::callbacks().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
+    EXPECT_EQ(app->seen.mousePressed, 1);
+}
+
+}  // namespace
