@@ -506,8 +506,11 @@ void keyUp(Display* dpy, Window win, const char* keysymName)
 
 void sendKey(Display* dpy, Window win, const char* keysymName)
 {
-    keyDown(dpy, win, keysymName);
-    keyUp(dpy, win, keysymName);
+    // Focused once for both: a key that ends the program (Escape) may take its window
+    // away before the release, and focusing a window that is gone fails.
+    focus(dpy, win);
+    fakeKey(dpy, keysymName, true);
+    fakeKey(dpy, keysymName, false);
 }
 
 void moveMouse(Display* dpy, Window win, int x, int y)
