@@ -9,10 +9,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -33,15 +32,26 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-// A figure of memcheck's summary, e.g. the bytes after "definitely lost:" or the blocks
-// after "suppressed: N bytes in"; -1 when the line is missing.
-long figure(const std::string& log, const std::string& pattern)
+// The number right after `label` in memcheck's report ("definitely lost: 1,234 bytes"
+// gives 1234 for "definitely lost:"), from its first occurrence; -1 if it is missing.
+long figureAfter(const std::string& log, const std::string& label)
 {
-    std::smatch m;
-    if (!std::regex_search(log, m, std::regex(pattern + " *([0-9,]+)"))) return -1;
-    std::string digits = m[1];
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    return std::stol(digits);
+    size_t at = log.find(label);
+    if (at == std::string::npos) return -1;
+    at += label.size();
+    while (at < log.size() && log[at] == ' ') ++at;
+    std::string digits;
+    for (; at < log.size() && (std::isdigit(static_cast<unsigned char>(log[at])) || log[at] == ','); ++at)
+        if (log[at] != ',') digits += log[at];
+    return digits.empty() ? -1 : std::stol(digits);
+}
+
+// The blocks of the summary line "suppressed: N bytes in M blocks".
+long suppressedBlocks(const std::string& log)
+{
+    const size_t at = log.find("suppressed: ", log.find("LEAK SUMMARY"));
+    if (at == std::string::npos) return -1;
+    return figureAfter(log.substr(log.find("bytes in", at)), "bytes in");
 }
 
 std::string summaryLines(const std::string& log)
@@ -91,17 +101,16 @@ TEST(Memcheck, SwayingColumnRunsCleanAndEndsOnEscape)
 
     // --error-exitcode: any error or definite leak would have made it 99.
     EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << report;
-    EXPECT_EQ(figure(report, "ERROR SUMMARY:"), 0) << report;
+    EXPECT_EQ(figureAfter(report, "ERROR SUMMARY:"), 0) << report;
     EXPECT_EQ(report.find("Invalid read"), std::string::npos) << report;
     EXPECT_EQ(report.find("Invalid write"), std::string::npos) << report;
     // With every block freed memcheck prints no leak lines at all.
-    const long lost = figure(report, "definitely lost:");
+    const long lost = figureAfter(report, "definitely lost:");
     EXPECT_TRUE(lost == 0 || (lost == -1 && report.find("no leaks are possible") != std::string::npos))
         << report;
     // The suppressions cover blocks made once per run; a leak per frame would show
     // hundreds of suppressed blocks.
-    const long suppressedBlocks = figure(report, "suppressed: [0-9,]+ bytes in");
-    EXPECT_LT(suppressedBlocks, kFrames / 10) << report;
+    EXPECT_LT(suppressedBlocks(report), kFrames / 10) << report;
 
     std::printf("%s", summaryLines(report).c_str());
 }
