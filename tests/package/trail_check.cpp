@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -72,11 +72,15 @@ TEST(InstalledPackage, SketchFollowsTheMouseTakesKeysAndEndsOnEscape)
     const xh::ExitStatus status = sketch.waitExit();
     ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << sketch.stderrText();
 
-    std::smatch m;
+    // The exit listener's one line: "N frames in T.T s".
     const std::string out = sketch.stdoutText();
-    ASSERT_TRUE(std::regex_match(out, m, std::regex("([0-9]+) frames in [0-9]+\\.[0-9] s\n")))
+    int frames = 0;
+    float seconds = 0;
+    char newline = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%d frames in %f s%c", &frames, &seconds, &newline), 3)
         << "stdout: " << out;
-    EXPECT_GT(std::stoi(m[1]), 3);
+    EXPECT_EQ(newline, '\n') << "stdout: " << out;
+    EXPECT_GT(frames, 3);
 }
 
 }  // namespace
