@@ -8,7 +8,7 @@ packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libpoco-dev
           xvfb x11-utils xdotool imagemagick zlib1g-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
-             valgrind)
+             valgrind gnuplot-nox)
 fi
 
 missing=()

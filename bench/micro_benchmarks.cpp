@@ -1,0 +1,101 @@
+// Micro-benchmarks of the runtime's per-frame work on the recording fake of GL, GLU and
+// GLUT, with the fake's call log off. A faked call still costs some tens of nanoseconds
+// (it is counted under a lock), so each figure comes with the same GL calls made bare,
+// and the whole pass with the hand-written reference's pass on the same fake.
+#include <benchmark/benchmark.h>
+
+#include "fake_gl.h"
+#include "ofAppGlutWindow.h"
+#include "ofAppRunner.h"
+#include "ofGraphics.h"
+#include "testApp.h"
+
+extern "C" int reference_main(int argc, char** argv);
+
+namespace {
+
+struct Programs {
+    fake::Callbacks runtime{};
+    fake::Callbacks reference{};
+    testApp* app = nullptr;
+};
+
+// Opens the program's window and runs it as main does, then the reference, on one fake;
+// the fake's glutMainLoop returns, so each leaves its callbacks behind.
+Programs& programs() {
+    static Programs p = [] {
+        Programs q;
+        fake::reset();
+        fake::setRecording(false);
+        static ofAppGlutWindow window;
+        ofSetupOpenGL(&window, 1024, 768, OF_MODE_WINDOW);
+        q.app = new testApp();
+        ofRunApp(q.app);
+        q.runtime = fake::callbacks();
+        // Past the first frames, which clear regardless and apply the screen mode.
+        for (int i = 0; i < 4; i++) {
+            q.runtime.idle();
+            q.runtime.display();
+        }
+        char name[] = "reference";
+        char* argv[] = {name, nullptr};
+        reference_main(1, argv);
+        q.reference = fake::callbacks();
+        return q;
+    }();
+    return p;
+}
+
+void BM_ofCircle100(benchmark::State& state) {
+    programs();
+    ofSetCircleResolution(100);
+    for (auto _ : state) ofCircle(512, 384, 3);
+}
+BENCHMARK(BM_ofCircle100);
+
+// What the fake alone takes for the three calls one circle makes.
+void BM_fakeCallsOfOneCircle(benchmark::State& state) {
+    static float vertices[200];
+    for (auto _ : state) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 100);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_fakeCallsOfOneCircle);
+
+void BM_sketchDraw150Dots(benchmark::State& state) {
+    testApp* app = programs().app;
+    for (auto _ : state) app->draw();
+}
+BENCHMARK(BM_sketchDraw150Dots);
+
+void BM_displayPass(benchmark::State& state) {
+    auto display = programs().runtime.display;
+    for (auto _ : state) display();
+}
+BENCHMARK(BM_displayPass);
+
+void BM_idleAndDisplayPass(benchmark::State& state) {
+    auto& cb = programs().runtime;
+    for (auto _ : state) {
+        cb.idle();
+        cb.display();
+    }
+}
+BENCHMARK(BM_idleAndDisplayPass);
+
+// The same frame written by hand, on the same fake.
+void BM_referenceIdleAndDisplayPass(benchmark::State& state) {
+    auto& cb = programs().reference;
+    for (auto _ : state) {
+        cb.idle();
+        cb.display();
+    }
+}
+BENCHMARK(BM_referenceIdleAndDisplayPass);
+
+}  // namespace
+
+BENCHMARK_MAIN();

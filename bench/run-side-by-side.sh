@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Measures swaying-column against the hand-written reference (bench/reference.c) on a
+# private Xvfb, with the frame meter (bench/frame_meter.cpp), and prints the tables.
+#
+#   bench/run-side-by-side.sh
+#
+# 1. Side by side: the program (A) and the reference (B) run alternately, A B A B ..., each
+#    run measured after a warm-up; the table gives medians with min–max and the median of
+#    the pair-by-pair ratios A/B. Then all of it again with LP_NUM_THREADS=1, where Mesa's
+#    llvmpipe rasterises on one worker thread and CPU figures are steadier.
+# 2. Pacing: the sketch with setFrameRate 30 and 60 (bench/pacing_app.cpp).
+# 3. A plot of frame intervals, uncapped and paced at 60, and the micro-benchmarks.
+#
+# Everything lands in build-bench/bench-results/. Only ratios from one run mean anything:
+# frame rates on a shared machine drift by several per cent from run to run.
+#   BENCH_PAIRS   pairs per side-by-side table (default 10)
+#   BENCH_WARMUP  frames skipped before measuring (default 200)
+#   BENCH_FRAMES  frames measured in each run (default 1000)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+out="$build/bench-results"
+pairs=${BENCH_PAIRS:-10}
+warmup=${BENCH_WARMUP:-200}
+frames=${BENCH_FRAMES:-1000}
+
+"$root/scripts/install-deps.sh" --test
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target swaying-column reference frame_meter \
+  frame_meter_run pacing_app summarise micro_benchmarks >/dev/null
+
+program="$build/swaying-column"
+reference="$build/bench/reference"
+pacing="$build/bench/pacing_app"
+meter="$build/bench/frame_meter_run"
+rm -rf "$out"
+mkdir -p "$out"
+
+# shellcheck source=../scripts/xvfb-lib.sh
+. "$root/scripts/xvfb-lib.sh"
+trap xvfb_stop EXIT
+XVFB_SCREEN=1280x1024x24 xvfb_start
+export DISPLAY=$XVFB_DISPLAY
+
+# One measured run: measure INTERVALS-FILE PROGRAM [ARGS...] → the meter's line.
+# The meter ends the program itself; the time-out only catches one that never swaps.
+measure() {
+  local intervals=$1 line
+  shift
+  line=$(FRAME_METER_INTERVALS=$intervals FRAME_METER_WARMUP=$warmup \
+         FRAME_METER_FRAMES=$frames timeout 300 "$meter" "$@" 2>&1 >/dev/null \
+         | grep '^frame-meter:' || true)
+  if [[ -z "$line" ]]; then
+    echo "no measurement from $*" >&2
+    return 1
+  fi
+  echo "$line"
+}
+
+FRAME_METER_RENDERER="$out/renderer.txt" FRAME_METER_WARMUP=1 FRAME_METER_FRAMES=1 \
+  timeout 60 "$meter" "$reference" >/dev/null 2>&1 || true
+{
+  echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores, $(uname -sr)"
+  cat "$out/renderer.txt"
+  echo "Xvfb screen ${XVFB_SCREEN:-1280x1024x24}, window 1024x768, $pairs pairs," \
+       "$warmup warm-up frames, $frames measured frames a run"
+} >"$out/machine.txt"
+cat "$out/machine.txt"
+
+side_by_side() {
+  local name=$1 results="$out/side-by-side-$1.txt"
+  : >"$results"
+  for ((i = 1; i <= pairs; i++)); do
+    echo "A $i $(measure "$out/intervals-$name-A-$i.txt" "$program")" >>"$results"
+    echo "B $i $(measure "$out/intervals-$name-B-$i.txt" "$reference")" >>"$results"
+  done
+  "$build/bench/summarise" "$results" >"$out/table-$name.md"
+}
+
+echo
+echo "Side by side, llvmpipe with its default threads:"
+side_by_side default
+cat "$out/table-default.md"
+
+echo
+echo "Side by side, LP_NUM_THREADS=1:"
+LP_NUM_THREADS=1 side_by_side one-thread
+cat "$out/table-one-thread.md"
+
+echo
+echo "Pacing (setFrameRate), the sketch on the runtime:"
+{
+  echo "| target | frames per second | interval mean ± sd, ms | p50 / p99 / max, ms |" \
+       "CPU, % of one core (main thread) |"
+  echo "|---|---|---|---|---|"
+  for rate in 30 60; do
+    line=$(frames=$((rate * 10)) measure "$out/intervals-paced-$rate.txt" "$pacing" "$rate")
+    echo "$line" | tr ' ' '\n' | awk -F= -v rate="$rate" '
+      { v[$1] = $2 }
+      END {
+        printf "| %d | %.2f | %.2f ± %.2f | %.2f / %.2f / %.2f | %.1f (%.1f) |\n", rate,
+          v["fps"], v["interval_mean_ms"], v["interval_sd_ms"], v["interval_p50_ms"],
+          v["interval_p99_ms"], v["interval_max_ms"], v["cpu_ms_per_frame"] * v["fps"] / 10,
+          v["main_cpu_ms_per_frame"] * v["fps"] / 10
+      }'
+  done
+} >"$out/table-pacing.md"
+cat "$out/table-pacing.md"
+
+"$root/bench/plot-frame-intervals.sh" "$out/intervals-default-A-1.txt" \
+  "$out/intervals-paced-60.txt" "$out/frame-intervals.png"
+echo
+echo "Frame-interval plot: $out/frame-intervals.png"
+
+echo
+echo "Micro-benchmarks on the recording fake (a faked GL call costs some tens of ns):"
+"$build/bench/micro_benchmarks" --benchmark_min_time=0.2 2>&1 | tee "$out/micro.txt"
