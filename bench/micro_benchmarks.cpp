@@ -3,6 +3,10 @@
 // (it is counted under a lock), so each figure comes with the same GL calls made bare,
 // and the whole pass with the hand-written reference's pass on the same fake.
 #include <benchmark/benchmark.h>
+#include <sys/time.h>
+
+#include <GL/glu.h>
+#include <GL/glut.h>
 
 #include "fake_gl.h"
 #include "ofAppGlutWindow.h"
@@ -85,6 +89,40 @@ void BM_idleAndDisplayPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_idleAndDisplayPass);
+
+// The GL, GLU, GLUT and clock calls of one of the runtime's frames, made bare: what the
+// fake alone takes of a frame. The rest of BM_idleAndDisplayPass is the runtime's and the
+// sketch's own work.
+void BM_fakeCallsOfOneFrame(benchmark::State& state) {
+    static float vertices[200];
+    struct timeval tv;
+    for (auto _ : state) {
+        glutPostRedisplay();
+        glViewport(0, 0, 1024, 768);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60, 1024.0 / 768.0, 66.5, 6651);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(512, 384, 665, 512, 384, 0, 0, 1, 0);
+        glScalef(1, -1, 1);
+        glTranslatef(0, -768, 0);
+        for (int i = 0; i < 150; i++) {
+            glColor4f(0, 0.78f, 0.59f, 1);
+            gettimeofday(&tv, nullptr);
+            gettimeofday(&tv, nullptr);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, vertices);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 100);
+        }
+        glutSwapBuffers();
+        gettimeofday(&tv, nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_fakeCallsOfOneFrame);
 
 // The same frame written by hand, on the same fake.
 void BM_referenceIdleAndDisplayPass(benchmark::State& state) {

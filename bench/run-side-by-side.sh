@@ -89,20 +89,26 @@ cat "$out/table-one-thread.md"
 
 echo
 echo "Pacing (setFrameRate), the sketch on the runtime:"
+# One row of the pacing table from a meter line: pacing_row LABEL LINE
+pacing_row() {
+  echo "$2" | tr ' ' '\n' | awk -F= -v label="$1" '
+    { v[$1] = $2 }
+    END {
+      printf "| %s | %.2f | %.2f ± %.2f | %.2f / %.2f / %.2f | %.1f (%.1f) |\n", label,
+        v["fps"], v["interval_mean_ms"], v["interval_sd_ms"], v["interval_p50_ms"],
+        v["interval_p99_ms"], v["interval_max_ms"], v["cpu_ms_per_frame"] * v["fps"] / 10,
+        v["main_cpu_ms_per_frame"] * v["fps"] / 10
+    }'
+}
 {
   echo "| target | frames per second | interval mean ± sd, ms | p50 / p99 / max, ms |" \
-       "CPU, % of one core (main thread) |"
+       "CPU, % of one core: all threads (main thread) |"
   echo "|---|---|---|---|---|"
+  pacing_row "none (first run above)" "$(sed -n 's/^A 1 //p' "$out/side-by-side-default.txt")"
   for rate in 30 60; do
-    line=$(frames=$((rate * 10)) measure "$out/intervals-paced-$rate.txt" "$pacing" "$rate")
-    echo "$line" | tr ' ' '\n' | awk -F= -v rate="$rate" '
-      { v[$1] = $2 }
-      END {
-        printf "| %d | %.2f | %.2f ± %.2f | %.2f / %.2f / %.2f | %.1f (%.1f) |\n", rate,
-          v["fps"], v["interval_mean_ms"], v["interval_sd_ms"], v["interval_p50_ms"],
-          v["interval_p99_ms"], v["interval_max_ms"], v["cpu_ms_per_frame"] * v["fps"] / 10,
-          v["main_cpu_ms_per_frame"] * v["fps"] / 10
-      }'
+    # Ten seconds of frames at each rate.
+    pacing_row "$rate" "$(frames=$((rate * 10)) measure "$out/intervals-paced-$rate.txt" \
+                            "$pacing" "$rate")"
   done
 } >"$out/table-pacing.md"
 cat "$out/table-pacing.md"
@@ -114,4 +120,5 @@ echo "Frame-interval plot: $out/frame-intervals.png"
 
 echo
 echo "Micro-benchmarks on the recording fake (a faked GL call costs some tens of ns):"
-"$build/bench/micro_benchmarks" --benchmark_min_time=0.2 2>&1 | tee "$out/micro.txt"
+"$build/bench/micro_benchmarks" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | tee "$out/micro.txt"
