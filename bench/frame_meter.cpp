@@ -36,6 +36,15 @@
 
 #include <GL/glx.h>
 
+// Under callgrind the measured frames alone are counted (a dump of their own); elsewhere
+// these requests cost a few instructions.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(reason)
+#endif
+
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t n, size_t size);
@@ -203,6 +212,7 @@ void writeSites(const char* path) {
 }
 
 [[noreturn]] void finish(long long endNs) {
+    CALLGRIND_DUMP_STATS_AT("measured frames");
     measuring = 0;
     inMeter = 1;
     long long wallNs = endNs - startWallNs;
@@ -318,6 +328,7 @@ void onSwap() {
         startMainCpuNs = nowNs(CLOCK_THREAD_CPUTIME_ID);
         lastSwapNs = now;
         measuring = 1;
+        CALLGRIND_ZERO_STATS;
         return;
     }
     if (!measuring) return;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ std::string verdict(const std::string& target, double ratio, double medianA) {
     bool met = atLeast ? ratio >= limit : ratio <= limit;
     std::string bound = (atLeast ? "≥ " : "≤ ") + fmt("%.2f", limit);
     if (met) return bound + ": met";
-    return bound + ": missed by " + fmt("%.1f", 100 * std::fabs(ratio - limit)) + " %";
+    return bound + ": missed by " + fmt("%.2f", 100 * std::fabs(ratio - limit) / limit) + " %";
 }
 
 }  // namespace
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     }
     std::ifstream in(argv[1]);
     std::map<int, Run> a, b;
+    std::set<std::string> objects;  // that allocated in some run
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
@@ -90,10 +92,23 @@ int main(int argc, char** argv) {
         while (words >> word) {
             auto eq = word.find('=');
             if (eq == std::string::npos) continue;
+            std::string key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "allocs_by") {
+                // object:calls,object:calls,...
+                std::istringstream items(value);
+                std::string item;
+                while (std::getline(items, item, ',')) {
+                    auto colon = item.rfind(':');
+                    if (colon == std::string::npos) continue;
+                    run["from " + item.substr(0, colon)] = std::stod(item.substr(colon + 1));
+                    objects.insert(item.substr(0, colon));
+                }
+                continue;
+            }
             try {
-                run[word.substr(0, eq)] = std::stod(word.substr(eq + 1));
+                run[key] = std::stod(value);
             } catch (...) {
-                // allocs_by and other lists are not figures
+                // not a number: not a figure
             }
         }
         (who == "A" ? a : b)[pair] = run;
@@ -103,7 +118,7 @@ int main(int argc, char** argv) {
     for (auto& [pair, run] : a) pairs += b.count(pair) ? 1 : 0;
     std::cout << "| figure (" << pairs << " pairs) | swaying-column | reference | "
               << "median ratio | target |\n|---|---|---|---|---|\n";
-    for (const Figure& f : figures) {
+    auto row = [&](const Figure& f) {
         std::vector<double> va, vb, ratios;
         for (auto& [pair, run] : a) {
             if (run.count(f.key)) va.push_back(run.at(f.key));
@@ -122,6 +137,18 @@ int main(int argc, char** argv) {
         std::cout << "| " << f.label << " | " << spread(f.format, va) << " | "
                   << spread(f.format, vb) << " | " << (ratios.empty() ? "–" : fmt("%.3f", r))
                   << " | " << verdict(f.target, r, median(va)) << " |\n";
+    };
+    for (const Figure& f : figures) {
+        row(f);
+        if (std::string(f.key) != "allocs_per_frame") continue;
+        // Where the allocations come from; an object absent from a run made none in it.
+        for (const std::string& object : objects) {
+            for (auto* runs : {&a, &b}) {
+                for (auto& [pair, run] : *runs) run.emplace("from " + object, 0.0);
+            }
+            std::string key = "from " + object, label = "… of them from " + object;
+            row({key.c_str(), label.c_str(), "%.2f", ""});
+        }
     }
     return 0;
 }
