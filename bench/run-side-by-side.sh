@@ -9,20 +9,21 @@
 #    the pair-by-pair ratios A/B. Then all of it again with LP_NUM_THREADS=1, where Mesa's
 #    llvmpipe rasterises on one worker thread and CPU figures are steadier.
 # 2. Pacing: the sketch with setFrameRate 30 and 60 (bench/pacing_app.cpp).
-# 3. A plot of frame intervals, uncapped and paced at 60, and the micro-benchmarks.
+# 3. Instructions per frame of both under callgrind, a plot of frame intervals (uncapped
+#    and paced at 60) and the micro-benchmarks.
 #
 # Everything lands in build-bench/bench-results/. Only ratios from one run mean anything:
 # frame rates on a shared machine drift by several per cent from run to run.
-#   BENCH_PAIRS   pairs per side-by-side table (default 10)
+#   BENCH_PAIRS   pairs per side-by-side table (default 20; at least 10 make sense)
 #   BENCH_WARMUP  frames skipped before measuring (default 200)
-#   BENCH_FRAMES  frames measured in each run (default 1000)
+#   BENCH_FRAMES  frames measured in each run (default 600)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 out="$build/bench-results"
-pairs=${BENCH_PAIRS:-10}
+pairs=${BENCH_PAIRS:-20}
 warmup=${BENCH_WARMUP:-200}
-frames=${BENCH_FRAMES:-1000}
+frames=${BENCH_FRAMES:-600}
 
 "$root/scripts/install-deps.sh" --test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -112,6 +113,27 @@ pacing_row() {
   done
 } >"$out/table-pacing.md"
 cat "$out/table-pacing.md"
+
+echo
+echo "Instructions per frame under callgrind, a count that machine load does not change:"
+# LP_NUM_THREADS=0 rasterises on the main thread, so one thread does all of a frame's work.
+# The meter has callgrind count its measured frames alone, in a dump of their own (.1).
+count_instructions() {
+  LP_NUM_THREADS=0 LD_PRELOAD="$build/bench/libframe_meter.so" FRAME_METER_WARMUP=100 \
+    FRAME_METER_FRAMES=200 timeout 600 valgrind --tool=callgrind \
+    --callgrind-out-file="$out/callgrind-$1.out" "$2" >/dev/null 2>"$out/callgrind-$1.log"
+  awk '/^summary:/ { printf "%.0f\n", $2 / 200 }' "$out/callgrind-$1.out.1"
+}
+count_instructions program "$program" >"$out/instructions-program.txt" &
+count_instructions reference "$reference" >"$out/instructions-reference.txt"
+wait
+{
+  echo "| instructions per frame | swaying-column | reference | ratio |"
+  echo "|---|---|---|---|"
+  paste "$out/instructions-program.txt" "$out/instructions-reference.txt" |
+    awk '{ printf "| all, 200 frames, one thread | %d | %d | %.4f |\n", $1, $2, $1 / $2 }'
+} >"$out/table-instructions.md"
+cat "$out/table-instructions.md"
 
 "$root/bench/plot-frame-intervals.sh" "$out/intervals-default-A-1.txt" \
   "$out/intervals-paced-60.txt" "$out/frame-intervals.png"
