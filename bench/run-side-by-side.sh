@@ -125,8 +125,9 @@ count_instructions() {
   awk '/^summary:/ { printf "%.0f\n", $2 / 200 }' "$out/callgrind-$1.out.1"
 }
 count_instructions program "$program" >"$out/instructions-program.txt" &
+counting=$!
 count_instructions reference "$reference" >"$out/instructions-reference.txt"
-wait
+wait "$counting"
 {
   echo "| instructions per frame | swaying-column | reference | ratio |"
   echo "|---|---|---|---|"
