@@ -44,6 +44,7 @@ __attribute__((constructor)) static void install_hooks(void) {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t n, size_t size);
 void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* p);
 
 void* malloc(size_t size) {
@@ -62,6 +63,26 @@ void* realloc(void* p, size_t size) {
 }
 
 void free(void* p) { __libc_free(p); }
+
+/* The aligned forms, which aligned operator new reaches. */
+void* memalign(size_t alignment, size_t size) {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    counted();
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return 22; /* EINVAL */
+    void* p = __libc_memalign(alignment, size);
+    if (p == NULL && size != 0) return 12; /* ENOMEM */
+    *out = p;
+    return 0;
+}
 #endif
 
 void malloc_counter_arm(int on) { armed = on; }
