@@ -130,7 +130,8 @@ volatile int siteLock;
 
 unsigned long long totalCalls, totalBytes;
 
-thread_local int inMeter;  // an allocation made by the meter itself is not counted
+// Initial-exec: the meter is preloaded, so its TLS is static and reading it never allocates.
+__attribute__((tls_model("initial-exec"))) thread_local int inMeter;  // the meter's own are not counted
 
 uintptr_t chargedAddress(uintptr_t caller) {
     if (!inPassThrough(caller)) return caller;
