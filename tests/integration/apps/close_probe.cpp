@@ -3,29 +3,23 @@
 // event reaches a listener and when it is deleted, one line each, flushed at once.
 #include <Poco/Delegate.h>
 
-#include <cstdio>
-
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
+#include "report.h"
 
 namespace {
-
-void say(const char* line) {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 class CloseProbe : public ofBaseApp {
 public:
     CloseProbe() { ofEvents.exit += Poco::delegate(this, &CloseProbe::onExitEvent); }
-    ~CloseProbe() override { say("deleted"); }
+    ~CloseProbe() override { report("deleted"); }
 
     void draw() override {
-        if (!drawn) say("first frame");
+        if (!drawn) report("first frame");
         drawn = true;
     }
-    void exit() override { say("exit hook"); }
-    void onExitEvent(const void*, ofEventArgs&) { say("exit event"); }
+    void exit() override { report("exit hook"); }
+    void onExitEvent(const void*, ofEventArgs&) { report("exit event"); }
 
 private:
     bool drawn = false;

@@ -8,18 +8,9 @@
 
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
+#include "report.h"
 
 namespace {
-
-void report(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::putchar('\n');
-    // The test reads the output while the program runs.
-    std::fflush(stdout);
-}
 
 class InputProbe : public ofBaseApp {
 public:

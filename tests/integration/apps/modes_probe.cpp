@@ -3,26 +3,14 @@
 //   f  toggleFullscreen      t  setWindowTitle("modes probe: titled")
 // Lines: "ready W H" while drawing the first frame, "mode M" after each request,
 // "resized W H" on each reshape, "title" once the title is set.
-#include <stdio.h>
 
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
+#include "report.h"
 
 namespace {
 
 ofAppGlutWindow window;
-
-void report(const char* line) {
-    printf("%s\n", line);
-    // The test reads stdout while the program runs, so nothing may wait in a buffer.
-    fflush(stdout);
-}
-
-void reportPair(const char* what, int a, int b) {
-    char line[64];
-    snprintf(line, sizeof line, "%s %d %d", what, a, b);
-    report(line);
-}
 
 class ModesProbe : public ofBaseApp {
 public:
@@ -31,15 +19,13 @@ public:
         window.setFrameRate(30);
     }
     void draw() override {
-        if (window.getFrameNum() == 0) reportPair("ready", ofGetWidth(), ofGetHeight());
+        if (window.getFrameNum() == 0) report("ready %d %d", ofGetWidth(), ofGetHeight());
     }
-    void windowResized(int w, int h) override { reportPair("resized", w, h); }
+    void windowResized(int w, int h) override { report("resized %d %d", w, h); }
     void keyPressed(int key) override {
         if (key == 'f') {
             window.toggleFullscreen();
-            char line[32];
-            snprintf(line, sizeof line, "mode %d", window.getWindowMode());
-            report(line);
+            report("mode %d", window.getWindowMode());
         } else if (key == 't') {
             window.setWindowTitle("modes probe: titled");
             report("title");

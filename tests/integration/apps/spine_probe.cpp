@@ -23,19 +23,10 @@
 
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
+#include "report.h"
 #include "ofGraphics.h"
 
 namespace {
-
-void report(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::putchar('\n');
-    // The test reads the output while the program runs.
-    std::fflush(stdout);
-}
 
 bool advertised(const char* list, const char* name) {
     std::string padded = std::string(" ") + (list ? list : "") + " ";
