@@ -38,17 +38,11 @@ frames=$(mktemp -d -t swaying-column-frames.XXXXXX)
 "$program" </dev/null >"$frames/program.log" 2>&1 &
 program_pid=$!
 
-# The program is this server's only client, so its window is the viewable top-level one.
-window=""
-for _ in $(seq 200); do
-  kill -0 "$program_pid" 2>/dev/null || { cat "$frames/program.log" >&2; exit 1; }
-  for id in $(xwininfo -root -children | awk '$1 ~ /^0x[0-9a-f]+$/ {print $1}'); do
-    xwininfo -id "$id" | grep -q 'Map State: IsViewable' && window=$id && break
-  done
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window within 20 s" >&2; exit 1; }
+window=$(xvfb_wait_window "$program_pid") || {
+  cat "$frames/program.log" >&2
+  echo "swaying-column showed no window within 20 s" >&2
+  exit 1
+}
 
 # With no window manager the window sits at -1,-1; only on-screen pixels can be read.
 xdotool windowmove "$window" 0 0

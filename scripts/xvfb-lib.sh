@@ -4,6 +4,7 @@
 #
 #   xvfb_start    sets XVFB_PID and XVFB_DISPLAY (":N"); fails after 20 s
 #   xvfb_stop     SIGTERM, then SIGKILL if the server lingers; safe to repeat
+#   xvfb_wait_window PID   prints the window of the server's one client, process PID
 #
 # XVFB_SCREEN overrides the screen size and depth (default 1280x1024x24).
 
@@ -61,4 +62,22 @@ xvfb_stop() {
     rm -rf "$XVFB_DIR"
     XVFB_DIR=""
   fi
+}
+
+# Prints the first viewable child of the root: with the program as this server's only
+# client, that is its window. Waits up to 20 s while process $1 runs; fails if the
+# process ends first or no window shows in time.
+xvfb_wait_window() {
+  local pid=$1 id
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x[0-9a-f]+$/ {print $1}'); do
+      if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
 }

@@ -41,25 +41,10 @@ program_log=$(mktemp -t xvfb-program.XXXXXX)
 "$program" </dev/null >"$program_log" 2>&1 &
 program_pid=$!
 
-# The program is this server's only client, so its window is the first viewable
-# child of the root.
-viewable_top_level() {
-  local id
-  for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x[0-9a-f]+$/ {print $1}'); do
-    if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$id"
-      return 0
-    fi
-  done
-}
-window=""
-for _ in $(seq 200); do
+if ! window=$(xvfb_wait_window "$program_pid"); then
   kill -0 "$program_pid" 2>/dev/null || program_failed "exited before showing a window"
-  window=$(viewable_top_level)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || program_failed "showed no window within 20 s"
+  program_failed "showed no window within 20 s"
+fi
 
 # With no window manager an unplaced window sits at -1,-1, partly off screen,
 # and only on-screen pixels can be read: move it fully into view first. The
