@@ -5,7 +5,9 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libpoco-dev
-          xvfb x11-utils xdotool imagemagick zlib1g-dev)
+          xvfb x11-utils xdotool imagemagick zlib1g-dev
+          libegl-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+          libpng-dev libstb-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
              valgrind gnuplot-nox)

@@ -1,0 +1,17 @@
+// Where a window that renders off screen hands its frames: the recorder is one, and a
+// test can be another. Frames are RGBA, 8 bits a channel, width * height * 4 bytes, with
+// the bottom row first, as glReadPixels gives them.
+#pragma once
+
+class ofFrameSink {
+public:
+    virtual ~ofFrameSink() {}
+
+    // Storage for the next frame's pixels; may wait while every buffer is still in use.
+    // Returns nullptr once the sink has failed, and the window then stops.
+    virtual unsigned char* acquireFrame() = 0;
+
+    // The buffer from the last acquireFrame is filled with frame number frameIndex
+    // (0, 1, 2, ...) and belongs to the sink again.
+    virtual void submitFrame(int frameIndex) = 0;
+};
