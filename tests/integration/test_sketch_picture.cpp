@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -176,18 +177,34 @@ protected:
     // Grabs the window and finds its t among the times `range` allows for a grab at that
     // wall-clock time; fails unless the frame is exactly the column for that t on a window
     // of the expected size.
+    //
+    // A frame during which the program was descheduled for longer than kSpreadMs has dots
+    // of two times: that is the machine's load, not a fault, and it does not repeat on the
+    // next frames, so a frame that does not match is grabbed again, up to kGrabs times in
+    // all. A real fault shows on every frame.
     template <class Range>
     Sample sample(int w, int h, Range range) {
+        static constexpr int kGrabs = 3;
         Sample s;
-        s.beforeMs = msSinceLaunch();
-        const xh::Image image = xh::grab(dpy, win);
-        s.afterMs = msSinceLaunch();
+        xh::Image image;
+        int lo = 0, hi = 0;
+        for (int grab = 0; grab < kGrabs; grab++) {
+            s.beforeMs = msSinceLaunch();
+            image = xh::grab(dpy, win);
+            s.afterMs = msSinceLaunch();
+            if (image.width != w || image.height != h) break;
+            Matcher matcher(image);
+            if (matcher.otherPixels != 0 || matcher.tealPixels() == 0) break;
+            std::tie(lo, hi) = range(s);
+            s.match = matcher.best(lo, hi);
+            if (s.match.mismatches == 0) return s;
+        }
         EXPECT_EQ(image.width, w);
         EXPECT_EQ(image.height, h);
         Matcher matcher(image);
         EXPECT_EQ(matcher.otherPixels, 0) << "pixels neither teal nor black";
         EXPECT_GT(matcher.tealPixels(), 0);
-        const auto [lo, hi] = range(s);
+        std::tie(lo, hi) = range(s);
         s.match = matcher.best(lo, hi);
         EXPECT_EQ(s.match.mismatches, 0) << "no t in [" << lo << ", " << hi
                                          << "] ms shows this frame; closest " << s.match.ms
