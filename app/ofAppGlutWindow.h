@@ -1,8 +1,8 @@
 // The window on GLUT: creates the GL surface, runs the frame loop inside glutMainLoop and
 // turns GLUT callbacks into the application's hooks and the core events.
 //
-// All window state lives in module variables (one set per process, see
-// ofAppGlutWindowState.h), because GLUT calls back through plain function pointers.
+// The frame loop and the input routing are the ones every window shares (ofFrameLoop.h);
+// this class adds what is GLUT's: creation, the callbacks, screen modes and the cursor.
 #pragma once
 
 #include <string>

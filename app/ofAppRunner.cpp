@@ -2,14 +2,21 @@
 
 #include <stdlib.h>
 
+#include "ofAppRunnerState.h"
 #include "ofMath.h"
 #include "ofPlatform.h"
 #include "ofUtils.h"
 
-ofBaseApp* OFSAptr = nullptr;        // the running application; owned from ofRunApp on
-ofAppBaseWindow* window = nullptr;  // the window; owned by the entry point
+// The runner's state. Internal linkage, so that a sketch may have globals of these names.
+static ofBaseApp* OFSAptr = nullptr;        // the running application; owned from ofRunApp on
+static ofAppBaseWindow* window = nullptr;  // the window; owned by the entry point
+static ofEventArgs voidEventArgs;          // passed to the exit event
+
 ofCoreEvents ofEvents;
-ofEventArgs voidEventArgs;  // passed to the exit event
+
+ofRunnerState ofGetRunnerState() {
+    return {&OFSAptr, &window};
+}
 
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
     window = windowPtr;

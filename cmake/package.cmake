@@ -13,7 +13,7 @@ set(SC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/swaying-column)
 set(SC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${SC_PACKAGE})
 
 # The headers a sketch sees, installed side by side: they include one another by bare
-# name. The window's module state (ofAppGlutWindowState.h) and the platform layer
+# name. The shared frame loop with the window state (ofFrameLoop.h) and the platform layer
 # (ofPlatform.h) are the runtime's inside and stay out.
 set(SC_PUBLIC_HEADERS
   app/ofMain.h

@@ -9,14 +9,25 @@
 
 #include "fake_gl.h"
 #include "ofAppGlutWindow.h"
-#include "ofAppGlutWindowState.h"
+#include "ofFrameLoop.h"
 #include "ofAppRunner.h"
+#include "ofAppRunnerState.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
 
-// The runner's globals.
-extern ofBaseApp* OFSAptr;
-extern ofAppBaseWindow* window;
+// The window's module state, shared by every window.
+inline ofWindowState& windowState() {
+    return ofGetWindowState();
+}
+
+// The runner's pointers to the application and the window.
+inline ofBaseApp*& runnerApp() {
+    return *ofGetRunnerState().OFSAptr;
+}
+
+inline ofAppBaseWindow*& runnerWindow() {
+    return *ofGetRunnerState().window;
+}
 
 // Runs `body` in a newly started copy of the test binary, where every static of the
 // runtime still has its value from program start (the circle table, say), and expects it
@@ -41,10 +52,10 @@ protected:
     void SetUp() override {
         fake::reset();
         fake::setTimeMs(startMs);
-        OFSAptr = nullptr;
-        window = nullptr;
-        ofAppPtr = nullptr;
-        windowW = windowH = 0;
+        runnerApp() = nullptr;
+        runnerWindow() = nullptr;
+        windowState().ofAppPtr = nullptr;
+        windowState().modes.windowW = windowState().modes.windowH = 0;
         bgColor[0] = bgColor[1] = bgColor[2] = bgColor[3] = 0.0f;
         bBakgroundAuto = true;
         currentStyle = ofStyle();
@@ -55,10 +66,10 @@ protected:
     void TearDown() override {
         // The runner owns the application; the exit handler it registered must find
         // nothing left to delete when the test binary exits.
-        delete OFSAptr;
-        OFSAptr = nullptr;
-        ofAppPtr = nullptr;
-        window = nullptr;
+        delete runnerApp();
+        runnerApp() = nullptr;
+        windowState().ofAppPtr = nullptr;
+        runnerWindow() = nullptr;
         clearListeners();
         fake::reset();
     }

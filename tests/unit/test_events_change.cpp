@@ -228,11 +228,11 @@ TEST_F(EventsChange, AFrameCutShortByAThrowingDrawListenerIsNotCounted) {
     fake::callbacks().idle();
     thrower.throwsLeft = 1;
     EXPECT_THROW(fake::callbacks().display(), ListenerFault);
-    EXPECT_EQ(window->getFrameNum(), 1);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), 1);
     EXPECT_EQ(fake::count("glutSwapBuffers"), 1u);
 
     frame();
-    EXPECT_EQ(window->getFrameNum(), 2);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), 2);
     EXPECT_EQ(fake::count("glutSwapBuffers"), 2u);
 }
 

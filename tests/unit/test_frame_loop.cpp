@@ -70,9 +70,9 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {
-    nFramesSinceWindowResized = 9;
+    windowState().clock.nFramesSinceWindowResized = 9;
     glutWindow.initializeWindow();
-    EXPECT_EQ(nFramesSinceWindowResized, 0);
+    EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, 0);
 }
 
 TEST_F(FrameLoop, WithoutApplicationTheEventsStillRun) {
@@ -139,14 +139,14 @@ TEST_F(FrameLoop, IdlePassMeasuresFromTheEndOfThePreviousPause) {
     display();
     fake::advanceMs(100);
     idle();  // unpaced, but its reading counts
-    EXPECT_EQ(prevMillis, 100);
+    EXPECT_EQ(windowState().clock.prevMillis, 100);
     glutWindow.setFrameRate(60);
     display();
     fake::advanceMs(5);
     fake::clearCalls();
     idle();
-    EXPECT_EQ(diffMillis, 5);
-    EXPECT_EQ(prevMillis, 116);  // after the 11 ms pause
+    EXPECT_EQ(windowState().clock.diffMillis, 5);
+    EXPECT_EQ(windowState().clock.prevMillis, 116);  // after the 11 ms pause
     display();
     fake::advanceMs(4);
     idle();
@@ -163,8 +163,8 @@ TEST_F(FrameLoop, SetFrameRateGivesATruncatedPeriodAndRestartsTheEstimate) {
                    Case{1, 1000}, Case{0.5f, 2000}, Case{1000, 1}, Case{3000, 0},
                    Case{-10, -100}}) {
         glutWindow.setFrameRate(c.rate);
-        EXPECT_TRUE(bFrameRateSet) << c.rate;
-        EXPECT_EQ(millisForFrame, c.millis) << c.rate;
+        EXPECT_TRUE(windowState().clock.bFrameRateSet) << c.rate;
+        EXPECT_EQ(windowState().clock.millisForFrame, c.millis) << c.rate;
         EXPECT_EQ(glutWindow.getFrameRate(), c.rate);
     }
 }
@@ -172,8 +172,8 @@ TEST_F(FrameLoop, SetFrameRateGivesATruncatedPeriodAndRestartsTheEstimate) {
 TEST_F(FrameLoop, SetFrameRateZeroTurnsPacingOffAndKeepsTheValues) {
     glutWindow.setFrameRate(60);
     glutWindow.setFrameRate(0);
-    EXPECT_FALSE(bFrameRateSet);
-    EXPECT_EQ(millisForFrame, 16);
+    EXPECT_FALSE(windowState().clock.bFrameRateSet);
+    EXPECT_EQ(windowState().clock.millisForFrame, 16);
     EXPECT_EQ(glutWindow.getFrameRate(), 60.0f);
 }
 
@@ -181,12 +181,12 @@ TEST_F(FrameLoop, SetFrameRateZeroTurnsPacingOffAndKeepsTheValues) {
 // made the nearest int rather than left to chance.
 TEST_F(FrameLoop, SetFrameRateWithoutARepresentablePeriod) {
     glutWindow.setFrameRate(1e-9f);
-    EXPECT_EQ(millisForFrame, INT_MAX);
+    EXPECT_EQ(windowState().clock.millisForFrame, INT_MAX);
     glutWindow.setFrameRate(-1e-9f);
-    EXPECT_EQ(millisForFrame, INT_MIN);
+    EXPECT_EQ(windowState().clock.millisForFrame, INT_MIN);
     glutWindow.setFrameRate(NAN);
-    EXPECT_TRUE(bFrameRateSet);
-    EXPECT_EQ(millisForFrame, 0);
+    EXPECT_TRUE(windowState().clock.bFrameRateSet);
+    EXPECT_EQ(windowState().clock.millisForFrame, 0);
     EXPECT_TRUE(std::isnan(glutWindow.getFrameRate()));
 }
 
@@ -227,7 +227,7 @@ TEST_F(FrameLoop, FirstDisplayPassInAWindowReappliesItsSizeWithoutMovingIt) {
     EXPECT_EQ(fake::last("glutReshapeWindow")->a[1], 700);
     EXPECT_EQ(fake::count("glutPositionWindow"), 0u);
     EXPECT_EQ(ofPlatformSystemUIMode(), OF_SYSTEM_UI_NORMAL);
-    EXPECT_FALSE(bNewScreenMode);
+    EXPECT_FALSE(windowState().modes.bNewScreenMode);
     fake::clearCalls();
     display();
     EXPECT_EQ(fake::count("glutReshapeWindow"), 0u);
@@ -341,21 +341,21 @@ TEST_F(FrameLoop, FrameTimingSmoothsTheRate) {
     start();
     fake::advanceMs(20);  // the first frame is measured from the clock reset
     frame();
-    EXPECT_FLOAT_EQ(fps, 50.0f);
+    EXPECT_FLOAT_EQ(windowState().clock.fps, 50.0f);
     EXPECT_FLOAT_EQ(glutWindow.getFrameRate(), 59.0f);
     EXPECT_NEAR(glutWindow.getLastFrameTime(), 0.02, 1e-6);
 
     fake::advanceMs(20);
     frame();
     EXPECT_NEAR(glutWindow.getFrameRate(), 58.1f, 1e-4);
-    EXPECT_EQ(timeThen, 0.04f);
+    EXPECT_EQ(windowState().clock.timeThen, 0.04f);
     EXPECT_EQ(glutWindow.getFrameNum(), 2);
 
     // A frame within the same millisecond measures nothing, yet counts.
-    float rateBefore = glutWindow.getFrameRate(), fpsBefore = fps;
+    float rateBefore = glutWindow.getFrameRate(), fpsBefore = windowState().clock.fps;
     frame();
     EXPECT_EQ(glutWindow.getFrameRate(), rateBefore);
-    EXPECT_EQ(fps, fpsBefore);
+    EXPECT_EQ(windowState().clock.fps, fpsBefore);
     EXPECT_EQ(glutWindow.getLastFrameTime(), 0.0);
     EXPECT_EQ(glutWindow.getFrameNum(), 3);
 }
@@ -382,16 +382,16 @@ TEST_F(FrameLoop, ResizeRecordsTheSizeThenCallsTheHookThenTheEvent) {
         std::pair<int, int> seen;
     };
     auto* sized = new SizeAtHook(timeline);
-    ofAppPtr = sized;
+    windowState().ofAppPtr = sized;
     timeline.clear();
     ofAppGlutWindow::resize_cb(640, 480);
     EXPECT_EQ(timeline.merged(), (Strings{"windowResized hook 640x480", "windowResized event 640x480"}));
     EXPECT_EQ(sized->seen, (std::pair<int, int>{640, 480}));
-    EXPECT_EQ(nFramesSinceWindowResized, 0);
+    EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, 0);
     EXPECT_EQ(glutWindow.getWindowSize().x, 640.0f);
     EXPECT_EQ(glutWindow.getWindowSize().y, 480.0f);
     EXPECT_EQ(glutWindow.getWindowSize().z, 0.0f);
-    ofAppPtr = app;
+    windowState().ofAppPtr = app;
     delete sized;
 
     fake::clearCalls();

@@ -206,17 +206,17 @@ TEST_F(Input, MouseIsIgnoredUntilTheFirstFrameIsDisplayed) {
     };
     app->mouseX = 11;
     app->mouseY = 12;
-    buttonInUse = 1;
+    windowState().input.buttonInUse = 1;
     for (int frames : {0, -1}) {
         SCOPED_TRACE(frames);
-        nFrameCount = frames;
+        windowState().clock.nFrameCount = frames;
         EXPECT_EQ(after(everyMouseCallback), Journal{});
         EXPECT_EQ(app->mouseX, 11);
         EXPECT_EQ(app->mouseY, 12);
-        EXPECT_EQ(buttonInUse, 1);
+        EXPECT_EQ(windowState().input.buttonInUse, 1);
     }
 
-    nFrameCount = 0;
+    windowState().clock.nFrameCount = 0;
     frame();
     EXPECT_EQ(after([&] { glut().passiveMotion(54, 64); }),
               (Journal{"mouseMoved 54 64 at 54 64", "event mouseMoved 54 64 0"}));
@@ -246,7 +246,7 @@ TEST_F(Input, DragsReportTheButtonOfTheLastButtonCallback) {
     EXPECT_EQ(drag(16, 17), (Journal{"mouseDragged 16 17 9 at 16 17", "event mouseDragged 16 17 9"}));
     // Moves with no button leave it alone.
     glut().passiveMotion(1, 1);
-    EXPECT_EQ(buttonInUse, 9);
+    EXPECT_EQ(windowState().input.buttonInUse, 9);
 }
 
 TEST_F(Input, AStateNeitherDownNorUpOnlyUpdatesPositionAndButton) {
@@ -256,7 +256,7 @@ TEST_F(Input, AStateNeitherDownNorUpOnlyUpdatesPositionAndButton) {
         EXPECT_EQ(after([&] { glut().mouse(GLUT_RIGHT_BUTTON, state, 70 + state, 80); }), Journal{});
         EXPECT_EQ(app->mouseX, 70 + state);
         EXPECT_EQ(app->mouseY, 80);
-        EXPECT_EQ(buttonInUse, GLUT_RIGHT_BUTTON);
+        EXPECT_EQ(windowState().input.buttonInUse, GLUT_RIGHT_BUTTON);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_F(Input, WithoutAnApplicationOnlyTheEventsAreNotified) {
                        "event keyReleased 362", "event mouseMoved 1 2 0",
                        "event mousePressed 3 4 2", "event mouseDragged 5 6 2",
                        "event mouseReleased 7 8 2"}));
-    EXPECT_EQ(buttonInUse, GLUT_MIDDLE_BUTTON);
+    EXPECT_EQ(windowState().input.buttonInUse, GLUT_MIDDLE_BUTTON);
 }
 
 // ---- the argument records -----------------------------------------------------------

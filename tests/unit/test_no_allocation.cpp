@@ -50,7 +50,7 @@ TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothin
         const fake::Callbacks& cb = fake::callbacks();
         for (int i = 0; i < 1000; i++) {
             // Pacing on for the second half, so its pause is part of the loop too.
-            if (i == 500) window->setFrameRate(60);
+            if (i == 500) runnerWindow()->setFrameRate(60);
             cb.idle();
             cb.display();
             fake::advanceMs(16);
@@ -68,7 +68,7 @@ TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothin
     });
 
     EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(window->getFrameNum(), 1000);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), 1000);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * 150u);
     EXPECT_EQ(fake::count("usleep"), 500u);  // each paced idle pass
 }

@@ -26,8 +26,8 @@ public:
     }
     void initializeWindow() override {
         journal.push_back("initializeWindow");
-        appAtInitialize = OFSAptr;
-        if (OFSAptr) mouseAtInitialize = {OFSAptr->mouseX, OFSAptr->mouseY};
+        appAtInitialize = runnerApp();
+        if (runnerApp()) mouseAtInitialize = {runnerApp()->mouseX, runnerApp()->mouseY};
         // Time that passes here must not count: the runner resets the clock after.
         fake::advanceMs(7);
     }
@@ -56,7 +56,7 @@ public:
 // Listens to the exit event and looks at the application while doing so.
 struct ExitListener {
     void onExit(ofEventArgs&) {
-        journal.push_back(OFSAptr ? "exit event, app alive" : "exit event, no app");
+        journal.push_back(runnerApp() ? "exit event, app alive" : "exit event, no app");
     }
 };
 
@@ -71,12 +71,12 @@ protected:
 
 TEST_F(Runner, CallsTheWindowInOrderWithTheArgumentsUnchanged) {
     ofSetupOpenGL(&recorder, 1024, 768, OF_MODE_GAME);
-    EXPECT_EQ(window, &recorder);
+    EXPECT_EQ(runnerWindow(), &recorder);
     auto* app = new RecordingApp;
     ofRunApp(app);
     EXPECT_EQ(journal, (std::vector<std::string>{"setupOpenGL 1024 768 2", "initializeWindow",
                                                   "runAppViaInfiniteLoop"}));
-    EXPECT_EQ(OFSAptr, app);
+    EXPECT_EQ(runnerApp(), app);
     EXPECT_EQ(recorder.appAtInitialize, app);
     EXPECT_EQ(recorder.appInLoop, app);
 }
@@ -116,7 +116,7 @@ TEST_F(Runner, RunsANullApplication) {
     ofRunApp(nullptr);
     EXPECT_EQ(journal.back(), "runAppViaInfiniteLoop");
     EXPECT_EQ(recorder.appInLoop, nullptr);
-    EXPECT_EQ(OFSAptr, nullptr);
+    EXPECT_EQ(runnerApp(), nullptr);
 }
 
 // Left to us by the design: with no window yet, ofRunApp returns instead of calling
@@ -124,14 +124,14 @@ TEST_F(Runner, RunsANullApplication) {
 TEST_F(Runner, RunAppBeforeSetupOpenGLDoesNothing) {
     RecordingApp app;
     ofRunApp(&app);
-    EXPECT_EQ(OFSAptr, nullptr);
+    EXPECT_EQ(runnerApp(), nullptr);
     EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(Runner, ExitHandlerCallsTheHookThenTheEventThenDeletes) {
     ExitListener listener;
     ofEvents.exit += Poco::delegate(&listener, &ExitListener::onExit);
-    OFSAptr = new RecordingApp;
+    runnerApp() = new RecordingApp;
     ofExitCallback();
     ofEvents.exit -= Poco::delegate(&listener, &ExitListener::onExit);
     EXPECT_EQ(journal,

@@ -115,7 +115,7 @@ TEST_P(ScreenModeTable, RequestsAndTheNextDisplayPass) {
         if (*r == 'T') glutWindow.toggleFullscreen();
     }
     EXPECT_EQ(glutWindow.getWindowMode(), c.mode);
-    EXPECT_EQ(bNewScreenMode, c.pending);
+    EXPECT_EQ(windowState().modes.bNewScreenMode, c.pending);
     EXPECT_EQ(fake::callCount(), 0u);
 
     displayPass();
@@ -131,7 +131,7 @@ TEST_P(ScreenModeTable, RequestsAndTheNextDisplayPass) {
     if (c.reshaped) expectLast("glutReshapeWindow", 320, 240);
     if (c.moved) expectLast("glutPositionWindow", c.x, c.y);
     EXPECT_EQ(ofPlatformSystemUIMode(), c.uiMode);
-    EXPECT_EQ(bNewScreenMode, c.start == OF_MODE_GAME);
+    EXPECT_EQ(windowState().modes.bNewScreenMode, c.start == OF_MODE_GAME);
     EXPECT_EQ(glutWindow.getWindowMode(), c.mode);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ScreenModeTest, BackFromFullScreenAtTheSavedPositionAndRequestedSize) {
     fake::clearCalls();
     glutWindow.setWindowPosition(100, 50);
     expectLast("glutPositionWindow", 100, 50);
-    EXPECT_FALSE(bNewScreenMode);
+    EXPECT_FALSE(windowState().modes.bNewScreenMode);
 
     glutWindow.setFullscreen(false);
     displayPass();
@@ -189,7 +189,7 @@ TEST_F(ScreenModeTest, ShapeSetInFullScreenIsRestoredOnReturn) {
     glutWindow.setWindowShape(800, 600);
     expectLast("glutReshapeWindow", 800, 600);
     EXPECT_EQ(glutWindow.getWindowMode(), OF_MODE_FULLSCREEN);
-    EXPECT_FALSE(bNewScreenMode);
+    EXPECT_FALSE(windowState().modes.bNewScreenMode);
 
     glutWindow.setFullscreen(false);
     displayPass();

@@ -164,7 +164,7 @@ TEST_F(Sketch, TheFrameAfterAReshapeStandsOnTheNewSize) {
 
 TEST_F(Sketch, EachDotReadsTheClockTwiceAndTheSizeOnce) {
     ClockAdvancingWindow clockWindow;
-    window = &clockWindow;
+    runnerWindow() = &clockWindow;
     testApp sketch;
     sketch.setup();
 

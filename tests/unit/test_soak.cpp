@@ -202,11 +202,11 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
             malloc_counter_clear();
             malloc_counter_arm(1);
         }
-        if (p == passes / 2) window->setFrameRate(60);
+        if (p == passes / 2) runnerWindow()->setFrameRate(60);
 
         fake::callbacks().idle();
         r.sent.updates++;
-        const bool mouseLive = window->getFrameNum() > 0;
+        const bool mouseLive = runnerWindow()->getFrameNum() > 0;
         const int length = p % 1000 == 0 ? kStormSize : (int)(p % 4);
         for (int i = 0; i < length; i++) send(kStorm[(p * 7 + i) % kStormSize], r, mouseLive);
         if (length > 0) r.storms++;
@@ -214,8 +214,8 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
         r.sent.draws++;
         r.passes++;
 
-        r.rateAlwaysFinite &= std::isfinite(window->getFrameRate()) &&
-                              std::isfinite(window->getLastFrameTime());
+        r.rateAlwaysFinite &= std::isfinite(runnerWindow()->getFrameRate()) &&
+                              std::isfinite(runnerWindow()->getLastFrameTime());
         fake::advanceMs(kStepMs[p % 8]);
     }
     malloc_counter_arm(0);
@@ -250,7 +250,7 @@ TEST_F(Soak, AMillionPassesWithInputStormsCountEverythingAndAllocateNothing) {
     const SoakResult r = soak(kPasses, 2000, listener);
 
     EXPECT_EQ(r.passes, kPasses);
-    EXPECT_EQ(window->getFrameNum(), kPasses);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), kPasses);
     // runAppViaInfiniteLoop updates once before the loop.
     Tally sent = r.sent;
     sent.updates++;
@@ -259,7 +259,7 @@ TEST_F(Soak, AMillionPassesWithInputStormsCountEverythingAndAllocateNothing) {
     EXPECT_EQ(listener.lastWidth, r.lastWidth);
     EXPECT_EQ(listener.lastHeight, r.lastHeight);
     EXPECT_TRUE(r.rateAlwaysFinite);
-    EXPECT_GT(window->getFrameRate(), 0.0f);
+    EXPECT_GT(runnerWindow()->getFrameRate(), 0.0f);
     EXPECT_GT(fake::usleepTotalUs(), 0);  // the paced half did pause
     EXPECT_EQ(r.allocations, perNotification * (unsigned long)r.listenedNotifications)
         << r.listenedNotifications << " notifications reached the listener, at "
@@ -282,7 +282,7 @@ TEST_F(Soak, TheSketchSurvivesTheStormsAndAllocatesNothing) {
 
     const SoakResult r = soak(kPasses, 1000, listener);
 
-    EXPECT_EQ(window->getFrameNum(), kPasses);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), kPasses);
     Tally sent = r.sent;
     sent.updates++;
     EXPECT_EQ(listener.heard, sent);
@@ -304,14 +304,14 @@ TEST_F(Soak, TheFrameCountersStopAtIntMaxRatherThanOverflow) {
     runApp(app);
     frame();
     bBakgroundAuto = false;
-    nFrameCount = INT_MAX - 1;
-    nFramesSinceWindowResized = INT_MAX - 1;
+    windowState().clock.nFrameCount = INT_MAX - 1;
+    windowState().clock.nFramesSinceWindowResized = INT_MAX - 1;
 
     fake::clearCalls();
     for (int i = 0; i < 3; i++) frame();
 
-    EXPECT_EQ(window->getFrameNum(), INT_MAX);
-    EXPECT_EQ(nFramesSinceWindowResized, INT_MAX);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), INT_MAX);
+    EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, INT_MAX);
     EXPECT_EQ(fake::count("glClear"), 0u);
     fake::callbacks().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
     EXPECT_EQ(app->seen.mousePressed, 1);

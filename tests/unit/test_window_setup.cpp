@@ -57,11 +57,11 @@ TEST_P(WindowModes, CreateAWindowOfTheGivenSize) {
     EXPECT_EQ(sizeQueries, (std::vector<double>{GLUT_WINDOW_WIDTH, GLUT_WINDOW_HEIGHT,
                                                 GLUT_WINDOW_WIDTH, GLUT_WINDOW_HEIGHT}));
 
-    EXPECT_EQ(windowMode, GetParam());
+    EXPECT_EQ(windowState().modes.windowMode, GetParam());
     EXPECT_EQ(glutWindow.getWindowMode(), GetParam());
-    EXPECT_TRUE(bNewScreenMode);
-    EXPECT_EQ(requestedWidth, 1000);
-    EXPECT_EQ(requestedHeight, 700);
+    EXPECT_TRUE(windowState().modes.bNewScreenMode);
+    EXPECT_EQ(windowState().modes.requestedWidth, 1000);
+    EXPECT_EQ(windowState().modes.requestedHeight, 700);
     ofPoint size = glutWindow.getWindowSize();
     EXPECT_EQ(size.x, 1000.0f);
     EXPECT_EQ(size.y, 700.0f);
@@ -116,9 +116,9 @@ TEST_P(GameMode, EntersGameModeWithoutGraphicDefaults) {
 
     // No graphic defaults: the background keeps its starting value.
     for (int i = 0; i < 4; ++i) EXPECT_EQ(bgColor[i], 0.0f);
-    EXPECT_EQ(requestedWidth, 0);
-    EXPECT_EQ(requestedHeight, 0);
-    EXPECT_EQ(windowMode, OF_MODE_GAME);
+    EXPECT_EQ(windowState().modes.requestedWidth, 0);
+    EXPECT_EQ(windowState().modes.requestedHeight, 0);
+    EXPECT_EQ(windowState().modes.windowMode, OF_MODE_GAME);
     // The size is what GLUT reports for the game-mode screen.
     EXPECT_EQ(glutWindow.getWindowSize().x, possible ? 1024.0f : 1280.0f);
     EXPECT_EQ(glutWindow.getWindowSize().y, possible ? 768.0f : 1024.0f);
@@ -130,7 +130,7 @@ TEST_P(GameMode, EntersGameModeWithoutGraphicDefaults) {
     EXPECT_EQ(fake::count("glutReshapeWindow") + fake::count("glutFullScreen") +
                   fake::count("glutPositionWindow"),
               0u);
-    EXPECT_TRUE(bNewScreenMode);
+    EXPECT_TRUE(windowState().modes.bNewScreenMode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Possible, GameMode, ::testing::Bool(),
@@ -149,10 +149,10 @@ TEST_F(WindowSetup, FirstDisplayPassMakesAFullScreenWindowFullScreen) {
 
     EXPECT_EQ(fake::names({"glutGet", "glutFullScreen", "glViewport"}),
               (Strings{"glutGet", "glutGet", "glutFullScreen", "glViewport"}));
-    EXPECT_EQ(nonFullScreenX, 40);
-    EXPECT_EQ(nonFullScreenY, 30);
+    EXPECT_EQ(windowState().modes.nonFullScreenX, 40);
+    EXPECT_EQ(windowState().modes.nonFullScreenY, 30);
     EXPECT_EQ(ofPlatformSystemUIMode(), OF_SYSTEM_UI_ALL_HIDDEN);
-    EXPECT_FALSE(bNewScreenMode);
+    EXPECT_FALSE(windowState().modes.bNewScreenMode);
     // Until GLUT reports the new size through the reshape callback, the creation size.
     const fake::Call* v = fake::last("glViewport");
     EXPECT_EQ(std::vector<double>(v->a, v->a + 4), (std::vector<double>{0, 0, 1024, 768}));
@@ -167,7 +167,7 @@ TEST_F(WindowSetup, FirstDisplayPassOfAnUnknownModeOnlyClearsThePendingChange) {
     EXPECT_EQ(fake::count("glutReshapeWindow") + fake::count("glutFullScreen") +
                   fake::count("glutPositionWindow"),
               0u);
-    EXPECT_FALSE(bNewScreenMode);
+    EXPECT_FALSE(windowState().modes.bNewScreenMode);
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+#include "ofFrameLoop.h"
+
+#include <limits.h>
+#include <math.h>
+#include <stdint.h>
+#include <unistd.h>
+
+#include <GL/gl.h>
+
+#include "ofAppRunner.h"
+#include "ofBaseApp.h"
+#include "ofConstants.h"
+#include "ofGraphics.h"
+#include "ofUtils.h"
+
+// ---------------------------------------------------------------------------------------
+// Module state. Internal linkage: a sketch's own globals never collide with it.
+
+static ofWindowState state;
+
+// Frames shorter than this are taken as "no time measured" rather than as a huge rate.
+static const double minMeasurableFrameTime = 0.00001;
+
+// How many display passes after start or a reshape are cleared regardless of the
+// automatic-clearing switch, so a window never shows uninitialised buffers.
+static const int framesClearedAfterReset = 2;
+
+ofWindowState& ofGetWindowState() {
+    return state;
+}
+
+void ofResetWindowState() {
+    ofWindowState::FrameClock& clock = state.clock;
+    clock.nFrameCount = 0;
+    clock.nFramesSinceWindowResized = 0;
+    clock.bEnableSetupScreen = true;
+    clock.bFrameRateSet = false;
+    clock.millisForFrame = 0;
+    clock.prevMillis = 0;
+    clock.diffMillis = 0;
+    clock.timeThen = 0.0f;
+    clock.timeNow = 0.0f;
+    clock.fps = 60.0f;
+    clock.frameRate = 60.0f;
+    clock.lastFrameTime = 0.0;
+
+    ofWindowState::ScreenModes& modes = state.modes;
+    modes.windowMode = OF_MODE_WINDOW;
+    modes.bNewScreenMode = true;
+    modes.requestedWidth = 0;
+    modes.requestedHeight = 0;
+    modes.nonFullScreenX = -1;
+    modes.nonFullScreenY = -1;
+
+    state.input.buttonInUse = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame loop
+
+void ofFrameLoopStart(ofBaseApp* appPtr) {
+    static ofEventArgs voidEventArgs;
+
+    state.ofAppPtr = appPtr;
+    if (appPtr != nullptr) {
+        appPtr->setup();
+        appPtr->update();
+    }
+    ofEvents.setup.notify(nullptr, voidEventArgs);
+    ofEvents.update.notify(nullptr, voidEventArgs);
+}
+
+// A pause that fills what is left of the frame period; computed in 64 bits because
+// the period may be anything up to INT_MAX milliseconds.
+static void pauseForRestOfFrame() {
+    long long restMicros = ((long long)state.clock.millisForFrame - state.clock.diffMillis) * 1000;
+    usleep(restMicros < UINT_MAX ? (useconds_t)restMicros : UINT_MAX);
+}
+
+void ofFrameLoopPace() {
+    ofWindowState::FrameClock& clock = state.clock;
+    if (clock.nFrameCount != 0 && clock.bFrameRateSet) {
+        clock.diffMillis = (int)((uint32_t)ofGetElapsedTimeMillis() - (uint32_t)clock.prevMillis);
+        if (clock.diffMillis <= clock.millisForFrame) pauseForRestOfFrame();
+    }
+    clock.prevMillis = ofGetElapsedTimeMillis();
+}
+
+void ofFrameLoopUpdate() {
+    static ofEventArgs voidEventArgs;
+
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->update();
+    ofEvents.update.notify(nullptr, voidEventArgs);
+}
+
+static void clearToBackground(const float* color) {
+    glClearColor(color[0], color[1], color[2], color[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+static void measureFrame() {
+    ofWindowState::FrameClock& clock = state.clock;
+    clock.timeNow = ofGetElapsedTimef();
+    double frameTime = (double)(clock.timeNow - clock.timeThen);
+    if (frameTime > minMeasurableFrameTime) {
+        clock.fps = (float)(1.0 / frameTime);
+        clock.frameRate = 0.9f * clock.frameRate + 0.1f * clock.fps;
+    }
+    clock.lastFrameTime = frameTime;
+    clock.timeThen = clock.timeNow;
+}
+
+// Frame counters stop at INT_MAX: overflowing is undefined, and a wrap to negative
+// values would shut the mouse out again and clear frames as after a reshape.
+static void countFrame(int& counter) {
+    if (counter < INT_MAX) counter++;
+}
+
+void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
+    static ofEventArgs voidEventArgs;
+    ofWindowState::FrameClock& clock = state.clock;
+
+    if (state.modes.windowMode != OF_MODE_GAME && state.modes.bNewScreenMode) {
+        steps.applyScreenMode();
+        state.modes.bNewScreenMode = false;
+    }
+
+    int height = ofGetHeight();
+    glViewport(0, 0, ofGetWidth(), height > 0 ? height : 1);
+
+    // One sample of the switch governs both clearing rules of this pass, so a change made
+    // while drawing takes effect from the next pass.
+    float* bgPtr = ofBgColorPtr();
+    bool bClearAuto = ofbClearBg();
+
+    if (bClearAuto || clock.nFrameCount <= framesClearedAfterReset) clearToBackground(bgPtr);
+
+    if (clock.bEnableSetupScreen) ofSetupScreen();
+
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->draw();
+    ofEvents.draw.notify(nullptr, voidEventArgs);
+
+    // Without automatic clearing, the first frames after start or a reshape would show
+    // whatever the new buffers held; they show the background instead.
+    if (!bClearAuto && clock.nFramesSinceWindowResized <= framesClearedAfterReset) {
+        clearToBackground(bgPtr);
+    }
+
+    steps.swapBuffers();
+
+    countFrame(clock.nFramesSinceWindowResized);
+    measureFrame();
+    countFrame(clock.nFrameCount);
+}
+
+void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h) {
+    state.modes.windowW = w;
+    state.modes.windowH = h;
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->windowResized(w, h);
+    args.width = w;
+    args.height = h;
+    ofEvents.windowResized.notify(nullptr, args);
+
+    state.clock.nFramesSinceWindowResized = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Window operations
+
+// A frame period in whole milliseconds, truncated toward zero. Rates too small for the
+// period to fit an int saturate, and NaN gives 0, where a plain conversion is undefined.
+static int millisForRate(float targetRate) {
+    float millis = (1.0f / targetRate) * 1000.0f;
+    if (isnan(millis)) return 0;
+    if (millis >= (float)INT_MAX) return INT_MAX;
+    if (millis <= (float)INT_MIN) return INT_MIN;
+    return (int)millis;
+}
+
+void ofFrameLoopSetFrameRate(float targetRate) {
+    ofWindowState::FrameClock& clock = state.clock;
+    if (targetRate == 0.0f) {
+        clock.bFrameRateSet = false;
+        return;
+    }
+    clock.bFrameRateSet = true;
+    clock.millisForFrame = millisForRate(targetRate);
+    clock.frameRate = targetRate;
+}
+
+void ofFrameLoopSetFullscreen(bool fullscreen) {
+    ofWindowState::ScreenModes& modes = state.modes;
+    if (modes.windowMode == OF_MODE_GAME) return;
+    if (fullscreen && modes.windowMode != OF_MODE_FULLSCREEN) {
+        modes.bNewScreenMode = true;
+        modes.windowMode = OF_MODE_FULLSCREEN;
+    } else if (!fullscreen && modes.windowMode != OF_MODE_WINDOW) {
+        modes.bNewScreenMode = true;
+        modes.windowMode = OF_MODE_WINDOW;
+    }
+}
+
+void ofFrameLoopToggleFullscreen() {
+    ofWindowState::ScreenModes& modes = state.modes;
+    if (modes.windowMode == OF_MODE_GAME) return;
+    modes.windowMode = modes.windowMode == OF_MODE_WINDOW ? OF_MODE_FULLSCREEN : OF_MODE_WINDOW;
+    modes.bNewScreenMode = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->keyPressed(key);
+    args.key = key;
+    ofEvents.keyPressed.notify(nullptr, args);
+}
+
+void ofNotifyKeyReleased(ofKeyEventArgs& args, int key) {
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->keyReleased(key);
+    args.key = key;
+    ofEvents.keyReleased.notify(nullptr, args);
+}
+
+static void setMousePosition(int x, int y) {
+    if (state.ofAppPtr == nullptr) return;
+    state.ofAppPtr->mouseX = x;
+    state.ofAppPtr->mouseY = y;
+}
+
+void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMouseButtonAction action) {
+    if (state.clock.nFrameCount <= 0) return;
+    ofBaseApp* app = state.ofAppPtr;
+
+    setMousePosition(x, y);
+    if (action == OF_MOUSE_BUTTON_PRESSED) {
+        if (app != nullptr) app->mousePressed(x, y, button);
+        args = {x, y, button};
+        ofEvents.mousePressed.notify(nullptr, args);
+    } else if (action == OF_MOUSE_BUTTON_RELEASED) {
+        if (app != nullptr) {
+            app->mouseReleased(x, y, button);
+            app->mouseReleased();
+        }
+        args = {x, y, button};
+        ofEvents.mouseReleased.notify(nullptr, args);
+    }
+    state.input.buttonInUse = button;
+}
+
+void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
+    if (state.clock.nFrameCount <= 0) return;
+
+    if (state.ofAppPtr != nullptr) {
+        setMousePosition(x, y);
+        state.ofAppPtr->mouseDragged(x, y, state.input.buttonInUse);
+    }
+    args = {x, y, state.input.buttonInUse};
+    ofEvents.mouseDragged.notify(nullptr, args);
+}
+
+void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
+    if (state.clock.nFrameCount <= 0) return;
+
+    if (state.ofAppPtr != nullptr) {
+        setMousePosition(x, y);
+        state.ofAppPtr->mouseMoved(x, y);
+    }
+    // button is never written: a move reports no button.
+    args.x = x;
+    args.y = y;
+    ofEvents.mouseMoved.notify(nullptr, args);
+}

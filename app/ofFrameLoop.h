@@ -1,0 +1,110 @@
+// The frame loop and the input dispatch that every window shares, and the window's module
+// state they work on. A window keeps only what its platform needs: it calls these from its
+// own callbacks, and the order of a frame and the routing of input are written once here.
+//
+// Internal to the runtime: a sketch reaches the window through ofAppBaseWindow and the
+// runner's free functions, never through this state.
+#pragma once
+
+#include "ofEvents.h"
+
+class ofBaseApp;
+
+// The window's module state: one record per process, because window systems call back
+// through plain functions and only one window runs at a time.
+struct ofWindowState {
+    ofBaseApp* ofAppPtr;  // application driven by the callbacks; not owned
+
+    struct FrameClock {
+        int nFrameCount;                // display passes completed
+        int nFramesSinceWindowResized;  // display passes since the last reshape
+        bool bEnableSetupScreen;        // whether the display pass loads the pixel projection
+        bool bFrameRateSet;             // whether the idle pass paces the loop
+        int millisForFrame;             // target frame period in milliseconds
+        int prevMillis;                 // clock reading of the previous idle pass, after its pause
+        int diffMillis;                 // milliseconds since prevMillis at the current idle pass
+        float timeThen;                 // clock at the end of the previous display pass, seconds
+        float timeNow;                  // clock at the end of the current display pass, seconds
+        float fps;                      // rate of the last measured frame
+        float frameRate;                // smoothed frame rate
+        double lastFrameTime;           // duration of the last frame, seconds
+    } clock;
+
+    struct ScreenModes {
+        int windowMode;       // current OF_MODE_* value
+        bool bNewScreenMode;  // a mode change waits for the next display pass
+        int requestedWidth;   // size that applying the windowed mode restores
+        int requestedHeight;
+        int nonFullScreenX;  // position saved on entering full screen
+        int nonFullScreenY;
+        int windowW;  // current drawable size
+        int windowH;
+    } modes;
+
+    struct Input {
+        int buttonInUse;  // last mouse button reported, for drags
+    } input;
+};
+
+// The one record.
+ofWindowState& ofGetWindowState();
+
+// Gives the frame clock, the screen modes and the input their starting values, as a newly
+// constructed window has them. The drawable size and the application pointer are left
+// alone: they belong to whichever window opens next.
+void ofResetWindowState();
+
+// ---- the frame loop ---------------------------------------------------------------------
+
+// Points the loop at the application, then its setup and update hooks, then the setup and
+// update events.
+void ofFrameLoopStart(ofBaseApp* appPtr);
+
+// The pause that paces the loop to the target frame rate, and the clock reading the next
+// idle pass measures from. Pacing waits for the first completed frame.
+void ofFrameLoopPace();
+
+// The idle pass's update hook and event.
+void ofFrameLoopUpdate();
+
+// What a display pass needs from the window it runs in.
+struct ofDisplayPassSteps {
+    // Applies windowMode to the window; called only while a mode change is pending outside
+    // game mode.
+    void (*applyScreenMode)();
+    // Shows the frame just drawn.
+    void (*swapBuffers)();
+};
+
+// A display pass: the pending mode change, the viewport, clearing, the pixel projection,
+// the draw hook and event, the swap, then frame counting and the frame-rate figures.
+void ofFrameLoopDisplay(const ofDisplayPassSteps& steps);
+
+// Records the new drawable size, then the resize hook and event; the next frames are
+// cleared as after a start.
+void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h);
+
+// ---- window operations shared by every window --------------------------------------------
+
+// Paces the loop to targetRate frames per second; 0 turns pacing off.
+void ofFrameLoopSetFrameRate(float targetRate);
+// Mode requests take effect at the start of the next display pass; game mode stays.
+void ofFrameLoopSetFullscreen(bool fullscreen);
+void ofFrameLoopToggleFullscreen();
+
+// ---- input ------------------------------------------------------------------------------
+// Each routes one piece of input to the application's hook first and the core event of the
+// same name after it. The caller keeps one record per window callback and passes it in, so
+// a listener holding on to a record sees it unchanged until that callback runs again.
+// Mouse input is ignored until the first frame has been displayed.
+
+void ofNotifyKeyPressed(ofKeyEventArgs& args, int key);
+void ofNotifyKeyReleased(ofKeyEventArgs& args, int key);
+
+// What a mouse button did; other actions only move the mouse and note the button.
+enum ofMouseButtonAction { OF_MOUSE_BUTTON_PRESSED, OF_MOUSE_BUTTON_RELEASED, OF_MOUSE_BUTTON_OTHER };
+void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMouseButtonAction action);
+// Motion with a button held, reported with the last button.
+void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y);
+// Motion with no button held.
+void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y);
