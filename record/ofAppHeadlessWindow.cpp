@@ -1,5 +1,6 @@
 #include "ofAppHeadlessWindow.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
@@ -95,6 +96,15 @@ bool runFrame(int k) {
     return readBack();
 }
 
+// Mesa's read-back allocates and frees a few megabytes every frame. By default the C
+// library hands freed memory at the top of the heap back to the system at once, so every
+// frame paid for shrinking the heap (a TLB shootdown across the renderer's threads) and
+// for faulting the same pages in again; a high trim threshold keeps them.
+void keepFreedMemory() {
+    const int trimThreshold = 256 << 20;
+    mallopt(M_TRIM_THRESHOLD, trimThreshold);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -145,6 +155,7 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
     modes.requestedHeight = modes.windowH = headless.height = h;
 
     headless.error.clear();
+    keepFreedMemory();
     headless.bReady = headless.gl.create(w, h, headless.error);
     if (headless.bReady) ofSetupGraphicDefaults();
 }
