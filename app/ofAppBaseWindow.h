@@ -47,4 +47,8 @@ public:
     // Whether each frame loads the pixel projection before the application draws.
     virtual void enableSetupScreen() {}
     virtual void disableSetupScreen() {}
+
+    // Whether a display pass is under way, from its start to its buffer swap: a screenshot
+    // then reads the back buffer, which holds what has been drawn so far.
+    virtual bool isInDisplayPass() { return false; }
 };

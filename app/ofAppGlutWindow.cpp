@@ -44,6 +44,9 @@ int windowH;
 ofBaseApp* ofAppPtr;
 int buttonInUse;
 
+// From the start of a display pass to its buffer swap; screenshots ask for it.
+static bool bInDisplayPass = false;
+
 // GLUT is told this name instead of the process's own arguments.
 static char glutProgramName[] = "swaying-column";
 
@@ -188,6 +191,7 @@ static void countFrame(int& counter) {
 void ofAppGlutWindow::display() {
     static ofEventArgs voidEventArgs;
 
+    bInDisplayPass = true;
     if (windowMode != OF_MODE_GAME && bNewScreenMode) applyScreenMode();
 
     int height = ofGetHeight();
@@ -211,6 +215,7 @@ void ofAppGlutWindow::display() {
         clearToBackground(bgPtr);
     }
 
+    bInDisplayPass = false;
     glutSwapBuffers();
 
     countFrame(nFramesSinceWindowResized);
@@ -296,6 +301,10 @@ void ofAppGlutWindow::enableSetupScreen() {
 
 void ofAppGlutWindow::disableSetupScreen() {
     bEnableSetupScreen = false;
+}
+
+bool ofAppGlutWindow::isInDisplayPass() {
+    return bInDisplayPass;
 }
 
 // ---------------------------------------------------------------------------------------

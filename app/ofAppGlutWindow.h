@@ -50,6 +50,8 @@ public:
     void enableSetupScreen() override;
     void disableSetupScreen() override;
 
+    bool isInDisplayPass() override;
+
     // GLUT callbacks.
     static void display();
     static void idle_cb();
