@@ -98,6 +98,10 @@ static int writePngFile(const std::string& target, int w, int h, const unsigned 
 }
 
 bool ofSaveScreen(const std::string& path) {
+    if (path.empty() || path.back() == '/') {
+        ofLog(OF_ERROR, "ofSaveScreen: no file name in \"%s\"", path.c_str());
+        return false;
+    }
     int w = ofGetWidth();
     int h = ofGetHeight();
     if (w <= 0 || h <= 0) {
