@@ -20,6 +20,9 @@ static const int bytesPerPixel = 3;
 // takes, and PNG files of flat sketch colours stay small at any level.
 static const int pngCompressionLevel = 1;
 
+// Mesa's software rasterisers, as their GL_RENDERER strings name them.
+static const char* const softwareRenderers[] = {"llvmpipe", "softpipe", "swrast"};
+
 // path with the first run of '#' in its file name replaced by the zero-padded frame number.
 static std::string withFrameNumber(const std::string& path, int frameNum) {
     size_t slash = path.rfind('/');
@@ -36,6 +39,17 @@ static std::string withFrameNumber(const std::string& path, int frameNum) {
     return path.substr(0, runStart) + digits + path.substr(runEnd);
 }
 
+// Software rasterisers present a frame by copying the back buffer to the window, and the
+// back buffer keeps it; the front buffer of their double-buffered windows reads back black.
+// Elsewhere the back buffer after a swap may hold an older frame, and the front is right.
+static bool backBufferKeepsLastFrame() {
+    const char* renderer = (const char*)glGetString(GL_RENDERER);
+    if (renderer == nullptr) return false;
+    for (const char* name : softwareRenderers)
+        if (strstr(renderer, name) != nullptr) return true;
+    return false;
+}
+
 // Reads w x h RGB pixels, bottom row first, from the buffer that holds the picture now;
 // leaves GL's pack alignment and read buffer as it found them.
 static void readWindowPixels(int w, int h, unsigned char* rgb) {
@@ -45,7 +59,7 @@ static void readWindowPixels(int w, int h, unsigned char* rgb) {
     glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(ofIsInDisplayPass() ? GL_BACK : GL_FRONT);
+    glReadBuffer(ofIsInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
     glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
 
     glReadBuffer((GLenum)previousReadBuffer);

@@ -76,6 +76,7 @@ struct GlState {
 struct PixelState {
     GLint packAlignment = 4;
     GLenum readBuffer = GL_BACK;  // a double-buffered context's default
+    char renderer[64] = "fake";
 };
 
 struct GetOverride {
@@ -580,6 +581,11 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX,
 
 // ---- reading pixels back (screenshots) ----
 
+const GLubyte* glGetString(GLenum name) {
+    record("glGetString", {double(name)});
+    return name == GL_RENDERER ? reinterpret_cast<const GLubyte*>(gPix.renderer) : nullptr;
+}
+
 void glPixelStorei(GLenum pname, GLint param) {
     record("glPixelStorei", {double(pname), double(param)});
     if (pname == GL_PACK_ALIGNMENT) gPix.packAlignment = param;
@@ -920,6 +926,9 @@ Pixel pixelPattern(int x, int y, GLenum buffer) {
             static_cast<unsigned char>(buffer == GL_FRONT ? 0xf0 : 0x0b)};
 }
 GLint packAlignment() { return gPix.packAlignment; }
+void setRenderer(const char* renderer) {
+    copyString(gPix.renderer, sizeof gPix.renderer, renderer);
+}
 GLenum readBuffer() { return gPix.readBuffer; }
 
 const float* currentColor() { return gGl.color; }

@@ -101,12 +101,14 @@ GLenum matrixMode();
 // window coordinates (y from the bottom) of the read buffer is red x & 255,
 // green y & 255, blue 0xf0 for GL_FRONT and 0x0b for any other buffer. Other
 // formats leave the buffer alone. glGetIntegerv reports GL_PACK_ALIGNMENT
-// (start 4) and GL_READ_BUFFER (start GL_BACK).
+// (start 4) and GL_READ_BUFFER (start GL_BACK). glGetString(GL_RENDERER)
+// answers "fake" or what setRenderer gave (up to 63 chars); other names nullptr.
 struct Pixel {
     unsigned char r, g, b;
 };
 Pixel pixelPattern(int x, int y, GLenum buffer);
 GLint packAlignment();
+void setRenderer(const char* renderer);
 GLenum readBuffer();
 
 // ---- draws ------------------------------------------------------------------

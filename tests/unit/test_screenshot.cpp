@@ -1,7 +1,6 @@
 // Screenshots: the GL calls that read the window back, the PNG they turn into, the file
 // name's frame number and what a failure leaves behind.
 #include <dirent.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "fixture.h"
 #include "ofImage.h"
+#include "png_read.h"
 
 namespace {
 
@@ -21,14 +21,7 @@ struct Picture {
 };
 
 bool readPng(const std::string& path, Picture& picture) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    picture.width = (int)image.width;
-    picture.height = (int)image.height;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+    return readPngRgb(path, picture.width, picture.height, picture.rgb);
 }
 
 // A scratch directory per test, removed with whatever is in it.
@@ -123,6 +116,27 @@ TEST_F(Screenshot, AfterAFrameItReadsTheFrontBufferAndWritesItTopRowFirst) {
 
     expectPattern(path, 33, 21, GL_FRONT);
     EXPECT_EQ(files(), std::vector<std::string>{"after.png"});  // no temporary left
+}
+
+// Mesa's software rasterisers read a double-buffered window's front buffer back as black,
+// while their back buffer keeps the frame they copied to the window.
+TEST_F(Screenshot, AfterAFrameSoftwareRasterisersAreReadFromTheBackBuffer) {
+    openWindow(12, 10);
+    runApp(new ofBaseApp());
+    frame();
+    struct Case {
+        const char* renderer;
+        GLenum buffer;
+    };
+    for (Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", GL_BACK}, Case{"softpipe", GL_BACK},
+                   Case{"Mesa X11 swrast", GL_BACK}, Case{"AMD Radeon RX 6600 (radeonsi)", GL_FRONT},
+                   Case{"", GL_FRONT}}) {
+        fake::setRenderer(c.renderer);
+        fake::clearCalls();
+        EXPECT_TRUE(ofSaveScreen(dir + "/shot.png")) << c.renderer;
+        EXPECT_EQ(fake::calls("glReadBuffer")[0]->a[0], c.buffer) << c.renderer;
+        expectPattern(dir + "/shot.png", 12, 10, c.buffer);
+    }
 }
 
 TEST_F(Screenshot, WhileDrawingItReadsTheBackBuffer) {
