@@ -3,6 +3,8 @@
 // (it is counted under a lock), so each figure comes with the same GL calls made bare,
 // and the whole pass with the hand-written reference's pass on the same fake.
 #include <benchmark/benchmark.h>
+#include <stb_perlin.h>
+#include <string.h>
 #include <sys/time.h>
 
 #include <GL/glu.h>
@@ -11,8 +13,12 @@
 #include "fake_gl.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
+#include "ofBitmapFont.h"
 #include "ofGraphics.h"
+#include "ofMath.h"
 #include "testApp.h"
+
+#include <stb_easy_font.h>
 
 extern "C" int reference_main(int argc, char** argv);
 
@@ -133,6 +139,76 @@ void BM_referenceIdleAndDisplayPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_referenceIdleAndDisplayPass);
+
+// Text: a frame-rate readout through the runtime, the same string made into quads and drawn
+// by hand with the font's own call, and the two GL calls alone.
+const char kReadout[] = "fps: 59.94";
+
+void BM_ofDrawBitmapStringReadout(benchmark::State& state) {
+    programs();
+    for (auto _ : state) ofDrawBitmapString(kReadout, 10, 20);
+}
+BENCHMARK(BM_ofDrawBitmapStringReadout);
+
+void BM_handWrittenReadout(benchmark::State& state) {
+    static char text[sizeof kReadout];
+    static float vertices[64 * 1024];
+    memcpy(text, kReadout, sizeof kReadout);
+    for (auto _ : state) {
+        int quads = stb_easy_font_print(10, 20, text, nullptr, vertices, sizeof vertices);
+        glVertexPointer(2, GL_FLOAT, 16, vertices);
+        glDrawArrays(GL_QUADS, 0, quads * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_handWrittenReadout);
+
+void BM_fakeCallsOfOneReadout(benchmark::State& state) {
+    static char text[sizeof kReadout];
+    static float vertices[64 * 1024];
+    memcpy(text, kReadout, sizeof kReadout);
+    const int quads = stb_easy_font_print(10, 20, text, nullptr, vertices, sizeof vertices);
+    for (auto _ : state) {
+        glVertexPointer(2, GL_FLOAT, 16, vertices);
+        glDrawArrays(GL_QUADS, 0, quads * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_fakeCallsOfOneReadout);
+
+// Maths: one noise value in each form, and one random float.
+void BM_ofNoise1(benchmark::State& state) {
+    float t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ofNoise(t));
+        t += 0.01f;
+    }
+}
+BENCHMARK(BM_ofNoise1);
+
+void BM_ofNoise3(benchmark::State& state) {
+    float t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ofNoise(t, t * 0.5f, 3.25f));
+        t += 0.01f;
+    }
+}
+BENCHMARK(BM_ofNoise3);
+
+void BM_bareStbPerlin3(benchmark::State& state) {
+    float t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stb_perlin_noise3(t, t * 0.5f, 3.25f, 0, 0, 0));
+        t += 0.01f;
+    }
+}
+BENCHMARK(BM_bareStbPerlin3);
+
+void BM_ofRandom(benchmark::State& state) {
+    ofSeedRandom(1);
+    for (auto _ : state) benchmark::DoNotOptimize(ofRandom(-5.0f, 5.0f));
+}
+BENCHMARK(BM_ofRandom);
 
 }  // namespace
 
