@@ -72,6 +72,21 @@ struct GlState {
     const void* arrayPointer = nullptr;
 };
 
+// ---- line width, blending and the matrix stacks ----
+// GL's minimum stack depths: the depth counts the matrix in use, so it starts at 1.
+constexpr int kModelviewStackDepth = 32;
+constexpr int kOtherStackDepth = 2;
+
+struct RasterState {
+    float lineWidth = 1;
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ZERO;
+    int modelviewDepth = 1;
+    int projectionDepth = 1;
+    int stackErrors = 0;  // pushes on a full stack and pops of the last entry
+};
+// ---- end of line width, blending and the matrix stacks ----
+
 struct GetOverride {
     GLenum what;
     int value;
@@ -118,6 +133,7 @@ fake::Call gLog[fake::kMaxCalls];
 fake::Draw gDraws[fake::kMaxDraws];
 
 GlState gGl;
+RasterState gRaster;
 GlutState gGlut;
 GlxState gGlx;
 
@@ -280,10 +296,10 @@ GLint colorToInt(double c) {
     return static_cast<GLint>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
-bool vertexArrayIsPacked2f() {
+bool vertexArrayIs2f() {
     return gGl.arraySize == 2 && gGl.arrayType == GL_FLOAT &&
            (gGl.arrayStride == 0 ||
-            gGl.arrayStride == static_cast<GLsizei>(2 * sizeof(float)));
+            gGl.arrayStride >= static_cast<GLsizei>(2 * sizeof(float)));
 }
 
 void captureDraw(GLenum mode, GLint first, GLsizei count) {
@@ -298,12 +314,15 @@ void captureDraw(GLenum mode, GLint first, GLsizei count) {
     d.stored = 0;
     // Read the array only where real GL would: a disabled array's pointer may
     // well be stale.
-    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIsPacked2f() ||
+    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIs2f() ||
         first < 0 || count <= 0)
         return;
     d.stored = std::min<int>(count, fake::kMaxDrawVertices);
-    const float* src = static_cast<const float*>(gGl.arrayPointer) + 2 * first;
-    std::memcpy(d.v, src, sizeof(float) * 2 * d.stored);
+    const std::size_t stride =
+        gGl.arrayStride ? static_cast<std::size_t>(gGl.arrayStride) : 2 * sizeof(float);
+    const char* src = static_cast<const char*>(gGl.arrayPointer) + stride * first;
+    for (int i = 0; i < d.stored; ++i, src += stride)
+        std::memcpy(&d.v[2 * i], src, 2 * sizeof(float));
 }
 
 // ============================================================================
@@ -555,6 +574,47 @@ void glGetIntegerv(GLenum pname, GLint* params) {
         params[i] = isColorQuery(pname) ? colorToInt(v[i]) : static_cast<GLint>(v[i]);
 }
 
+// ---- line width, blending and the matrix stacks ----
+
+void glLineWidth(GLfloat width) {
+    record("glLineWidth", {width});
+    gRaster.lineWidth = width;
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    record("glBlendFunc", {double(sfactor), double(dfactor)});
+    gRaster.blendSrc = sfactor;
+    gRaster.blendDst = dfactor;
+}
+
+// As GL does, a push on a full stack and a pop of its last entry change nothing but are
+// counted as errors.
+void glPushMatrix(void) {
+    record("glPushMatrix", {});
+    bool modelview = gGl.matrixMode == GL_MODELVIEW;
+    int& depth = modelview ? gRaster.modelviewDepth : gRaster.projectionDepth;
+    if (depth == (modelview ? kModelviewStackDepth : kOtherStackDepth))
+        ++gRaster.stackErrors;
+    else
+        ++depth;
+}
+
+void glPopMatrix(void) {
+    record("glPopMatrix", {});
+    int& depth = gGl.matrixMode == GL_MODELVIEW ? gRaster.modelviewDepth
+                                                : gRaster.projectionDepth;
+    if (depth == 1)
+        ++gRaster.stackErrors;
+    else
+        --depth;
+}
+
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    record("glRotatef", {angle, x, y, z});
+}
+
+// ---- end of line width, blending and the matrix stacks ----
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
 }
@@ -796,6 +856,7 @@ void reset() {
         gRec.on = true;
     }
     gGl = GlState{};
+    gRaster = RasterState{};
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};
@@ -868,6 +929,16 @@ const float* clearColor() { return gGl.clear; }
 bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
 bool clientState(GLenum array) { return capOn(gGl.client, array); }
 GLenum matrixMode() { return gGl.matrixMode; }
+
+// ---- line width, blending and the matrix stacks ----
+float lineWidth() { return gRaster.lineWidth; }
+GLenum blendSrc() { return gRaster.blendSrc; }
+GLenum blendDst() { return gRaster.blendDst; }
+int matrixDepth(GLenum mode) {
+    return mode == GL_MODELVIEW ? gRaster.modelviewDepth : gRaster.projectionDepth;
+}
+int matrixStackErrors() { return gRaster.stackErrors; }
+// ---- end of line width, blending and the matrix stacks ----
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);

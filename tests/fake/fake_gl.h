@@ -95,9 +95,22 @@ bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
 
+// ---- line width, blending and the matrix stacks -----------------------------
+// Start as GL does: width 1, blending GL_ONE, GL_ZERO, each stack one entry deep.
+// Stacks hold the minimum GL guarantees (32 model-view entries, 2 for the other
+// modes, which share one count); a push on a full stack or a pop of the last
+// entry changes nothing and counts as a stack error, as GL_STACK_OVERFLOW and
+// GL_STACK_UNDERFLOW would.
+float lineWidth();
+GLenum blendSrc();
+GLenum blendDst();
+int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
+int matrixStackErrors();
+// ---- end of line width, blending and the matrix stacks ----------------------
+
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays call. Vertices are copied when the vertex array is a
-// GL_FLOAT array of size 2, tightly packed; otherwise `stored` is 0.
+// GL_FLOAT array of size 2, packed or with a stride; otherwise `stored` is 0.
 struct Draw {
     GLenum mode;
     int first, count;
