@@ -100,10 +100,11 @@ float* ofBgColorPtr() {
     return bgColor;
 }
 
-// A component 0-255 as a GL colour component, clamped to 0-1.
+// A component 0-255 as a GL colour component, clamped to 0-1; NaN gives 1. The
+// comparison instead of fmaxf keeps it free of a library call per component.
 static float colorComponent(float value) {
     float v = value / 255.0f;
-    return v < 1.0f ? fmaxf(v, 0.0f) : 1.0f;
+    return v < 1.0f ? (v > 0.0f ? v : 0.0f) : 1.0f;
 }
 
 static void setColor(float r, float g, float b, float a) {
@@ -298,9 +299,20 @@ static void drawScaledCircle(float x, float y, float rx, float ry) {
     const float args[4] = {x, y, rx, ry};
     if (!allFinite(args, 2, 2 * sizeof(float))) return;
 
-    for (int i = 0; i < numCirclePts; i++) {
-        circlePtsScaled[i * 2] = rx * circlePts[i * 2] + x;
-        circlePtsScaled[i * 2 + 1] = ry * circlePts[i * 2 + 1] + y;
+    // Four points a step, written out, so that the compiler does them as vector
+    // arithmetic; each value is still one multiply and one add. The last step may run
+    // into unused room of both arrays, whose sizes are multiples of four points.
+    for (int i = 0; i < numCirclePts * 2; i += 8) {
+        float* out = &circlePtsScaled[i];
+        const float* in = &circlePts[i];
+        out[0] = rx * in[0] + x;
+        out[1] = ry * in[1] + y;
+        out[2] = rx * in[2] + x;
+        out[3] = ry * in[3] + y;
+        out[4] = rx * in[4] + x;
+        out[5] = ry * in[5] + y;
+        out[6] = rx * in[6] + x;
+        out[7] = ry * in[7] + y;
     }
     drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts);
 }
