@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "malloc_counter.h"
 #include "ofTypes.h"
 
 namespace {
@@ -357,6 +358,47 @@ TEST_F(Shapes, BadInputDrawsMirroredShapesOrNothingAndNeverAGlError) {
         EXPECT_EQ(currentStyle.rectMode == OF_RECTMODE_CENTER,
                   std::string(row.what).find("centred") != std::string::npos);
     }
+}
+
+// Every new function in a frame's worth of calls, bad input and refused transforms
+// included, allocates nothing.
+TEST_F(Shapes, NoneOfTheFunctionsAllocate) {
+    fake::setRecording(false);
+    currentLogLevel = OF_FATAL_ERROR;  // the refused pop logs nothing here
+    static const ofPoint withNan[] = {{0, 0, 0}, {kNan, 0, 0}, {5, 5, 0}};
+    malloc_counter_clear();
+    malloc_counter_arm(1);
+    for (int i = 0; i < 100; i++) {
+        ofSetColor(ofColor::fromHsb((float)i, 200, 255, 128));
+        ofBackground(ofColor::fromHex(0x102030));
+        ofEnableAlphaBlending();
+        ofPushMatrix();
+        ofTranslate(10, 20);
+        ofRotate((float)i);
+        ofRotate(5, 1, 0, 0);
+        ofScale(2, 2);
+        ofSetRectMode(i % 2 ? OF_RECTMODE_CENTER : OF_RECTMODE_CORNER);
+        ofRect(1, 2, 3, 4);
+        ofNoFill();
+        ofSetLineWidth(3);
+        ofRect(1, 2, 3, 4);
+        ofCircle(5, 5, 5);
+        ofEllipse(5, 5, 10, 4);
+        ofTriangle(0, 0, 1, 0, 0, 1);
+        ofPolygon(kPentagon, 5);
+        ofPolygon(withNan, 3);
+        ofFill();
+        ofLine(0, 0, kNan, 1);
+        ofLine(0, 0, 10, 10);
+        ofPopMatrix();
+        ofPopMatrix();
+        ofDisableAlphaBlending();
+        ofSetLineWidth(1);
+        (void)ofGetFill();
+    }
+    malloc_counter_arm(0);
+    EXPECT_EQ(malloc_counter_calls(), 0u);
+    EXPECT_EQ(fake::count("glDrawArrays"), 100u * 7u);
 }
 
 }  // namespace
