@@ -78,6 +78,20 @@ struct PixelState {
     GLenum readBuffer = GL_BACK;  // a double-buffered context's default
     char renderer[64] = "fake";
 };
+// ---- line width, blending and the matrix stacks ----
+// GL's minimum stack depths: the depth counts the matrix in use, so it starts at 1.
+constexpr int kModelviewStackDepth = 32;
+constexpr int kOtherStackDepth = 2;
+
+struct RasterState {
+    float lineWidth = 1;
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ZERO;
+    int modelviewDepth = 1;
+    int projectionDepth = 1;
+    int stackErrors = 0;  // pushes on a full stack and pops of the last entry
+};
+// ---- end of line width, blending and the matrix stacks ----
 
 struct GetOverride {
     GLenum what;
@@ -126,6 +140,7 @@ fake::Draw gDraws[fake::kMaxDraws];
 
 GlState gGl;
 PixelState gPix;
+RasterState gRaster;
 GlutState gGlut;
 GlxState gGlx;
 
@@ -568,6 +583,47 @@ void glGetIntegerv(GLenum pname, GLint* params) {
         params[i] = isColorQuery(pname) ? colorToInt(v[i]) : static_cast<GLint>(v[i]);
 }
 
+// ---- line width, blending and the matrix stacks ----
+
+void glLineWidth(GLfloat width) {
+    record("glLineWidth", {width});
+    gRaster.lineWidth = width;
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    record("glBlendFunc", {double(sfactor), double(dfactor)});
+    gRaster.blendSrc = sfactor;
+    gRaster.blendDst = dfactor;
+}
+
+// As GL does, a push on a full stack and a pop of its last entry change nothing but are
+// counted as errors.
+void glPushMatrix(void) {
+    record("glPushMatrix", {});
+    bool modelview = gGl.matrixMode == GL_MODELVIEW;
+    int& depth = modelview ? gRaster.modelviewDepth : gRaster.projectionDepth;
+    if (depth == (modelview ? kModelviewStackDepth : kOtherStackDepth))
+        ++gRaster.stackErrors;
+    else
+        ++depth;
+}
+
+void glPopMatrix(void) {
+    record("glPopMatrix", {});
+    int& depth = gGl.matrixMode == GL_MODELVIEW ? gRaster.modelviewDepth
+                                                : gRaster.projectionDepth;
+    if (depth == 1)
+        ++gRaster.stackErrors;
+    else
+        --depth;
+}
+
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    record("glRotatef", {angle, x, y, z});
+}
+
+// ---- end of line width, blending and the matrix stacks ----
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
 }
@@ -853,6 +909,7 @@ void reset() {
     }
     gGl = GlState{};
     gPix = PixelState{};
+    gRaster = RasterState{};
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};
@@ -936,6 +993,16 @@ const float* clearColor() { return gGl.clear; }
 bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
 bool clientState(GLenum array) { return capOn(gGl.client, array); }
 GLenum matrixMode() { return gGl.matrixMode; }
+
+// ---- line width, blending and the matrix stacks ----
+float lineWidth() { return gRaster.lineWidth; }
+GLenum blendSrc() { return gRaster.blendSrc; }
+GLenum blendDst() { return gRaster.blendDst; }
+int matrixDepth(GLenum mode) {
+    return mode == GL_MODELVIEW ? gRaster.modelviewDepth : gRaster.projectionDepth;
+}
+int matrixStackErrors() { return gRaster.stackErrors; }
+// ---- end of line width, blending and the matrix stacks ----
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);

@@ -111,6 +111,19 @@ GLint packAlignment();
 void setRenderer(const char* renderer);
 GLenum readBuffer();
 
+// ---- line width, blending and the matrix stacks -----------------------------
+// Start as GL does: width 1, blending GL_ONE, GL_ZERO, each stack one entry deep.
+// Stacks hold the minimum GL guarantees (32 model-view entries, 2 for the other
+// modes, which share one count); a push on a full stack or a pop of the last
+// entry changes nothing and counts as a stack error, as GL_STACK_OVERFLOW and
+// GL_STACK_UNDERFLOW would.
+float lineWidth();
+GLenum blendSrc();
+GLenum blendDst();
+int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
+int matrixStackErrors();
+// ---- end of line width, blending and the matrix stacks ----------------------
+
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays call. Vertices are copied when the vertex array is a
 // GL_FLOAT array of size 2, tightly packed or with a larger stride (x and y
