@@ -66,6 +66,18 @@ void runInParallel(int n, const std::function<void(int)>& job) {
     for (auto& t : workers) t.join();
 }
 
+// Runs every case kRepetitions times, interleaved so that each case sees the load of all
+// the others; the outcomes come back grouped by case.
+template <class Case, size_t N>
+std::vector<std::vector<Outcome>> runEachCase(const Case (&cases)[N], Outcome (*run)(const Case&)) {
+    std::vector<Outcome> flat(N * kRepetitions);
+    runInParallel(static_cast<int>(flat.size()),
+                  [&](int i) { flat[static_cast<size_t>(i)] = run(cases[static_cast<size_t>(i) % N]); });
+    std::vector<std::vector<Outcome>> byCase(N);
+    for (size_t i = 0; i < flat.size(); ++i) byCase[i % N].push_back(flat[i]);
+    return byCase;
+}
+
 long long millisSince(Clock::time_point start) {
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
 }
@@ -141,15 +153,9 @@ Outcome killServerAt(const Moment& moment) {
 
 TEST(DisplayFaults, TheServerKilledAtAnyMomentEndsTheProgramPromptlyWithOneLine) {
     ASSERT_NE(XInitThreads(), 0);
-    const int nMoments = static_cast<int>(std::size(kMoments));
-    std::vector<Outcome> outcomes(static_cast<size_t>(nMoments * kRepetitions));
-    runInParallel(nMoments * kRepetitions, [&](int i) {
-        outcomes[static_cast<size_t>(i)] = killServerAt(kMoments[i % nMoments]);
-    });
-
-    for (int m = 0; m < nMoments; ++m) {
-        std::vector<Outcome> runs;
-        for (int r = 0; r < kRepetitions; ++r) runs.push_back(outcomes[static_cast<size_t>(r * nMoments + m)]);
+    const auto outcomes = runEachCase(kMoments, killServerAt);
+    for (size_t m = 0; m < outcomes.size(); ++m) {
+        const std::vector<Outcome>& runs = outcomes[m];
         for (const Outcome& o : runs) {
             SCOPED_TRACE(kMoments[m].name);
             ASSERT_GE(o.millisToExit, 0) << "the probe drew no frame: " << o.out << o.err;
@@ -198,16 +204,10 @@ Outcome faultFromOutside(const OutsideFault& fault) {
 
 TEST(DisplayFaults, AWindowDestroyedOrAConnectionKilledFromOutsideEndsTheProgramPromptly) {
     ASSERT_NE(XInitThreads(), 0);
-    const int nFaults = static_cast<int>(std::size(kOutsideFaults));
-    std::vector<Outcome> outcomes(static_cast<size_t>(nFaults * kRepetitions));
-    runInParallel(nFaults * kRepetitions, [&](int i) {
-        outcomes[static_cast<size_t>(i)] = faultFromOutside(kOutsideFaults[i % nFaults]);
-    });
-
-    for (int f = 0; f < nFaults; ++f) {
+    const auto outcomes = runEachCase(kOutsideFaults, faultFromOutside);
+    for (size_t f = 0; f < outcomes.size(); ++f) {
         const OutsideFault& fault = kOutsideFaults[f];
-        std::vector<Outcome> runs;
-        for (int r = 0; r < kRepetitions; ++r) runs.push_back(outcomes[static_cast<size_t>(r * nFaults + f)]);
+        const std::vector<Outcome>& runs = outcomes[f];
         for (const Outcome& o : runs) {
             SCOPED_TRACE(fault.name);
             ASSERT_GE(o.millisToExit, 0) << "the probe drew no frame: " << o.out << o.err;
