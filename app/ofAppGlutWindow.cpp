@@ -1,9 +1,11 @@
 #include "ofAppGlutWindow.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"
@@ -28,6 +30,16 @@ static char glutProgramName[] = "swaying-column";
 // ---------------------------------------------------------------------------------------
 // Creation
 
+// GLUT's fatal errors, in GLUT's own words, except when the display connection broke: a
+// context that cannot be created on a dead connection is the lost display, said once.
+static void onGlutError(const char* format, va_list args) {
+    if (ofPlatformDisplayConnectionLost()) ofPlatformExitForLostDisplay();
+    fprintf(stderr, "freeglut (%s): ", glutProgramName);
+    vfprintf(stderr, format, args);
+    fprintf(stderr, "\n");
+    exit(1);
+}
+
 ofAppGlutWindow::ofAppGlutWindow() {
     ofResetWindowState();
 }
@@ -38,7 +50,12 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     ofWindowState::ScreenModes& modes = screenModes();
     int argc = 1;
     char* argv[] = {glutProgramName, nullptr};
+    // Before glutInit: it opens the display, and the connection may break from then on.
+    ofPlatformWatchDisplay();
+    glutInitErrorFunc(onGlutError);
+    ofPlatformEnterWindowSystemCall();
     glutInit(&argc, argv);
+    ofPlatformLeaveWindowSystemCall();
 
     if (!displayModeString.empty()) {
         glutInitDisplayString(displayModeString.c_str());
@@ -56,10 +73,16 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
         if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
             ofLog(OF_ERROR, "game mode error: selected format (%s) not available \n", gameStr);
         }
+        ofPlatformEnterWindowSystemCall();
         glutEnterGameMode();
+        ofPlatformLeaveWindowSystemCall();
+        ofPlatformAdoptWindow(glutProgramName);
     } else {
         glutInitWindowSize(w, h);
+        ofPlatformEnterWindowSystemCall();
         glutCreateWindow("");
+        ofPlatformLeaveWindowSystemCall();
+        ofPlatformAdoptWindow(glutProgramName);
         ofSetupGraphicDefaults();
         modes.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
         modes.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -117,6 +140,7 @@ void ofAppGlutWindow::display() {
 }
 
 void ofAppGlutWindow::idle_cb() {
+    if (ofPlatformWindowLost()) exitForLostWindow();
     ofFrameLoopPace();
     ofFrameLoopUpdate();
     glutPostRedisplay();
@@ -248,6 +272,11 @@ void ofAppGlutWindow::motion_cb(int x, int y) {
 void ofAppGlutWindow::passive_motion_cb(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     ofNotifyMouseMoved(mouseEventArgs, x, y);
+}
+
+void ofAppGlutWindow::exitForLostWindow() {
+    ofPlatformReportWindowLost();
+    exit(1);
 }
 
 void ofAppGlutWindow::exitApp() {

@@ -64,6 +64,10 @@ public:
 
     // Ends the program with status 0; the runner's exit handler shuts the application down.
     static void exitApp();
+    // Ends the program with status 1 once another client has destroyed the window: says
+    // so on standard error, then leaves as exitApp does, so the exit hook and the exit
+    // event still run (the connection is alive; drawing into the gone window is harmless).
+    static void exitForLostWindow();
 
     // When not empty at setupOpenGL, handed to glutInitDisplayString in place of the
     // default RGBA, double-buffered, alpha and depth mode.

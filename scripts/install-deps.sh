@@ -4,12 +4,12 @@
 #   scripts/install-deps.sh --test   also what the tests and benchmarks need
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libpoco-dev
+packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev libpoco-dev
           xvfb x11-utils xdotool imagemagick zlib1g-dev
           libegl-dev libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
           libpng-dev libstb-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev libx11-dev libxtst-dev
+  packages+=(googletest libgtest-dev libbenchmark-dev libxtst-dev
              valgrind gnuplot-nox)
 fi
 

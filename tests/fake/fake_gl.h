@@ -182,6 +182,29 @@ unsigned long fakeDrawable();
 // What glXQueryExtensionsString returns (default ""; up to 1023 chars).
 void setGlxExtensions(const char* extensions);
 
+// ---- Xlib -----------------------------------------------------------------
+// The handlers and the event conversion the code under test installed are
+// kept so a test can play the server's part (this header stays free of
+// Xlib's macros). XSetErrorHandler hands back, as the first handler before
+// it, a stand-in for Xlib's default that records "(default X error handler)"
+// and returns instead of exiting. XInternAtom numbers atoms after the
+// predefined ones; XDisplayString answers ":fake".
+//
+// Calls the current I/O error handler as Xlib does when the connection
+// breaks; false if none is installed (Xlib's own would exit).
+bool reportDisplayLost();
+// Hands the current X error handler an error with this code about this
+// resource; false if none is installed.
+bool reportXError(unsigned char errorCode, unsigned long resource);
+// Passes a DestroyNotify for `window` through the installed conversion;
+// false if none is installed.
+bool deliverDestroyNotify(unsigned long window);
+// What XSetClassHint and XChangeProperty (a single 32-bit item: _NET_WM_PID)
+// were last given.
+std::string windowClassInstance();
+std::string windowClass();
+long windowPid();
+
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0
 void advanceMs(long long ms);
