@@ -15,7 +15,7 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
     srcHeight = height;
     // Same size: no filter at all, so the pixels pass unchanged.
     int flags = (width == outWidth && height == outHeight) ? SWS_POINT : SWS_AREA;
-    flags |= SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INT;
+    flags |= SWS_ACCURATE_RND;
     sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, outWidth, outHeight, format, flags,
                          nullptr, nullptr, nullptr);
     dst = av_frame_alloc();

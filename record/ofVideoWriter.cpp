@@ -13,9 +13,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-// Fast enough to keep up with the renderer, and at this quality the dots' edges stay
-// sharp; libx264 is deterministic at a given thread count.
-static const char* const kX264Preset = "veryfast";
+// The fastest preset: the renderer, not the encoder, should set the pace of a recording,
+// also on two cores; at this quality the dots' edges stay
+// sharp. libx264 is deterministic at a given thread count.
+static const char* const kX264Preset = "ultrafast";
 static const char* const kX264Quality = "18";  // constant rate factor
 static const int kBins = 1 << 15;
 static const int kPaletteSize = 256;
