@@ -116,6 +116,7 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     else av_dict_set(&options, "loop", "0", 0);  // for ever
     status = avformat_write_header(muxer, &options);
     av_dict_free(&options);
+    bHeaderWritten = status >= 0;
     if (status < 0) {
         error = "cannot write '" + path + "': " + avError(status);
         return false;
@@ -165,17 +166,19 @@ bool ofVideoWriter::outputFailed(std::string& error) {
 }
 
 bool ofVideoWriter::finish(std::string& error) {
-    bool bOk = encode(nullptr, error);
-    if (bOk) {
-        int status = av_write_trailer(muxer);
-        avio_flush(muxer->pb);
-        if (!outputFailed(error) && status < 0) {
-            error = "cannot write '" + path + "': " + avError(status);
-            bOk = false;
-        }
-        bOk = bOk && muxer->pb->error >= 0;
+    if (!encode(nullptr, error)) {
+        discard();
+        return false;
     }
-    int status = avio_closep(&muxer->pb);
+    int status = av_write_trailer(muxer);
+    bHeaderWritten = false;
+    avio_flush(muxer->pb);
+    bool bOk = !outputFailed(error);
+    if (bOk && status < 0) {
+        error = "cannot write '" + path + "': " + avError(status);
+        bOk = false;
+    }
+    status = avio_closep(&muxer->pb);
     if (bOk && status < 0) {
         error = "cannot write '" + path + "': " + avError(status);
         bOk = false;
@@ -190,6 +193,10 @@ bool ofVideoWriter::finish(std::string& error) {
 }
 
 void ofVideoWriter::discard() {
+    // Some muxers free what they keep between packets only in the trailer; it goes into
+    // the partial file, which goes anyway.
+    if (bHeaderWritten) av_write_trailer(muxer);
+    bHeaderWritten = false;
     if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
     unlink(partial.c_str());
     close();

@@ -51,6 +51,7 @@ private:
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
+    bool bHeaderWritten = false;  // and no trailer yet
     ofPixelConverter converter;
 
     // GIF only: the paletted frame and the palette's working tables, one bin for each
