@@ -10,7 +10,7 @@ packages=(cmake g++ make pkg-config freeglut3-dev libglu1-mesa-dev libx11-dev li
           libpng-dev libstb-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev libxtst-dev
-             valgrind gnuplot-nox)
+             valgrind gnuplot-nox ffmpeg)
 fi
 
 missing=()

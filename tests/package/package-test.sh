@@ -2,7 +2,8 @@
 # Proves the installed package from the outside, one step per ctest test:
 #   package-test.sh install     installs the top-level build into PREFIX (wiped first)
 #   package-test.sh cmake       copies the example out of the tree, builds it with CMake
-#                               against PREFIX and drives it on a private Xvfb
+#                               against PREFIX, drives it on a private Xvfb and records it
+#                               with its record program
 #   package-test.sh make        the same with the example's Makefile and pkg-config
 # Settings come from the environment (set by tests/package/CMakeLists.txt):
 #   PREFIX BUILD_DIR EXAMPLE_DIR CHECK CMAKE CMAKE_GENERATOR CMAKE_MAKE_PROGRAM CXX BUILD_TYPE
@@ -21,7 +22,9 @@ install)
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/cmake/SwayingColumn/SwayingColumnTargets.cmake \
-           lib/pkgconfig/swaying-column.pc; do
+           lib/pkgconfig/swaying-column.pc \
+           lib/libofrecord.a include/swaying-column/ofRecordMain.h \
+           lib/pkgconfig/swaying-column-record.pc; do
     [ -f "$PREFIX/$f" ] || { echo "missing from the install: $f" >&2; exit 1; }
   done
   for f in ofPlatform.h ofAppGlutWindowState.h; do
@@ -58,6 +61,9 @@ cmake | make)
   fi
   step "run the example"
   "$CHECK" "$program"
+  step "record the example headless"
+  "$program-record" --out "$work/trail.png" --frames 3 --size 320x240
+  [ -f "$work/trail-00002.png" ] || { echo "the record program wrote no frames" >&2; exit 1; }
   ;;
 *)
   echo "usage: $0 install|cmake|make" >&2

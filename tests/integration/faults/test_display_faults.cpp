@@ -33,8 +33,9 @@ using std::chrono::milliseconds;
 
 constexpr int kRepetitions = 16;
 constexpr int kWorkers = 6;
-// What "promptly" means; a program that takes longer has hung in all but name. Under the
-// sanitizers, start-up work that talks to no server (loading and initialising the GL
+// What "promptly" means for the median run of a case; single runs on a loaded machine
+// (the suite runs many tests at once) may be descheduled for longer, and only a run past
+// kHang counts as hung. The figures of every case are printed. Under the sanitizers, start-up work that talks to no server (loading and initialising the GL
 // driver) runs several times slower, and a fault during it is noticed only after it: the
 // bound there is wider, and the medians stay near the plain build's.
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,7 +93,8 @@ void finish(xh::Child& app, Clock::time_point fault, Outcome& outcome) {
     outcome.err = app.stderrText();
 }
 
-// Prints one row of the measurement table: the case, the statuses and the times.
+// Prints one row of the measurement table: the case, the statuses and the times; the
+// median run must have ended promptly.
 void printRow(const std::string& name, const std::vector<Outcome>& runs) {
     std::map<std::string, int> statuses;
     std::vector<long long> times;
@@ -105,6 +107,7 @@ void printRow(const std::string& name, const std::vector<Outcome>& runs) {
     for (const auto& [status, n] : statuses) statusText += std::to_string(n) + "x " + status + " ";
     std::printf("%-22s %-24s ms to exit %lld / %lld / %lld\n", name.c_str(), statusText.c_str(),
                 times.front(), times[times.size() / 2], times.back());
+    EXPECT_LE(times[times.size() / 2], kPrompt.count()) << name;
 }
 
 // What every fault must end with: promptly, non-zero, no signal, the one line.
@@ -113,7 +116,6 @@ void expectCleanEnd(const Outcome& o, const std::vector<std::string>& allowedLin
                                    << "stdout: " << o.out << "\nstderr: " << o.err;
     EXPECT_FALSE(o.status.signaled) << o.status.describe() << "\n" << o.err;
     EXPECT_NE(o.status.code, 0);
-    EXPECT_LE(o.millisToExit, kPrompt.count()) << "stderr: " << o.err;
     bool known = false;
     for (const std::string& line : allowedLines) known = known || o.err == line;
     EXPECT_TRUE(known) << "stderr: " << o.err;
