@@ -25,11 +25,21 @@ static ofWindowState::ScreenModes& screenModes() {
 // GLUT is told this name instead of the process's own arguments.
 static char glutProgramName[] = "swaying-column";
 
+// A window that cannot be seen gets no display passes, and an idle callback would then
+// spin a core for nothing. While it is hidden the idle callback is off, so GLUT sleeps on
+// its event queue and wakes at once when the window is shown; a timer runs the idle pass
+// every hiddenIdleMillis meanwhile, so the application still updates.
+static bool bWindowHidden = false;        // GLUT reported the window hidden or covered
+static bool bHiddenTimerPending = false;  // a hidden idle pass is due
+static const unsigned int hiddenIdleMillis = 100;
+
 // ---------------------------------------------------------------------------------------
 // Creation
 
 ofAppGlutWindow::ofAppGlutWindow() {
     ofResetWindowState();
+    bWindowHidden = false;
+    bHiddenTimerPending = false;
 }
 
 ofAppGlutWindow::~ofAppGlutWindow() {}
@@ -80,6 +90,7 @@ void ofAppGlutWindow::initializeWindow() {
     glutSpecialFunc(special_key_cb);
     glutSpecialUpFunc(special_key_up_cb);
     glutReshapeFunc(resize_cb);
+    glutWindowStatusFunc(window_status_cb);
 
     frameClock().nFramesSinceWindowResized = 0;
 }
@@ -120,6 +131,32 @@ void ofAppGlutWindow::idle_cb() {
     ofFrameLoopPace();
     ofFrameLoopUpdate();
     glutPostRedisplay();
+}
+
+static void startHiddenIdleTimer() {
+    bHiddenTimerPending = true;
+    glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::hidden_idle_cb, 0);
+}
+
+void ofAppGlutWindow::hidden_idle_cb(int) {
+    bHiddenTimerPending = false;
+    // Shown again meanwhile: the idle callback has taken over.
+    if (!bWindowHidden) return;
+    idle_cb();
+    startHiddenIdleTimer();
+}
+
+void ofAppGlutWindow::window_status_cb(int status) {
+    bool hidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
+    if (hidden == bWindowHidden) return;
+    bWindowHidden = hidden;
+    if (hidden) {
+        glutIdleFunc(nullptr);
+        // Hidden again before the last timer fired: that timer carries on.
+        if (!bHiddenTimerPending) startHiddenIdleTimer();
+    } else {
+        glutIdleFunc(idle_cb);
+    }
 }
 
 void ofAppGlutWindow::resize_cb(int w, int h) {

@@ -61,6 +61,10 @@ public:
     static void mouse_cb(int button, int state, int x, int y);
     static void motion_cb(int x, int y);
     static void passive_motion_cb(int x, int y);
+    // Visibility: while GLUT reports the window hidden or fully covered, the idle pass
+    // runs from a timer a few times a second instead of continuously.
+    static void window_status_cb(int status);
+    static void hidden_idle_cb(int value);
 
     // Ends the program with status 0; the runner's exit handler shuts the application down.
     static void exitApp();

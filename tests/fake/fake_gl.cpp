@@ -696,6 +696,17 @@ void glutPassiveMotionFunc(void (*fn)(int, int)) {
     gGlut.cb.passiveMotion = fn;
 }
 
+void glutWindowStatusFunc(void (*fn)(int)) {
+    record("glutWindowStatusFunc", {}, fnAddress(fn));
+    gGlut.cb.windowStatus = fn;
+}
+
+void glutTimerFunc(unsigned int millis, void (*fn)(int), int value) {
+    record("glutTimerFunc", {double(millis), double(value)}, fnAddress(fn));
+    gGlut.cb.timer = fn;
+    gGlut.cb.timerValue = value;
+}
+
 // Returns at once: the test drives the stored callbacks itself.
 void glutMainLoop(void) { record("glutMainLoop", {}); }
 

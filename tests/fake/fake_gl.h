@@ -124,6 +124,11 @@ struct Callbacks {
     void (*mouse)(int, int, int, int);
     void (*motion)(int, int);
     void (*passiveMotion)(int, int);
+    void (*windowStatus)(int);
+    // The latest glutTimerFunc: its callback and value (the log has its delay). Only one
+    // timer is kept; firing it is the test's business, and it stays set after.
+    void (*timer)(int);
+    int timerValue;
 };
 const Callbacks& callbacks();
 // argv as given to the last glutInit (up to 16 arguments of 63 characters).

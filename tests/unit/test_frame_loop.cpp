@@ -54,7 +54,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
               (Strings{"glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
                        "glutIdleFunc", "glutDisplayFunc", "glutKeyboardFunc",
                        "glutKeyboardUpFunc", "glutSpecialFunc", "glutSpecialUpFunc",
-                       "glutReshapeFunc", "setup hook", "update hook", "setup event",
+                       "glutReshapeFunc", "glutWindowStatusFunc", "setup hook", "update hook", "setup event",
                        "update event", "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();
     EXPECT_EQ(cb.idle, &ofAppGlutWindow::idle_cb);
@@ -67,6 +67,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
     EXPECT_EQ(cb.keyboardUp, &ofAppGlutWindow::keyboard_up_cb);
     EXPECT_EQ(cb.special, &ofAppGlutWindow::special_key_cb);
     EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::special_key_up_cb);
+    EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::window_status_cb);
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {
