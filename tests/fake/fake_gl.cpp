@@ -70,6 +70,7 @@ struct GlState {
     GLenum arrayType = GL_FLOAT;
     GLsizei arrayStride = 0;
     const void* arrayPointer = nullptr;
+    GLint maxViewport[2] = {0, 0};  // 0: not answered
 };
 
 struct GetOverride {
@@ -258,6 +259,11 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VIEWPORT:
             for (int i = 0; i < 4; ++i) out[i] = gGl.viewport[i];
             return 4;
+        case GL_MAX_VIEWPORT_DIMS:
+            if (gGl.maxViewport[0] == 0) break;
+            out[0] = gGl.maxViewport[0];
+            out[1] = gGl.maxViewport[1];
+            return 2;
         case GL_VERTEX_ARRAY_SIZE: out[0] = gGl.arraySize; return 1;
         case GL_VERTEX_ARRAY_TYPE: out[0] = gGl.arrayType; return 1;
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
@@ -879,6 +885,11 @@ const float* clearColor() { return gGl.clear; }
 bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
 bool clientState(GLenum array) { return capOn(gGl.client, array); }
 GLenum matrixMode() { return gGl.matrixMode; }
+
+void setMaxViewportDims(int w, int h) {
+    gGl.maxViewport[0] = w;
+    gGl.maxViewport[1] = h;
+}
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);

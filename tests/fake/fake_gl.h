@@ -94,6 +94,9 @@ const float* clearColor();    // 4 floats
 bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
+// Makes glGetIntegerv(GL_MAX_VIEWPORT_DIMS) report w x h (Mesa's software renderer says
+// 16384 x 16384). By default the query is not answered: the buffer is left alone.
+void setMaxViewportDims(int w, int h);
 
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays call. Vertices are copied when the vertex array is a

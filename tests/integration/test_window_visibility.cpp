@@ -1,11 +1,13 @@
 // The GLUT window on the real freeglut and Mesa while it cannot be seen: unmapped, or
 // moved entirely off the screen, it draws nothing and costs next to no processor time,
-// its update hook still runs, and shown again it draws at once.
+// its update hook still runs, and shown again it draws at once. And made larger than the
+// GL renders, it goes back to the limit and draws on instead of crashing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,5 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
         HideCase{"MovedOffTheScreen", [](Display* d, Window w) { xh::moveWindow(d, w, 5000, 5000); },
                  [](Display* d, Window w) { xh::moveWindow(d, w, 0, 0); }}),
     [](const ::testing::TestParamInfo<HideCase>& info) { return std::string(info.param.name); });
+
+// Mesa's llvmpipe dies with SIGSEGV (or an assertion in xcb) drawing into a window of
+// 32767 x 32767. Such a window is asked back to the GL's limit and draws on.
+TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
+    xh::XServer server{"640x480x24"};
+    Display* dpy = server.connection();
+    xh::Child probe{kIdleProbe, {}, server.display()};
+    Window win = xh::findTopLevelWindowOf(dpy, probe.pid());
+    ASSERT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > 10; })) << probe.stderrText();
+    int limitW = 0, limitH = 0;
+    const std::string out = probe.stdoutText();
+    ASSERT_EQ(std::sscanf(out.c_str(), "limit %d %d", &limitW, &limitH), 2) << out;
+    ASSERT_LT(limitW, 32767);
+    ASSERT_LT(limitH, 32767);
+    const std::string kept = std::to_string(limitW) + "x" + std::to_string(limitH);
+
+    xh::resizeWindow(dpy, win, 32767, 32767);
+    EXPECT_TRUE(xh::waitFor([&] { return xh::windowSize(dpy, win) == xh::Size{limitW, limitH}; }))
+        << xh::windowSize(dpy, win).width << "x" << xh::windowSize(dpy, win).height;
+    const long frames = lastCounts(probe).frames;
+    EXPECT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > frames + 2 || !probe.running(); }));
+    ASSERT_TRUE(probe.running()) << probe.waitExit(milliseconds(1000)).describe() << "\n"
+                                 << probe.stderrText();
+
+    const std::string said = probe.stdoutText();
+    EXPECT_NE(said.find("OF_WARNING: window size 32767x32767 is more than the GL can render; "
+                        "keeping it at " + kept + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("resized " + std::to_string(limitW) + " " + std::to_string(limitH) + "\n"),
+              std::string::npos);
+    EXPECT_EQ(said.find("resized 32767"), std::string::npos);
+}
 
 }  // namespace

@@ -54,8 +54,9 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
               (Strings{"glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
                        "glutIdleFunc", "glutDisplayFunc", "glutKeyboardFunc",
                        "glutKeyboardUpFunc", "glutSpecialFunc", "glutSpecialUpFunc",
-                       "glutReshapeFunc", "glutWindowStatusFunc", "setup hook", "update hook", "setup event",
-                       "update event", "glutMainLoop"}));
+                       "glutReshapeFunc", "glutWindowStatusFunc", "glGetIntegerv",
+                       "setup hook", "update hook", "setup event", "update event",
+                       "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();
     EXPECT_EQ(cb.idle, &ofAppGlutWindow::idle_cb);
     EXPECT_EQ(cb.display, &ofAppGlutWindow::display);

@@ -1,11 +1,14 @@
 // The GLUT window while it cannot be seen: GLUT gives a hidden or fully covered window no
 // display passes, so the idle pass runs from a timer instead of spinning, and a window
-// shown again runs its frames exactly as before.
+// shown again runs its frames exactly as before. And a window made larger than the GL
+// renders, which is kept within the limit instead of being drawn into.
 #include "fixture.h"
 #include "timeline.h"
 
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <GL/glut.h>
@@ -14,10 +17,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+constexpr int kLimit = 16384;  // the drawable limit Mesa's software renderer reports
+
 class WindowVisibility : public RuntimeTest {
 protected:
     void SetUp() override {
         RuntimeTest::SetUp();
+        fake::setMaxViewportDims(kLimit, kLimit);
         openWindow();
         app = new TimelineApp(timeline);
         runApp(app);
@@ -137,6 +143,108 @@ TEST_F(WindowVisibility, HiddenPassesKeepTheFramePeriod) {
     fake::callbacks().timer(fake::callbacks().timerValue);
     ASSERT_EQ(fake::count("usleep"), 1u);
     EXPECT_EQ(fake::last("usleep")->a[0], 100000);
+}
+
+// ---- a drawable larger than the GL renders ------------------------------------------------
+
+struct OversizeCase {
+    const char* name;
+    int w, h;          // what the window system reshaped the window to
+    int keptW, keptH;  // what the window asks for instead
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) { *os << c.name; }
+
+class Oversized : public WindowVisibility, public ::testing::WithParamInterface<OversizeCase> {
+protected:
+    // The reshape, with what it printed.
+    std::string reshape(int w, int h) {
+        ::testing::internal::CaptureStdout();
+        fake::callbacks().reshape(w, h);
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+// Mesa crashes drawing into such a window (the viewport alone is harmless), so nothing is
+// drawn and the application hears of no size until the window is back within the limit.
+TEST_P(Oversized, IsAskedBackWithinTheLimitAndNotDrawnIntoMeanwhile) {
+    const OversizeCase& c = GetParam();
+    const Strings before = visibleFrame();
+
+    timeline.clear();
+    const std::string printed = reshape(c.w, c.h);
+    EXPECT_EQ(printed, "OF_WARNING: window size " + std::to_string(c.w) + "x" +
+                           std::to_string(c.h) + " is more than the GL can render; keeping it at " +
+                           std::to_string(c.keptW) + "x" + std::to_string(c.keptH) + "\n");
+    EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc", "glutReshapeWindow"}));
+    EXPECT_EQ(fake::last("glutReshapeWindow")->a[0], c.keptW);
+    EXPECT_EQ(fake::last("glutReshapeWindow")->a[1], c.keptH);
+    EXPECT_EQ(ofGetWidth(), 1024);
+    EXPECT_EQ(ofGetHeight(), 768);
+
+    // GLUT may still ask for a display pass of the large window; it draws nothing.
+    timeline.clear();
+    fake::callbacks().display();
+    EXPECT_EQ(timeline.merged(), Strings{});
+    // The application still updates.
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    EXPECT_EQ(timeline.merged({}), (Strings{"update hook", "update event"}));
+
+    // The window system's answer is an ordinary reshape, and frames go on as before.
+    timeline.clear();
+    EXPECT_EQ(reshape(c.keptW, c.keptH), "");
+    const std::string kept = std::to_string(c.keptW) + "x" + std::to_string(c.keptH);
+    EXPECT_EQ(timeline.merged(),
+              (Strings{"glutIdleFunc", "windowResized hook " + kept, "windowResized event " + kept}));
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    reshape(1024, 768);
+    EXPECT_EQ(visibleFrame(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Oversized,
+    ::testing::Values(OversizeCase{"LargestXWindow", 32767, 32767, kLimit, kLimit},
+                      OversizeCase{"TooWide", 32766, 100, kLimit, 100},
+                      OversizeCase{"TooHigh", 100, 32766, 100, kLimit},
+                      OversizeCase{"OnePixelTooWide", kLimit + 1, kLimit, kLimit, kLimit},
+                      OversizeCase{"OnePixelTooHigh", 1, kLimit + 1, 1, kLimit}),
+    [](const ::testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
+
+// Up to the limit, and below zero, reshapes are recorded and forwarded exactly as before.
+TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
+    for (auto [w, h] : {std::pair{kLimit, kLimit}, std::pair{1, 1}, std::pair{0, 0},
+                        std::pair{-65535, 768}, std::pair{kLimit, -32768}}) {
+        timeline.clear();
+        fake::callbacks().reshape(w, h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_EQ(timeline.merged(),
+                  (Strings{"windowResized hook " + size, "windowResized event " + size}));
+        EXPECT_EQ(ofGetWidth(), w);
+        EXPECT_EQ(ofGetHeight(), h);
+        EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    }
+}
+
+// Hidden and too large at once: the window draws again only when both are over.
+TEST_F(WindowVisibility, HiddenAndTooLargeResumeWhenBothAreOver) {
+    status(GLUT_HIDDEN);
+    ::testing::internal::CaptureStdout();
+    fake::callbacks().reshape(32767, 32767);
+    ::testing::internal::GetCapturedStdout();
+    status(GLUT_FULLY_RETAINED);
+    EXPECT_EQ(fake::callbacks().idle, nullptr);
+    fake::callbacks().reshape(kLimit, kLimit);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+}
+
+// A GL that does not answer the query sets no limit.
+TEST_F(RuntimeTest, WithoutAReportedLimitEverySizeIsForwarded) {
+    openWindow();
+    runApp(nullptr);
+    fake::callbacks().reshape(32767, 32767);
+    EXPECT_EQ(ofGetWidth(), 32767);
+    EXPECT_EQ(fake::count("glutReshapeWindow"), 0u);
 }
 
 }  // namespace
