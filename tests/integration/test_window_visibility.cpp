@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Mesa's llvmpipe dies with SIGSEGV (or an assertion in xcb) drawing into a window of
 // 32767 x 32767. Such a window is asked back to the GL's limit and draws on.
+//
+// Mesa reads the window's size from the server at the start of every frame, so a frame
+// begun between the server's resize and GLUT's reshape notice is drawn at the new size
+// whatever the window does. The window is resized while unmapped, where it draws nothing,
+// so that the test sees what the window does with the notice and not that race.
 TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     xh::XServer server{"640x480x24"};
     Display* dpy = server.connection();
@@ -128,10 +133,15 @@ TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     ASSERT_LT(limitH, 32767);
     const std::string kept = std::to_string(limitW) + "x" + std::to_string(limitH);
 
+    XUnmapWindow(dpy, win);
+    XSync(dpy, False);
+    std::this_thread::sleep_for(milliseconds(300));
+    const long frames = lastCounts(probe).frames;
     xh::resizeWindow(dpy, win, 32767, 32767);
     EXPECT_TRUE(xh::waitFor([&] { return xh::windowSize(dpy, win) == xh::Size{limitW, limitH}; }))
         << xh::windowSize(dpy, win).width << "x" << xh::windowSize(dpy, win).height;
-    const long frames = lastCounts(probe).frames;
+    XMapWindow(dpy, win);
+    XSync(dpy, False);
     EXPECT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > frames + 2 || !probe.running(); }));
     ASSERT_TRUE(probe.running()) << probe.waitExit(milliseconds(1000)).describe() << "\n"
                                  << probe.stderrText();
