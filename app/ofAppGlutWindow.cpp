@@ -1,5 +1,6 @@
 #include "ofAppGlutWindow.h"
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,6 +28,23 @@ static ofWindowState::ScreenModes& screenModes() {
 // GLUT is told this name instead of the process's own arguments.
 static char glutProgramName[] = "swaying-column";
 
+// A window that cannot be seen gets no display passes, and an idle callback would then
+// spin a core for nothing. While the window draws nothing the idle callback is off, so
+// GLUT sleeps on its event queue and wakes at once when the window is shown; a timer runs
+// the idle pass every hiddenIdleMillis meanwhile, so the application still updates.
+static bool bWindowHidden = false;        // GLUT reported the window hidden or covered
+static bool bDrawableTooLarge = false;    // waiting for the window to shrink to the limit
+static bool bIdleFromTimer = false;       // the timer runs the idle pass, not GLUT's idle
+static bool bHiddenTimerPending = false;  // a timed idle pass is due
+static const unsigned int hiddenIdleMillis = 100;
+
+// The largest drawable the GL says it renders, asked once the window's context exists
+// (by initializeWindow); no limit until then.
+// Mesa's llvmpipe crashes rendering into a window much larger than that (at 32767 x 32767
+// its buffer size overflows 32 bits), whatever the viewport.
+static int maxDrawableWidth = INT_MAX;
+static int maxDrawableHeight = INT_MAX;
+
 // ---------------------------------------------------------------------------------------
 // Creation
 
@@ -42,6 +60,11 @@ static void onGlutError(const char* format, va_list args) {
 
 ofAppGlutWindow::ofAppGlutWindow() {
     ofResetWindowState();
+    bWindowHidden = false;
+    bDrawableTooLarge = false;
+    bIdleFromTimer = false;
+    bHiddenTimerPending = false;
+    maxDrawableWidth = maxDrawableHeight = INT_MAX;
 }
 
 ofAppGlutWindow::~ofAppGlutWindow() {}
@@ -92,6 +115,14 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     modes.windowH = glutGet(GLUT_WINDOW_HEIGHT);
 }
 
+static void queryDrawableLimit() {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    // A GL that tells nothing sets no limit.
+    maxDrawableWidth = dims[0] > 0 ? dims[0] : INT_MAX;
+    maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
+}
+
 void ofAppGlutWindow::initializeWindow() {
     glutMouseFunc(mouse_cb);
     glutMotionFunc(motion_cb);
@@ -103,6 +134,9 @@ void ofAppGlutWindow::initializeWindow() {
     glutSpecialFunc(special_key_cb);
     glutSpecialUpFunc(special_key_up_cb);
     glutReshapeFunc(resize_cb);
+    glutWindowStatusFunc(window_status_cb);
+    // setupOpenGL has made the window's context current.
+    queryDrawableLimit();
 
     frameClock().nFramesSinceWindowResized = 0;
 }
@@ -136,6 +170,7 @@ static void applyScreenMode() {
 static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers};
 
 void ofAppGlutWindow::display() {
+    if (bDrawableTooLarge) return;
     ofFrameLoopDisplay(glutDisplaySteps);
 }
 
@@ -146,8 +181,56 @@ void ofAppGlutWindow::idle_cb() {
     glutPostRedisplay();
 }
 
+static void startHiddenIdleTimer() {
+    bHiddenTimerPending = true;
+    glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::hidden_idle_cb, 0);
+}
+
+// Runs the idle pass from GLUT's idle callback while the window draws, from the timer
+// while it draws nothing.
+static void chooseIdleSource() {
+    bool fromTimer = bWindowHidden || bDrawableTooLarge;
+    if (fromTimer == bIdleFromTimer) return;
+    bIdleFromTimer = fromTimer;
+    if (fromTimer) {
+        glutIdleFunc(nullptr);
+        // Drawing nothing again before the last timer fired: that timer carries on.
+        if (!bHiddenTimerPending) startHiddenIdleTimer();
+    } else {
+        glutIdleFunc(ofAppGlutWindow::idle_cb);
+    }
+}
+
+void ofAppGlutWindow::hidden_idle_cb(int) {
+    bHiddenTimerPending = false;
+    // Drawing again meanwhile: the idle callback has taken over.
+    if (!bIdleFromTimer) return;
+    idle_cb();
+    startHiddenIdleTimer();
+}
+
+void ofAppGlutWindow::window_status_cb(int status) {
+    bWindowHidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
+    chooseIdleSource();
+}
+
+// A drawable past the limit is not drawn into, nor reported: the window is asked back
+// within the limit, and the reshape that follows is the one the application sees.
+static bool keepDrawableWithinLimit(int w, int h) {
+    bDrawableTooLarge = w > maxDrawableWidth || h > maxDrawableHeight;
+    chooseIdleSource();
+    if (!bDrawableTooLarge) return false;
+    int keptW = w < maxDrawableWidth ? w : maxDrawableWidth;
+    int keptH = h < maxDrawableHeight ? h : maxDrawableHeight;
+    ofLog(OF_WARNING, "window size %dx%d is more than the GL can render; keeping it at %dx%d",
+          w, h, keptW, keptH);
+    glutReshapeWindow(keptW, keptH);
+    return true;
+}
+
 void ofAppGlutWindow::resize_cb(int w, int h) {
     static ofResizeEventArgs resizeEventArgs;
+    if (keepDrawableWithinLimit(w, h)) return;
     ofFrameLoopResized(resizeEventArgs, w, h);
 }
 

@@ -77,6 +77,7 @@ struct GlState {
     GLenum arrayType = GL_FLOAT;
     GLsizei arrayStride = 0;
     const void* arrayPointer = nullptr;
+    GLint maxViewport[2] = {0, 0};  // 0: not answered
 };
 
 // ---- reading pixels back (screenshots) ----
@@ -301,6 +302,11 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VIEWPORT:
             for (int i = 0; i < 4; ++i) out[i] = gGl.viewport[i];
             return 4;
+        case GL_MAX_VIEWPORT_DIMS:
+            if (gGl.maxViewport[0] == 0) break;
+            out[0] = gGl.maxViewport[0];
+            out[1] = gGl.maxViewport[1];
+            return 2;
         case GL_VERTEX_ARRAY_SIZE: out[0] = gGl.arraySize; return 1;
         case GL_VERTEX_ARRAY_TYPE: out[0] = gGl.arrayType; return 1;
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
@@ -832,6 +838,17 @@ void glutPassiveMotionFunc(void (*fn)(int, int)) {
     gGlut.cb.passiveMotion = fn;
 }
 
+void glutWindowStatusFunc(void (*fn)(int)) {
+    record("glutWindowStatusFunc", {}, fnAddress(fn));
+    gGlut.cb.windowStatus = fn;
+}
+
+void glutTimerFunc(unsigned int millis, void (*fn)(int), int value) {
+    record("glutTimerFunc", {double(millis), double(value)}, fnAddress(fn));
+    gGlut.cb.timer = fn;
+    gGlut.cb.timerValue = value;
+}
+
 // Returns at once: the test drives the stored callbacks itself.
 void glutMainLoop(void) { record("glutMainLoop", {}); }
 
@@ -1099,6 +1116,10 @@ int matrixDepth(GLenum mode) {
 }
 int matrixStackErrors() { return gRaster.stackErrors; }
 // ---- end of line width, blending and the matrix stacks ----
+void setMaxViewportDims(int w, int h) {
+    gGl.maxViewport[0] = w;
+    gGl.maxViewport[1] = h;
+}
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);

@@ -94,6 +94,9 @@ const float* clearColor();    // 4 floats
 bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
+// Makes glGetIntegerv(GL_MAX_VIEWPORT_DIMS) report w x h (Mesa's software renderer says
+// 16384 x 16384). By default the query is not answered: the buffer is left alone.
+void setMaxViewportDims(int w, int h);
 
 // ---- reading pixels back (screenshots) -------------------------------------
 // glReadPixels fills GL_RGB and GL_RGBA GL_UNSIGNED_BYTE buffers (alpha 255),
@@ -154,6 +157,11 @@ struct Callbacks {
     void (*mouse)(int, int, int, int);
     void (*motion)(int, int);
     void (*passiveMotion)(int, int);
+    void (*windowStatus)(int);
+    // The latest glutTimerFunc: its callback and value (the log has its delay). Only one
+    // timer is kept; firing it is the test's business, and it stays set after.
+    void (*timer)(int);
+    int timerValue;
 };
 const Callbacks& callbacks();
 // argv as given to the last glutInit (up to 16 arguments of 63 characters).
