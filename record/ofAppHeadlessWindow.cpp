@@ -27,7 +27,7 @@ struct HeadlessState {
 
     int clockFrame = 0;        // the frame the clock reads
     int nFramesDone = 0;       // frames handed to the sink (or drawn, without one)
-    int nFramesQueued = 0;     // frames whose read-back is queued in the ring
+    int nFramesDrawn = 0;      // display passes completed
     bool bStopped = false;
     volatile sig_atomic_t bStopRequested = 0;
 };
@@ -49,51 +49,49 @@ void flushFrame() {
 
 const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
 
-// Hands the oldest queued frame to the sink; false if the sink has failed.
+// Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
 bool deliverOldest() {
     int frame = headless.nFramesDone;
     unsigned char* target = headless.sink->acquireFrame();
     if (target == nullptr) return false;
-    const unsigned char* pixels = headless.gl.map(frame % ofOffscreenGL::nRingBuffers);
-    if (pixels != nullptr) memcpy(target, pixels, headless.gl.frameBytes());
-    headless.gl.unmap();
-    if (pixels == nullptr) return false;
+    headless.gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
     headless.sink->submitFrame(frame);
     headless.nFramesDone++;
     return true;
 }
 
-// Queues the read-back of the frame just drawn, first handing on the frame whose buffer
-// it takes over.
-bool readBack() {
-    if (headless.nFramesQueued - headless.nFramesDone == ofOffscreenGL::nRingBuffers &&
-        !deliverOldest()) {
-        return false;
+// Hands on every frame drawn but the last, which the renderer may still be drawing: its
+// read-back waits until the next frame is under way in the other framebuffer.
+bool deliverAllButLast() {
+    while (headless.nFramesDone < headless.nFramesDrawn - 1) {
+        if (!deliverOldest()) return false;
     }
-    headless.gl.queueReadBack(headless.nFramesQueued % ofOffscreenGL::nRingBuffers);
-    headless.nFramesQueued++;
     return true;
 }
 
-bool drainRing() {
-    while (headless.nFramesDone < headless.nFramesQueued) {
+bool drainFrames() {
+    while (headless.nFramesDone < headless.nFramesDrawn) {
         if (!deliverOldest()) return false;
     }
     return true;
 }
 
 // One frame on the clock of frame k: the idle pass's update (but before frame 0, whose
-// update the start made; and no pause: the loop runs as fast as it can), the display pass,
-// then the read-back.
+// update the start made; and no pause: the loop runs as fast as it can), the display pass
+// into the framebuffer of its turn, then the previous frame's read-back. Until the display
+// pass the other framebuffer stays bound, so that a screenshot taken in update reads the
+// frame last drawn.
 bool runFrame(int k) {
     headless.clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
+    headless.gl.bind(k % ofOffscreenGL::nFramebuffers);
     ofFrameLoopDisplay(headlessDisplaySteps);
+    headless.nFramesDrawn++;
     if (headless.sink == nullptr) {
         headless.nFramesDone++;
         return true;
     }
-    return readBack();
+    return deliverAllButLast();
 }
 
 // Mesa's read-back allocates and frees a few megabytes every frame. By default the C
@@ -182,7 +180,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     for (; k < headless.nFrames && bSinkFine && !headless.bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
-    if (bSinkFine && headless.sink != nullptr) bSinkFine = drainRing();
+    if (bSinkFine && headless.sink != nullptr) bSinkFine = drainFrames();
     headless.bStopped = !bSinkFine || k < headless.nFrames;
 }
 

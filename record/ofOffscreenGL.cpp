@@ -69,7 +69,7 @@ std::string eglFailure(const char* what) {
 
 ofOffscreenGL::ofOffscreenGL()
     : width(0), height(0), library(nullptr), display(nullptr), context(nullptr),
-      framebuffer(0), colorBuffer(0), depthBuffer(0), ring{} {}
+      boundSlot(0), framebuffers{}, colorBuffers{}, depthBuffers{} {}
 
 ofOffscreenGL::~ofOffscreenGL() {
     release();
@@ -83,7 +83,11 @@ bool ofOffscreenGL::create(int w, int h, std::string& error) {
                 " is not positive";
         return false;
     }
-    bool bMade = createContext(error) && createFramebuffer(w, h, error) && createRing(error);
+    bool bMade = createContext(error);
+    for (int slot = 0; bMade && slot < nFramebuffers; slot++) {
+        bMade = createFramebuffer(slot, w, h, error);
+    }
+    if (bMade) bind(0);
     if (!bMade) release();
     return bMade;
 }
@@ -148,7 +152,7 @@ bool ofOffscreenGL::createContext(std::string& error) {
     return true;
 }
 
-bool ofOffscreenGL::createFramebuffer(int w, int h, std::string& error) {
+bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error) {
     GLint maxRenderbuffer = 0;
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
@@ -162,11 +166,11 @@ bool ofOffscreenGL::createFramebuffer(int w, int h, std::string& error) {
         return false;
     }
 
-    glGenRenderbuffers(1, &colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glGenRenderbuffers(1, &colorBuffers[slot]);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffers[slot]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glGenRenderbuffers(1, &depthBuffers[slot]);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffers[slot]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (glGetError() == GL_OUT_OF_MEMORY) {
@@ -175,10 +179,12 @@ bool ofOffscreenGL::createFramebuffer(int w, int h, std::string& error) {
         return false;
     }
 
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glGenFramebuffers(1, &framebuffers[slot]);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[slot]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              colorBuffers[slot]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              depthBuffers[slot]);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         error = "the off-screen framebuffer is incomplete (status " + hex(status) + ")";
@@ -186,21 +192,6 @@ bool ofOffscreenGL::createFramebuffer(int w, int h, std::string& error) {
     }
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    return true;
-}
-
-bool ofOffscreenGL::createRing(std::string& error) {
-    glGenBuffers(nRingBuffers, ring);
-    for (unsigned int buffer : ring) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-        glBufferData(GL_PIXEL_PACK_BUFFER, (GLsizeiptr)frameBytes(), nullptr, GL_STREAM_READ);
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        error = "not enough memory for the read-back buffers of " + std::to_string(width) +
-                "x" + std::to_string(height) + " frames";
-        return false;
-    }
     // Rows of RGBA bytes are always whole words, so tight packing is the default's too.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
@@ -208,36 +199,33 @@ bool ofOffscreenGL::createRing(std::string& error) {
 
 void ofOffscreenGL::release() {
     if (context != nullptr) {
-        if (ring[0] != 0) glDeleteBuffers(nRingBuffers, ring);
-        if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
-        if (colorBuffer != 0) glDeleteRenderbuffers(1, &colorBuffer);
-        if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+        // Names that were never made are 0, which GL skips.
+        glDeleteFramebuffers(nFramebuffers, framebuffers);
+        glDeleteRenderbuffers(nFramebuffers, colorBuffers);
+        glDeleteRenderbuffers(nFramebuffers, depthBuffers);
         egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         egl.destroyContext(display, context);
     }
     if (display != nullptr) egl.terminate(display);
     // libEGL stays loaded: Mesa's driver may have registered handlers that outlive this.
-    for (unsigned int& buffer : ring) buffer = 0;
-    framebuffer = colorBuffer = depthBuffer = 0;
+    for (int slot = 0; slot < nFramebuffers; slot++) {
+        framebuffers[slot] = colorBuffers[slot] = depthBuffers[slot] = 0;
+    }
     context = nullptr;
     display = nullptr;
 }
 
-void ofOffscreenGL::queueReadBack(int slot) {
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, ring[slot]);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+void ofOffscreenGL::bind(int slot) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[slot]);
+    boundSlot = slot;
 }
 
-const unsigned char* ofOffscreenGL::map(int slot) {
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, ring[slot]);
-    return static_cast<const unsigned char*>(
-        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, (GLsizeiptr)frameBytes(), GL_MAP_READ_BIT));
-}
-
-void ofOffscreenGL::unmap() {
-    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+// The renderer waits only for the work that draws into the framebuffer read, so the frame
+// after it, drawn into the other one, goes on meanwhile.
+void ofOffscreenGL::readBack(int slot, unsigned char* pixels) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[slot]);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[boundSlot]);
 }
 
 void ofOffscreenGL::flush() {

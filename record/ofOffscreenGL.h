@@ -1,6 +1,7 @@
 // Rendering with no display: an OpenGL compatibility-profile context on EGL's surfaceless
-// platform (Mesa's), drawing into a framebuffer object of a fixed size, and a small ring of
-// pixel buffer objects that reads frames back without waiting for the renderer.
+// platform (Mesa's), drawing into framebuffer objects of a fixed size. There are two, used
+// in turn, so that a frame can be read back while the renderer is still busy with the
+// next one in the other.
 //
 // libEGL is loaded at run time, so a machine without it gets an error message, not a
 // program that fails to start.
@@ -10,27 +11,24 @@
 
 class ofOffscreenGL {
 public:
-    // Pixel buffers in the ring: a frame is mapped this many frames after its read-back
-    // was queued, by which time the renderer has long finished it.
-    static const int nRingBuffers = 3;
+    // Framebuffers drawn into in turn.
+    static const int nFramebuffers = 2;
 
     ofOffscreenGL();
     ~ofOffscreenGL();
     ofOffscreenGL(const ofOffscreenGL&) = delete;
     ofOffscreenGL& operator=(const ofOffscreenGL&) = delete;
 
-    // Creates the context, makes it current, binds a w x h framebuffer with colour (RGBA,
-    // 8 bits a channel) and depth renderbuffers, and makes the ring of pixel buffers.
-    // False with a one-line reason in error if any step fails; whatever was made is
-    // released again.
+    // Creates the context, makes it current, makes the w x h framebuffers with colour
+    // (RGBA, 8 bits a channel) and depth renderbuffers, and binds the first. False with a
+    // one-line reason in error if any step fails; whatever was made is released again.
     bool create(int w, int h, std::string& error);
 
-    // Queues the read-back of the frame just drawn into ring buffer `slot`.
-    void queueReadBack(int slot);
-    // Waits for the read-back in `slot` and returns its w * h * 4 bytes, bottom row first,
-    // valid until unmap; nullptr if the GL could not map it.
-    const unsigned char* map(int slot);
-    void unmap();
+    // Makes framebuffer `slot` the one drawn into and read from.
+    void bind(int slot);
+    // Copies the frame in framebuffer `slot` into `pixels`, w * h * 4 bytes, bottom row
+    // first, once the renderer has finished it; the binding stays as it was.
+    void readBack(int slot, unsigned char* pixels);
 
     // Hands the frame to the renderer, in place of a buffer swap.
     void flush();
@@ -40,14 +38,15 @@ public:
 
 private:
     bool createContext(std::string& error);
-    bool createFramebuffer(int w, int h, std::string& error);
-    bool createRing(std::string& error);
+    bool createFramebuffer(int slot, int w, int h, std::string& error);
     void release();
 
     int width, height;
     void* library;  // the dlopen handle of libEGL
     void* display;  // EGLDisplay
     void* context;  // EGLContext
-    unsigned int framebuffer, colorBuffer, depthBuffer;
-    unsigned int ring[nRingBuffers];
+    int boundSlot;
+    unsigned int framebuffers[nFramebuffers];
+    unsigned int colorBuffers[nFramebuffers];
+    unsigned int depthBuffers[nFramebuffers];
 };
