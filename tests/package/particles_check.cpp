@@ -26,7 +26,9 @@ constexpr int kMostLayers = 8;
 xh::Rgb underLayers(int n)
 {
     const double cover = 1 - std::pow(1 - kAlpha, n);
-    auto mix = [&](int under, int over) { return (std::uint8_t)std::lround(under + (over - under) * cover); };
+    auto mix = [&](int under, int over) {
+        return (std::uint8_t)std::lround(under + (over - under) * cover);
+    };
     return {mix(kBackground.r, kParticle.r), mix(kBackground.g, kParticle.g),
             mix(kBackground.b, kParticle.b)};
 }
