@@ -285,7 +285,7 @@ void BM_referenceIdleAndDisplayPass(benchmark::State& state) {
 BENCHMARK(BM_referenceIdleAndDisplayPass);
 
 // Text: a frame-rate readout through the runtime, the same string made into quads and drawn
-// by hand with the font's own call, and the two GL calls alone.
+// by hand with the font's own call, and the three GL calls alone.
 const char kReadout[] = "fps: 59.94";
 
 void BM_ofDrawBitmapStringReadout(benchmark::State& state) {
@@ -300,6 +300,7 @@ void BM_handWrittenReadout(benchmark::State& state) {
     memcpy(text, kReadout, sizeof kReadout);
     for (auto _ : state) {
         int quads = stb_easy_font_print(10, 20, text, nullptr, vertices, sizeof vertices);
+        glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(2, GL_FLOAT, 16, vertices);
         glDrawArrays(GL_QUADS, 0, quads * 4);
         benchmark::ClobberMemory();
@@ -313,6 +314,7 @@ void BM_fakeCallsOfOneReadout(benchmark::State& state) {
     memcpy(text, kReadout, sizeof kReadout);
     const int quads = stb_easy_font_print(10, 20, text, nullptr, vertices, sizeof vertices);
     for (auto _ : state) {
+        glEnableClientState(GL_VERTEX_ARRAY);
         glVertexPointer(2, GL_FLOAT, 16, vertices);
         glDrawArrays(GL_QUADS, 0, quads * 4);
         benchmark::ClobberMemory();

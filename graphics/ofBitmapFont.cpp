@@ -41,6 +41,9 @@ void ofDrawBitmapString(const char* text, float x, float y) {
 
     int nQuads = stb_easy_font_print(x, y, textChars, nullptr, textVertices, sizeof(textVertices));
     if (nQuads <= 0) return;
+    // Enabled on every call, as every shape does: in game mode the window never applies
+    // the GL defaults that would have turned it on.
+    glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, bytesPerVertex, textVertices);
     glDrawArrays(GL_QUADS, 0, nQuads * 4);
 }

@@ -53,11 +53,11 @@ cmake | make)
       { echo "found the package in '$found', not in the prefix" >&2; exit 1; }
     step "build the example"
     "$CMAKE" --build "$work/build"
-    program=$work/build/mouse-trail
+    program=$work/build/$(basename "$EXAMPLE_DIR")
   else
     step "build the example with make and pkg-config"
     PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" make -C "$work/src" CXX="$CXX"
-    program=$work/src/mouse-trail
+    program=$work/src/$(basename "$EXAMPLE_DIR")
   fi
   step "run the example"
   "$CHECK" "$program"

@@ -1,6 +1,9 @@
 // The frame loop allocates nothing: a thousand idle and display passes of the sketch, with
 // input, pacing and resizes between them, and no listener on any core event, make no heap
 // allocation at all (the soak tests cover listeners, where Poco allocates per notification).
+// Nor does a sketch that uses the whole drawing, text, maths, point and window vocabulary
+// every frame, short of the two calls documented to allocate: ofSaveScreen, and
+// ofSetWindowTitle with a title longer than a string holds inline.
 #include <GL/glut.h>
 
 #include <cstdlib>
@@ -8,6 +11,9 @@
 
 #include "fixture.h"
 #include "malloc_counter.h"
+#include "ofBitmapFont.h"
+#include "ofMath.h"
+#include "ofTypes.h"
 #include "testApp.h"
 
 namespace {
@@ -71,6 +77,123 @@ TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothin
     EXPECT_EQ(runnerWindow()->getFrameNum(), 1000);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * 150u);
     EXPECT_EQ(fake::count("usleep"), 500u);  // each paced idle pass
+}
+
+// Every function of the vocabulary, each frame: maths, points and the window in update,
+// drawing and text in draw. Results go to a volatile sink so none of it is skipped.
+class vocabularyApp : public ofBaseApp {
+public:
+    static constexpr int kDrawsPerFrame = 17;
+
+    void update() override {
+        const int frame = ofGetFrameNum();
+        ofSeedRandom(frame);
+        ofSeedRandom();
+        float n = ofRandom(10) + ofRandom(-5, 5) + ofNoise(0.1f * frame) +
+                  ofNoise(0.1f, 0.2f * frame) + ofNoise(0.1f, 0.2f, 0.3f * frame) +
+                  ofSignedNoise(0.1f * frame) + ofSignedNoise(0.1f, 0.2f * frame) +
+                  ofSignedNoise(0.1f, 0.2f, 0.3f * frame);
+        n += ofMap(n, 0, 10, 100, 200) + ofMap(n, 0, 10, 100, 200, true) + ofClamp(n, 1, 2) +
+             ofLerp(0, 10, 0.25f) + ofDist(0, 0, 3, 4) + ofDegToRad(90) + ofRadToDeg(1);
+
+        ofPoint p(1, 2, 3), q;
+        q.set(4, 5, 6);
+        p += q;
+        p -= ofPoint(1, 1, 1);
+        p *= 2;
+        p /= 4;
+        ofPoint r = (p + q - p) * 0.5f / 2 + 3 * q;
+        r.normalize();
+        n += r.length() + p.normalized().x;
+
+        n += ofGetFrameRate() + (float)ofGetLastFrameTime() + ofGetWindowMode() + ofGetWidth() +
+             ofGetHeight() + ofGetWindowPositionX() + ofGetWindowPositionY() +
+             ofGetScreenWidth() + ofGetScreenHeight() + ofGetMouseX() + ofGetMouseY() +
+             ofIsInDisplayPass();
+        ofSetFrameRate(frame % 2 ? 60 : 0);
+        // Full screen and back, in both ways of asking; each applies at the next display pass.
+        if (frame % 50 == 10) ofSetFullscreen(true);
+        if (frame % 50 == 20) ofSetFullscreen(false);
+        if (frame % 50 == 30 || frame % 50 == 40) ofToggleFullscreen();
+        ofSetWindowTitle(shortTitle);  // short enough to be held inside the string
+        ofSetWindowPosition(frame % 7, 3);
+        if (frame % 100 == 0) ofSetWindowShape(800 + frame % 3, 600);
+        if (frame % 2)
+            ofHideCursor();
+        else
+            ofShowCursor();
+        sink = n;
+    }
+
+    void draw() override {
+        const int frame = ofGetFrameNum();
+        ofBackground(ofColor::fromHex(0x102030));
+        ofSetCircleResolution(frame % 2 ? 30 : 60);
+        ofEnableAlphaBlending();
+        ofSetColor(ofColor::fromHsb((float)frame, 200, 255, 128));
+        ofPushMatrix();
+        ofTranslate(100, 100);
+        ofRotate((float)frame);
+        ofRotate(10, 1, 0, 0);
+        ofScale(2, 2);
+        for (bool bFill : {true, false}) {
+            if (bFill)
+                ofFill();
+            else
+                ofNoFill();
+            sink = ofGetFill();
+            ofSetLineWidth(bFill ? 1 : 3);
+            ofSetRectMode(bFill ? OF_RECTMODE_CORNER : OF_RECTMODE_CENTER);
+            ofCircle(5, 5, 5);
+            ofEllipse(5, 5, 10, 4);
+            ofRect(1, 2, 3, 4);
+            ofTriangle(0, 0, 10, 0, 0, 10);
+            ofPolygon(pentagon, 5);
+            ofLine(0, 0, 10, 10);
+        }
+        ofPopMatrix();
+        ofDisableAlphaBlending();
+        ofSetColor(ofColor(255, 255, 255));
+        ofSetColor(200, 100, 50, 128);
+        ofSetColor(200, 100, 50);
+        ofBackground(1, 2, 3);
+        ofDrawBitmapString(readout, 10, 20);
+        ofDrawBitmapString("fps", 10, 40);
+        ofSetupScreen();
+        ofDrawBitmapString(readout.c_str(), 10, 60);
+        ofFill();
+        ofSetRectMode(OF_RECTMODE_CORNER);
+        ofRect(0, 0, 1, 1);
+        ofCircle(1, 1, 1);
+    }
+
+private:
+    const std::string readout = "fps: 59.94 frame 123456 at a readable length";
+    const std::string shortTitle = "vocabulary";
+    const ofPoint pentagon[5] = {{0, 0}, {10, 0}, {13, 8}, {5, 14}, {-3, 8}};
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
+    openWindow();
+    runApp(new vocabularyApp());
+    fake::setRecording(false);
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations([] {
+        for (int i = 0; i < 1000; i++) {
+            fake::callbacks().idle();
+            fake::callbacks().display();
+            fake::advanceMs(16);
+        }
+    });
+
+    EXPECT_EQ(allocations, 0u);
+    // Every shape and string of every frame was drawn, and the window went through its
+    // screen modes.
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
+    EXPECT_GT(fake::count("glutFullScreen"), 0u);
+    EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
 }
 
 }  // namespace

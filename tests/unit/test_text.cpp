@@ -10,14 +10,7 @@
 
 namespace {
 
-// The runtime keeps the vertex array on from its GL defaults; text relies on that.
-class Text : public RuntimeTest {
-protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        glEnableClientState(GL_VERTEX_ARRAY);
-    }
-};
+using Text = RuntimeTest;
 
 struct Box {
     float left, top, right, bottom;
@@ -53,10 +46,14 @@ const fake::Draw& drawn(const char* text, float x, float y) {
 }  // namespace
 
 TEST_F(Text, AStringIsOneQuadArrayOfXYPairsFromTheFixedBuffer) {
+    // The fake starts with every client state off, as GL does and as game mode leaves it,
+    // where the window never applies its GL defaults.
     fake::clearCalls();
     ofDrawBitmapString("fps: 60.0", 10, 20);
 
-    EXPECT_EQ(fake::names(), (std::vector<std::string>{"glVertexPointer", "glDrawArrays"}));
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"glEnableClientState", "glVertexPointer",
+                                                       "glDrawArrays"}));
+    EXPECT_EQ(fake::first("glEnableClientState")->a[0], GL_VERTEX_ARRAY);
     const fake::Call* pointer = fake::last("glVertexPointer");
     EXPECT_EQ(pointer->a[0], 2);         // x and y
     EXPECT_EQ(pointer->a[1], GL_FLOAT);

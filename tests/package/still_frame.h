@@ -1,0 +1,93 @@
+// What the checks of the example sketches share: an example built against the installed
+// package, run on a private Xvfb with its clock held still, so that every frame it draws is
+// the picture of one elapsed time, and that picture read back from its window.
+#pragma once
+
+#include "xharness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace still {
+
+inline bool near(xh::Rgb a, xh::Rgb b, int tolerance = 2)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+inline int countOf(const xh::Image& image, xh::Rgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height; y++)
+        for (int x = 0; x < image.width; x++)
+            if (near(image.at(x, y), colour)) n++;
+    return n;
+}
+
+struct Shot {
+    xh::Image image;
+    std::string title;
+};
+
+// Runs `program` on `server` with the runtime's elapsed clock held at `ms` milliseconds,
+// through the shim that STILL_CLOCK names; waits until two grabs 100 ms apart agree and show
+// the background (a window not drawn yet is black) and something else; reads the title; and
+// ends the program with Escape, which must give status 0. A sanitized program accepts the
+// shim ahead of its runtime only when told to.
+inline Shot capture(const xh::XServer& server, const std::string& program, int ms,
+                    xh::Rgb background)
+{
+    const char* shim = std::getenv("STILL_CLOCK");
+    if (shim == nullptr) throw std::runtime_error("STILL_CLOCK names no still-clock shim");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : std::string()) +
+        "verify_asan_link_order=0";
+    xh::Child sketch{"/usr/bin/env",
+                     {"LD_PRELOAD=" + std::string(shim), "STILL_CLOCK_MS=" + std::to_string(ms),
+                      "ASAN_OPTIONS=" + asanOptions, program},
+                     server.display()};
+    Display* dpy = server.connection();
+    const Window win = xh::findTopLevelWindowOf(dpy, sketch.pid());
+    xh::moveWindow(dpy, win, 0, 0);
+
+    Shot shot;
+    xh::Image previous;
+    const bool steady = xh::waitFor([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        xh::Image now = xh::grab(dpy, win);
+        const int pixels = now.width * now.height;
+        const int backgroundPixels = countOf(now, background);
+        const bool same = now.width == previous.width && now.rgb == previous.rgb;
+        previous = std::move(now);
+        return same && backgroundPixels > 0 && backgroundPixels < pixels;
+    });
+    EXPECT_TRUE(steady) << "no steady picture at " << ms << " ms\n" << sketch.stderrText();
+    shot.image = std::move(previous);
+    shot.title = xh::windowTitle(dpy, win);
+
+    xh::sendKey(dpy, win, "Escape");
+    const xh::ExitStatus status = sketch.waitExit();
+    EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << sketch.stderrText();
+    return shot;
+}
+
+// The usual main of a check: the program under test is its one argument.
+inline int runChecks(int argc, char** argv, std::string& program)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
+        return 2;
+    }
+    program = argv[1];
+    return RUN_ALL_TESTS();
+}
+
+}  // namespace still
