@@ -9,8 +9,9 @@
 // ofNoFill, ofGetFill, ofSetRectMode and the ofColor factories needs the window's GL
 // context to be current.
 //
-// Shapes issue nothing when any coordinate or size is NaN or infinite, and never
-// allocate: each draws from a static buffer (or the caller's points) in one call.
+// Shapes issue nothing when any coordinate or size is NaN or infinite (circles make their
+// usual calls, which GL draws as nothing visible), and never allocate: each draws from a
+// static buffer (or the caller's points) in one call.
 #pragma once
 
 #include "ofConstants.h"

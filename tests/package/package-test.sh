@@ -61,9 +61,12 @@ cmake | make)
   fi
   step "run the example"
   "$CHECK" "$program"
-  step "record the example headless"
-  "$program-record" --out "$work/trail.png" --frames 3 --size 320x240
-  [ -f "$work/trail-00002.png" ] || { echo "the record program wrote no frames" >&2; exit 1; }
+  # An example with a record program has it built beside the program.
+  if [ -f "$work/src/record.cpp" ]; then
+    step "record the example headless"
+    "$program-record" --out "$work/frames.png" --frames 3 --size 320x240
+    [ -f "$work/frames-00002.png" ] || { echo "the record program wrote no frames" >&2; exit 1; }
+  fi
   ;;
 *)
   echo "usage: $0 install|cmake|make" >&2
