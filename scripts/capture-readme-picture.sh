@@ -6,56 +6,36 @@
 # Usage: scripts/capture-readme-picture.sh [OUT.gif]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=${1:-$root/docs/swaying-column.gif}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=build-lib.sh
+. "$here/build-lib.sh"
+# shellcheck source=xvfb-lib.sh
+. "$here/xvfb-lib.sh"
+out=${1:-$SC_ROOT/docs/swaying-column.gif}
 count=63      # frames, one every 0.1 s: one period of the breathing, so the loop closes
 interval_ms=100
 scale=50%     # 1024 x 768 -> 512 x 384
-# shellcheck source=xvfb-lib.sh
-. "$root/scripts/xvfb-lib.sh"
 
-"$root/scripts/install-deps.sh"
-build="$root/build-picture"  # its own tree: a developer build keeps its settings
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSWAYING_COLUMN_TESTS=OFF \
-  -DSWAYING_COLUMN_BENCH=OFF >/dev/null
-cmake --build "$build" --target swaying-column -j "$(nproc)" >/dev/null
-program="$build/swaying-column"
+"$here/install-deps.sh"
+# Its own tree: a developer build keeps its settings.
+sc_build --quiet build-picture -DCMAKE_BUILD_TYPE=Release -DSWAYING_COLUMN_TESTS=OFF \
+  -DSWAYING_COLUMN_BENCH=OFF -- swaying-column
 
-program_pid=""
 frames=""
-cleanup() {
-  [ -z "$program_pid" ] || xvfb_end_process "$program_pid"
-  [ -z "$frames" ] || rm -rf "$frames"
-  xvfb_stop
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-xvfb_start
-export DISPLAY=$XVFB_DISPLAY
+# shellcheck disable=SC2016  # expanded when the trap runs
+xvfb_trap_cleanup '[ -z "$frames" ] || rm -rf "$frames"'
 frames=$(mktemp -d -t swaying-column-frames.XXXXXX)
-"$program" </dev/null >"$frames/program.log" 2>&1 &
-program_pid=$!
-
-window=$(xvfb_wait_window "$program_pid") || {
-  cat "$frames/program.log" >&2
-  echo "swaying-column showed no window within 20 s" >&2
-  exit 1
-}
-
-# With no window manager the window sits at -1,-1; only on-screen pixels can be read.
-xdotool windowmove "$window" 0 0
-sleep 1
+xvfb_launch "$SC_ROOT/build-picture/swaying-column"
+xvfb_sleep 1
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 start=$(now_ms)
 for ((k = 0; k < count; k++)); do
   while (($(now_ms) - start < k * interval_ms)); do sleep 0.005; done
-  import -silent -window "$window" "$frames/$(printf %04d "$k").png"
+  import -silent -window "$XVFB_WINDOW" "$frames/$(printf %04d "$k").png"
 done
 elapsed=$(($(now_ms) - start))
-kill -0 "$program_pid" 2>/dev/null || { echo "the program ended while being captured" >&2; exit 1; }
+kill -0 "$XVFB_PROGRAM_PID" 2>/dev/null || { echo "the program ended while being captured" >&2; exit 1; }
 
 # Each frame is shown for the time that passed between reads (0.1 s unless the machine
 # could not keep up), in hundredths of a second.
