@@ -1,8 +1,11 @@
 #include "ofAppRunner.h"
 
+#include <limits.h>
+#include <math.h>
 #include <stdlib.h>
 
 #include "ofAppRunnerState.h"
+#include "ofFrameLoop.h"
 #include "ofMath.h"
 #include "ofPlatform.h"
 #include "ofUtils.h"
@@ -59,4 +62,92 @@ int ofGetHeight() {
 
 void ofSetVerticalSync(bool bSync) {
     ofPlatformSetSwapInterval(bSync ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window from anywhere.
+
+// Geometry comes back as float components; a window reporting something no int can hold
+// (NaN, or beyond the int range) would make a plain conversion undefined.
+static int pixelsOf(float v) {
+    if (isnan(v)) return 0;
+    if (v >= (float)INT_MAX) return INT_MAX;
+    if (v <= (float)INT_MIN) return INT_MIN;
+    return (int)v;
+}
+
+float ofGetFrameRate() {
+    return window != nullptr ? window->getFrameRate() : 0.0f;
+}
+
+void ofSetFrameRate(float targetRate) {
+    if (window != nullptr) window->setFrameRate(targetRate);
+}
+
+int ofGetFrameNum() {
+    return window != nullptr ? window->getFrameNum() : 0;
+}
+
+double ofGetLastFrameTime() {
+    return window != nullptr ? window->getLastFrameTime() : 0.0;
+}
+
+void ofSetFullscreen(bool bFullscreen) {
+    if (window != nullptr) window->setFullscreen(bFullscreen);
+}
+
+void ofToggleFullscreen() {
+    if (window != nullptr) window->toggleFullscreen();
+}
+
+int ofGetWindowMode() {
+    return window != nullptr ? window->getWindowMode() : OF_MODE_WINDOW;
+}
+
+void ofSetWindowTitle(const std::string& title) {
+    if (window != nullptr) window->setWindowTitle(title);
+}
+
+void ofSetWindowPosition(int x, int y) {
+    if (window != nullptr) window->setWindowPosition(x, y);
+}
+
+void ofSetWindowShape(int w, int h) {
+    if (window != nullptr) window->setWindowShape(w, h);
+}
+
+int ofGetWindowPositionX() {
+    return window != nullptr ? pixelsOf(window->getWindowPosition().x) : 0;
+}
+
+int ofGetWindowPositionY() {
+    return window != nullptr ? pixelsOf(window->getWindowPosition().y) : 0;
+}
+
+int ofGetScreenWidth() {
+    return window != nullptr ? pixelsOf(window->getScreenSize().x) : 0;
+}
+
+int ofGetScreenHeight() {
+    return window != nullptr ? pixelsOf(window->getScreenSize().y) : 0;
+}
+
+void ofHideCursor() {
+    if (window != nullptr) window->hideCursor();
+}
+
+void ofShowCursor() {
+    if (window != nullptr) window->showCursor();
+}
+
+int ofGetMouseX() {
+    return OFSAptr != nullptr ? OFSAptr->mouseX : 0;
+}
+
+int ofGetMouseY() {
+    return OFSAptr != nullptr ? OFSAptr->mouseY : 0;
+}
+
+bool ofIsInDisplayPass() {
+    return window != nullptr && ofGetWindowState().clock.bInDisplayPass;
 }

@@ -4,6 +4,8 @@
 // application, which the runner owns from then on and deletes when the process exits.
 #pragma once
 
+#include <string>
+
 #include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
 #include "ofEvents.h"
@@ -29,3 +31,51 @@ int ofGetHeight();
 // interval 1) or not (0). Without a current context, or where the system offers no way to
 // set the interval, it does nothing.
 void ofSetVerticalSync(bool bSync);
+
+// ---------------------------------------------------------------------------------------
+// The window from anywhere: each of these forwards to the window that ofSetupOpenGL
+// recorded, and does nothing (or returns 0) before there is one.
+
+// Smoothed frames per second, as the window measures them.
+float ofGetFrameRate();
+// Target frames per second; the window paces its loop to it. What a rate of 0 or below
+// means is the window's: the GLUT window turns pacing off at 0.
+void ofSetFrameRate(float targetRate);
+// Display passes completed.
+int ofGetFrameNum();
+// Duration of the last frame in seconds.
+double ofGetLastFrameTime();
+
+// Full screen on or off, or the other of the two; the window applies it at its next
+// display pass.
+void ofSetFullscreen(bool bFullscreen);
+void ofToggleFullscreen();
+// One of OF_MODE_WINDOW, OF_MODE_FULLSCREEN, OF_MODE_GAME (OF_MODE_WINDOW without a window).
+int ofGetWindowMode();
+
+// The window takes its title by value: a title longer than the string's inline capacity is
+// copied on the heap, so set it when it changes rather than every frame.
+void ofSetWindowTitle(const std::string& title);
+// Moves the window's top-left corner to (x, y) on the screen.
+void ofSetWindowPosition(int x, int y);
+// Resizes the window to w x h pixels.
+void ofSetWindowShape(int w, int h);
+// Where the window is on the screen.
+int ofGetWindowPositionX();
+int ofGetWindowPositionY();
+// Size of the screen the window is on, in pixels.
+int ofGetScreenWidth();
+int ofGetScreenHeight();
+
+void ofHideCursor();
+void ofShowCursor();
+
+// The running application's mouseX and mouseY: the last position the window reported
+// (0 before ofRunApp).
+int ofGetMouseX();
+int ofGetMouseY();
+
+// Whether the window is drawing a frame: from the start of its display pass to its buffer
+// swap. What was drawn so far is then in the back buffer; otherwise the last frame shown
+// is in the front buffer.
+bool ofIsInDisplayPass();

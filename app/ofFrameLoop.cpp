@@ -43,6 +43,7 @@ void ofResetWindowState() {
     clock.fps = 60.0f;
     clock.frameRate = 60.0f;
     clock.lastFrameTime = 0.0;
+    clock.bInDisplayPass = false;
 
     ofWindowState::ScreenModes& modes = state.modes;
     modes.windowMode = OF_MODE_WINDOW;
@@ -119,6 +120,7 @@ static void countFrame(int& counter) {
 void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     static ofEventArgs voidEventArgs;
     ofWindowState::FrameClock& clock = state.clock;
+    clock.bInDisplayPass = true;
 
     if (state.modes.windowMode != OF_MODE_GAME && state.modes.bNewScreenMode) {
         steps.applyScreenMode();
@@ -146,6 +148,7 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
         clearToBackground(bgPtr);
     }
 
+    clock.bInDisplayPass = false;
     steps.swapBuffers();
 
     countFrame(clock.nFramesSinceWindowResized);

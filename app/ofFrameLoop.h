@@ -28,6 +28,7 @@ struct ofWindowState {
         float fps;                      // rate of the last measured frame
         float frameRate;                // smoothed frame rate
         double lastFrameTime;           // duration of the last frame, seconds
+        bool bInDisplayPass;            // from the start of a display pass to its swap
     } clock;
 
     struct ScreenModes {

@@ -16,6 +16,7 @@
 //   FRAME_METER_INTERVALS   file to write the measured frame intervals to, ms a line
 //   FRAME_METER_SITES       file to write every allocating call site to, with counts
 //   FRAME_METER_RENDERER    file to write the GL renderer and version strings to
+//   FRAME_METER_FLUSH_ENDS_FRAME  set: glFlush ends a frame too (the headless window's)
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -361,6 +362,15 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
         (void (*)(Display*, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
     real(display, drawable);
     onSwap();
+}
+
+// The headless window ends each frame with glFlush where a window swaps; other programs
+// may flush for their own reasons, so it marks frames only when asked to.
+void glFlush(void) {
+    static void (*real)(void) = (void (*)(void))dlsym(RTLD_NEXT, "glFlush");
+    static const bool bFrames = getenv("FRAME_METER_FLUSH_ENDS_FRAME") != nullptr;
+    real();
+    if (bFrames) onSwap();
 }
 
 void* malloc(size_t size) {

@@ -47,6 +47,8 @@ set(SC_PUBLIC_HEADERS
   events/ofEventUtils.h
   events/ofEvents.h
   graphics/ofGraphics.h
+  graphics/ofBitmapFont.h
+  graphics/ofImage.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -6,6 +6,8 @@
 #include <GL/glu.h>
 
 #include "ofAppRunner.h"
+#include "ofTypes.h"
+#include "ofUtils.h"
 
 float bgColor[4] = {0, 0, 0, 0};
 bool bBakgroundAuto = true;
@@ -23,15 +25,71 @@ static bool bSetupCircle = false;
 // Until a sketch picks a resolution, circles get this many points.
 static const int defaultCircleResolution = 22;
 
-void ofBackground(int r, int g, int b) {
-    bgColor[0] = (float)r / 255.0f;
-    bgColor[1] = (float)g / 255.0f;
-    bgColor[2] = (float)b / 255.0f;
-    bgColor[3] = 1.0f;
+// The corners of the rectangle, line or triangle being drawn; shared by all of them for
+// the same reason as the scaled circle buffer.
+static float shapePts[4 * 2];
+
+// Saves of the model-view matrix outstanding through ofPushMatrix. GL guarantees a stack
+// of 32 model-view entries, and one of them is the matrix in use; counting here keeps an
+// unbalanced sketch from ever reaching a GL stack error.
+static const int maxMatrixPushes = 31;
+static int nMatrixPushes = 0;
+
+// ---- colours -------------------------------------------------------------------------
+
+// Any component of a colour to the 0-255 scale, clamped.
+static float clamp255(float value) {
+    return fminf(fmaxf(value, 0.0f), 255.0f);
+}
+
+ofColor ofColor::fromHex(int hex, float alpha) {
+    return ofColor((float)((hex >> 16) & 0xff), (float)((hex >> 8) & 0xff),
+                   (float)(hex & 0xff), alpha);
+}
+
+ofColor ofColor::fromHsb(float hue, float saturation, float brightness, float alpha) {
+    // A hue that is not finite has no place on the circle; red is as good as any, and an
+    // int conversion of it below would be undefined.
+    float h = isfinite(hue) ? fmodf(hue, 255.0f) : 0.0f;
+    if (h < 0.0f) h += 255.0f;
+    float s = clamp255(saturation) / 255.0f;
+    float v = clamp255(brightness);
+
+    // Six sectors of the circle, each between two of red, yellow, green, cyan, blue and
+    // magenta; a hue just below 255 may round up to 6, the far end of the last sector.
+    float h6 = h / 255.0f * 6.0f;
+    int sector = (int)h6 < 5 ? (int)h6 : 5;
+    float f = h6 - (float)sector;
+    float p = v * (1.0f - s);
+    float q = v * (1.0f - s * f);
+    float t = v * (1.0f - s * (1.0f - f));
+    switch (sector) {
+        case 0: return ofColor(v, t, p, alpha);
+        case 1: return ofColor(q, v, p, alpha);
+        case 2: return ofColor(p, v, t, alpha);
+        case 3: return ofColor(p, q, v, alpha);
+        case 4: return ofColor(t, p, v, alpha);
+        default: return ofColor(v, p, q, alpha);
+    }
+}
+
+static void setBackground(float r, float g, float b, float a) {
+    bgColor[0] = r / 255.0f;
+    bgColor[1] = g / 255.0f;
+    bgColor[2] = b / 255.0f;
+    bgColor[3] = a / 255.0f;
     // With automatic clearing the frame loop clears with the new colour.
     if (bBakgroundAuto) return;
     glClearColor(bgColor[0], bgColor[1], bgColor[2], bgColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofBackground(int r, int g, int b) {
+    setBackground((float)r, (float)g, (float)b, 255.0f);
+}
+
+void ofBackground(const ofColor& c) {
+    setBackground(c.r, c.g, c.b, c.a);
 }
 
 bool ofbClearBg() {
@@ -42,13 +100,14 @@ float* ofBgColorPtr() {
     return bgColor;
 }
 
-// An int 0-255 as a GL colour component, clamped to 0-1.
-static float colorComponent(int value) {
-    float v = (float)value / 255.0f;
-    return v < 1.0f ? fmaxf(v, 0.0f) : 1.0f;
+// A component 0-255 as a GL colour component, clamped to 0-1; NaN gives 1. The
+// comparison instead of fmaxf keeps it free of a library call per component.
+static float colorComponent(float value) {
+    float v = value / 255.0f;
+    return v < 1.0f ? (v > 0.0f ? v : 0.0f) : 1.0f;
 }
 
-void ofSetColor(int r, int g, int b, int a) {
+static void setColor(float r, float g, float b, float a) {
     float c[4] = {colorComponent(r), colorComponent(g), colorComponent(b), colorComponent(a)};
     currentStyle.color.r = c[0] * 255.0f;
     currentStyle.color.g = c[1] * 255.0f;
@@ -57,8 +116,27 @@ void ofSetColor(int r, int g, int b, int a) {
     glColor4f(c[0], c[1], c[2], c[3]);
 }
 
+void ofSetColor(int r, int g, int b, int a) {
+    setColor((float)r, (float)g, (float)b, (float)a);
+}
+
 void ofSetColor(int r, int g, int b) {
     ofSetColor(r, g, b, 255);
+}
+
+void ofSetColor(const ofColor& c) {
+    setColor(c.r, c.g, c.b, c.a);
+}
+
+void ofEnableAlphaBlending() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    currentStyle.bBlending = true;
+}
+
+void ofDisableAlphaBlending() {
+    glDisable(GL_BLEND);
+    currentStyle.bBlending = false;
 }
 
 void ofSetupGraphicDefaults() {
@@ -96,6 +174,69 @@ void ofSetupScreen() {
     glTranslatef(0, -h, 0);
 }
 
+// ---- transforms ------------------------------------------------------------------------
+
+void ofPushMatrix() {
+    if (nMatrixPushes == maxMatrixPushes) {
+        ofLog(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+              "this one is not saved", maxMatrixPushes);
+        return;
+    }
+    glPushMatrix();
+    nMatrixPushes++;
+}
+
+void ofPopMatrix() {
+    if (nMatrixPushes == 0) {
+        ofLog(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        return;
+    }
+    glPopMatrix();
+    nMatrixPushes--;
+}
+
+void ofTranslate(float x, float y, float z) {
+    glTranslatef(x, y, z);
+}
+
+void ofRotate(float degrees) {
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+}
+
+void ofRotate(float degrees, float vx, float vy, float vz) {
+    glRotatef(degrees, vx, vy, vz);
+}
+
+void ofScale(float x, float y, float z) {
+    glScalef(x, y, z);
+}
+
+// ---- style -----------------------------------------------------------------------------
+
+void ofFill() {
+    currentStyle.bFill = true;
+}
+
+void ofNoFill() {
+    currentStyle.bFill = false;
+}
+
+bool ofGetFill() {
+    return currentStyle.bFill;
+}
+
+void ofSetLineWidth(float width) {
+    // GL rejects a width of 0 or less with an error; NaN fails the test too.
+    if (!(width > 0.0f) || !isfinite(width)) return;
+    currentStyle.lineWidth = width;
+    glLineWidth(width);
+}
+
+void ofSetRectMode(int mode) {
+    if (mode != OF_RECTMODE_CORNER && mode != OF_RECTMODE_CENTER) return;
+    currentStyle.rectMode = mode;
+}
+
 void ofSetCircleResolution(int res) {
     int n = res >= maxCirclePts ? maxCirclePts : res;
     if (n <= 1) return;
@@ -115,14 +256,106 @@ void ofSetCircleResolution(int res) {
     bSetupCircle = true;
 }
 
-void ofCircle(float x, float y, float radius) {
+// ---- shapes ----------------------------------------------------------------------------
+
+// Whether the x and y of n points, `stride` bytes apart, are all finite. v - v is 0 for a
+// finite v and NaN otherwise, so one comparison at the end covers every value.
+static bool allFinite(const float* xy, int n, size_t stride) {
+    const char* p = (const char*)xy;
+    float sum = 0.0f;
+    for (int i = 0; i < n; i++, p += stride) {
+        const float* point = (const float*)p;
+        sum += (point[0] - point[0]) + (point[1] - point[1]);
+    }
+    return sum == 0.0f;
+}
+
+// Closed shapes are one triangle fan when filled: every shape drawn here is convex.
+static GLenum closedShapeMode() {
+    return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
+}
+
+// The vertex array is enabled on every draw, as the window leaves it alone in game mode.
+static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, stride, xy);
+    glDrawArrays(mode, 0, n);
+}
+
+// The first n corners in shapePts, unless one of them is not finite.
+static void drawShapePts(GLenum mode, int n) {
+    if (!allFinite(shapePts, n, 2 * sizeof(float))) return;
+    drawPoints(mode, shapePts, 0, n);
+}
+
+static void setShapePt(int i, float x, float y) {
+    shapePts[i * 2] = x;
+    shapePts[i * 2 + 1] = y;
+}
+
+// The circle table scaled by rx across and ry down, around (x, y).
+static void drawScaledCircle(float x, float y, float rx, float ry) {
     if (!bSetupCircle) ofSetCircleResolution(defaultCircleResolution);
 
-    for (int i = 0; i < numCirclePts; i++) {
-        circlePtsScaled[i * 2] = radius * circlePts[i * 2] + x;
-        circlePtsScaled[i * 2 + 1] = radius * circlePts[i * 2 + 1] + y;
+    // Four points a step, written out, so that the compiler does them as vector
+    // arithmetic; each value is still one multiply and one add. The last step may run
+    // into unused room of both arrays, whose sizes are multiples of four points.
+    for (int i = 0; i < numCirclePts * 2; i += 8) {
+        float* out = &circlePtsScaled[i];
+        const float* in = &circlePts[i];
+        out[0] = rx * in[0] + x;
+        out[1] = ry * in[1] + y;
+        out[2] = rx * in[2] + x;
+        out[3] = ry * in[3] + y;
+        out[4] = rx * in[4] + x;
+        out[5] = ry * in[5] + y;
+        out[6] = rx * in[6] + x;
+        out[7] = ry * in[7] + y;
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, circlePtsScaled);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, numCirclePts);
+    drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts);
+}
+
+// A circle makes its three GL calls whatever its numbers: GL draws nothing visible for
+// vertices that are not finite.
+void ofCircle(float x, float y, float radius) {
+    drawScaledCircle(x, y, radius, radius);
+}
+
+void ofEllipse(float x, float y, float width, float height) {
+    const float args[4] = {x, y, width, height};
+    if (!allFinite(args, 2, 2 * sizeof(float))) return;
+    drawScaledCircle(x, y, width * 0.5f, height * 0.5f);
+}
+
+void ofRect(float x, float y, float w, float h) {
+    if (currentStyle.rectMode == OF_RECTMODE_CENTER) {
+        x -= w * 0.5f;
+        y -= h * 0.5f;
+    }
+    setShapePt(0, x, y);
+    setShapePt(1, x + w, y);
+    setShapePt(2, x + w, y + h);
+    setShapePt(3, x, y + h);
+    drawShapePts(closedShapeMode(), 4);
+}
+
+void ofLine(float x1, float y1, float x2, float y2) {
+    setShapePt(0, x1, y1);
+    setShapePt(1, x2, y2);
+    drawShapePts(GL_LINES, 2);
+}
+
+void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+    setShapePt(0, x1, y1);
+    setShapePt(1, x2, y2);
+    setShapePt(2, x3, y3);
+    drawShapePts(closedShapeMode(), 3);
+}
+
+// GL reads x and y of each point in place, sizeof(ofPoint) apart: no copy, and no limit
+// on the number of points.
+void ofPolygon(const ofPoint* points, int nPoints) {
+    if (points == nullptr || nPoints < 3) return;
+    if (!allFinite(&points[0].x, nPoints, sizeof(ofPoint))) return;
+    drawPoints(closedShapeMode(), &points[0].x, (GLsizei)sizeof(ofPoint), nPoints);
 }

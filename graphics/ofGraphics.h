@@ -1,16 +1,35 @@
 // Drawing state and drawing: the background colour and automatic clearing, the drawing
-// colour and style, the GL defaults, the per-frame pixel projection, and circles.
+// colour and style (fill or outline, line width, rectangle mode, blending), the GL
+// defaults, the per-frame pixel projection, the model-view transforms, and shapes:
+// circles, ellipses, rectangles, lines, triangles and convex polygons.
 //
 // Coordinates are window pixels: (0, 0) is the top-left corner, x grows to the right and
-// y downwards. Colours are given as ints 0-255. Everything here except ofbClearBg,
-// ofBgColorPtr and ofSetCircleResolution needs the window's GL context to be current.
+// y downwards. Colours are given as ints 0-255 or as an ofColor in the 0-255 scale.
+// Everything here except ofbClearBg, ofBgColorPtr, ofSetCircleResolution, ofFill,
+// ofNoFill, ofGetFill, ofSetRectMode and the ofColor factories needs the window's GL
+// context to be current.
+//
+// Shapes issue nothing when any coordinate or size is NaN or infinite, and never
+// allocate: each draws from a static buffer (or the caller's points) in one call.
 #pragma once
+
+#include "ofConstants.h"
+
+class ofPoint;
 
 // A colour in the 0-255 scale.
 class ofColor {
 public:
     ofColor() : r(255), g(255), b(255), a(255) {}
+    ofColor(float r, float g, float b, float a = 255) : r(r), g(g), b(b), a(a) {}
     virtual ~ofColor() {}
+
+    // The colour 0xRRGGBB; bits above the low 24 are ignored.
+    static ofColor fromHex(int hex, float alpha = 255);
+    // The colour of a hue, saturation and brightness, each 0-255. The hue goes once
+    // round the colour circle over 0-255 from red and wraps outside it; saturation and
+    // brightness are clamped to 0-255.
+    static ofColor fromHsb(float hue, float saturation, float brightness, float alpha = 255);
 
     float r, g, b, a;
 };
@@ -18,13 +37,18 @@ public:
 // The current drawing style.
 class ofStyle {
 public:
-    ofStyle() : bBlending(false), bSmoothing(false), circleResolution(20) {}
+    ofStyle()
+        : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
+          rectMode(OF_RECTMODE_CORNER), lineWidth(1) {}
     virtual ~ofStyle() {}
 
     ofColor color;
     bool bBlending;
     bool bSmoothing;
     int circleResolution;  // points per circle
+    bool bFill;            // closed shapes filled (true) or outlined
+    int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
+    float lineWidth;       // of lines and outlines, in pixels
 };
 
 // Background colour, red, green, blue, alpha in the 0-1 scale.
@@ -36,6 +60,8 @@ extern ofStyle currentStyle;
 
 // Sets the background colour (no clamping); clears at once when automatic clearing is off.
 void ofBackground(int r, int g, int b);
+// The same with the colour's alpha as the background's.
+void ofBackground(const ofColor& c);
 // Whether automatic clearing is on.
 bool ofbClearBg();
 // The live storage of the background colour, four floats, red first.
@@ -44,6 +70,12 @@ float* ofBgColorPtr();
 // Sets the drawing colour, each component clamped to 0-255; opaque without alpha.
 void ofSetColor(int r, int g, int b);
 void ofSetColor(int r, int g, int b, int a);
+void ofSetColor(const ofColor& c);
+
+// Alpha blending: colours drawn are mixed with what is there by their alpha
+// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA). Off until enabled.
+void ofEnableAlphaBlending();
+void ofDisableAlphaBlending();
 
 // Vertex arrays on, blending off, a light grey background, opaque white drawing colour.
 // The window applies this once when it creates its GL context.
@@ -53,10 +85,48 @@ void ofSetupGraphicDefaults();
 // at the top-left corner of the window, and leaves GL_MODELVIEW current.
 void ofSetupScreen();
 
-// Points per circle, up to 1024; values of 1 or less are ignored. The unit-circle table is
-// rebuilt only when the number changes.
+// Transforms of the model-view matrix, which ofSetupScreen leaves current; each applies to
+// what is drawn after it, until the matrix is popped or the next frame starts.
+// Saves the current transform. At most 31 saves can be outstanding (GL keeps 32 entries,
+// one of them the matrix in use); one more logs an error and changes nothing.
+void ofPushMatrix();
+// Restores the transform of the latest save; without one it logs an error and changes
+// nothing.
+void ofPopMatrix();
+void ofTranslate(float x, float y, float z = 0);
+// Rotates by degrees about the z axis (clockwise on the screen, y growing downwards).
+void ofRotate(float degrees);
+// Rotates by degrees about the axis (vx, vy, vz).
+void ofRotate(float degrees, float vx, float vy, float vz);
+void ofScale(float x, float y, float z = 1);
+
+// Closed shapes are drawn filled (the start) or, after ofNoFill, as their outline only.
+void ofFill();
+void ofNoFill();
+bool ofGetFill();
+
+// Width in pixels of lines and outlines, 1 at the start; values that are not positive
+// and finite are ignored.
+void ofSetLineWidth(float width);
+
+// Whether ofRect takes (x, y) as the top-left corner (OF_RECTMODE_CORNER, the start) or
+// as the centre (OF_RECTMODE_CENTER); other values are ignored.
+void ofSetRectMode(int mode);
+
+// Points per circle and ellipse, up to 1024; values of 1 or less are ignored. The
+// unit-circle table is rebuilt only when the number changes.
 void ofSetCircleResolution(int res);
 
-// Draws a filled circle centred at (x, y) as one triangle fan (22 points until a
-// resolution has been set).
+// Draws a circle centred at (x, y) as one triangle fan, or as one line loop when outlined
+// (22 points until a resolution has been set).
 void ofCircle(float x, float y, float radius);
+// Draws an ellipse centred at (x, y), width by height, from the circle table.
+void ofEllipse(float x, float y, float width, float height);
+// Draws a w by h rectangle placed by the rectangle mode; negative sizes mirror it.
+void ofRect(float x, float y, float w, float h);
+// Draws a line from (x1, y1) to (x2, y2), in either fill mode.
+void ofLine(float x1, float y1, float x2, float y2);
+void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+// Draws the convex polygon through the x and y of the points, in order. GL reads them
+// straight from the caller's array; fewer than three points, or none, draw nothing.
+void ofPolygon(const ofPoint* points, int nPoints);

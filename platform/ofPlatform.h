@@ -8,6 +8,11 @@
 // platform offers no control of the interval.
 void ofPlatformSetSwapInterval(int interval);
 
+// Whether a space-separated extension list (GLX's, EGL's) names this extension as a whole
+// word; a plain substring test would take GLX_EXT_swap_control_tear for
+// GLX_EXT_swap_control. A null list names none.
+bool ofPlatformHasExtension(const char* list, const char* name);
+
 // System UI modes: OF_SYSTEM_UI_NORMAL shows the desktop's own bars, OF_SYSTEM_UI_ALL_HIDDEN
 // hides them while the window is full screen.
 enum {

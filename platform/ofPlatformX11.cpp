@@ -10,9 +10,7 @@
 // X11 has no menu bar or dock to hide, so the mode is only kept.
 static int systemUIMode = OF_SYSTEM_UI_NORMAL;
 
-// Whether a space-separated extension list names this extension as a whole word; a plain
-// substring test would take GLX_EXT_swap_control_tear for GLX_EXT_swap_control.
-static bool hasExtension(const char* list, const char* name) {
+bool ofPlatformHasExtension(const char* list, const char* name) {
     if (list == nullptr) return false;
     size_t length = strlen(name);
     for (const char* p = list; (p = strstr(p, name)) != nullptr; p += length) {
@@ -38,13 +36,13 @@ void ofPlatformSetSwapInterval(int interval) {
     glXQueryContext(display, context, GLX_SCREEN, &screen);
     const char* extensions = glXQueryExtensionsString(display, screen);
 
-    if (hasExtension(extensions, "GLX_EXT_swap_control")) {
+    if (ofPlatformHasExtension(extensions, "GLX_EXT_swap_control")) {
         auto swapInterval = (PFNGLXSWAPINTERVALEXTPROC)procAddress("glXSwapIntervalEXT");
         if (swapInterval) swapInterval(display, glXGetCurrentDrawable(), interval);
-    } else if (hasExtension(extensions, "GLX_MESA_swap_control")) {
+    } else if (ofPlatformHasExtension(extensions, "GLX_MESA_swap_control")) {
         auto swapInterval = (PFNGLXSWAPINTERVALMESAPROC)procAddress("glXSwapIntervalMESA");
         if (swapInterval) swapInterval((unsigned int)interval);
-    } else if (hasExtension(extensions, "GLX_SGI_swap_control")) {
+    } else if (ofPlatformHasExtension(extensions, "GLX_SGI_swap_control")) {
         // The SGI form cannot turn synchronisation off.
         auto swapInterval = (PFNGLXSWAPINTERVALSGIPROC)procAddress("glXSwapIntervalSGI");
         if (swapInterval && interval > 0) swapInterval(interval);

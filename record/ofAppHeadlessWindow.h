@@ -2,6 +2,15 @@
 // off-screen buffer, with no X server and no DISPLAY. It runs the frame loop the GLUT
 // window runs, as fast as it can, for a given number of frames, on a fixed time step:
 // frame k reads the clock at exactly k / fps seconds.
+//
+// The clock's source reads the whole milliseconds of k * 1000 / fps, rounded down, for
+// frame k (at 60 fps: 0, 16, 33, 50, 66, ...), and 0 from the reset before setup; it stays
+// on the last frame's reading after the loop, exit hooks included.
+//
+// Geometry and mode calls behave as on a window nobody moves or resizes: size queries
+// answer the size given to setupOpenGL (the screen is as large as the window, at 0, 0),
+// full screen is recorded and changes nothing, and shape, position, title, cursor and
+// frame-rate calls are accepted and ignored. One headless window runs per process.
 #pragma once
 
 #include <string>
@@ -32,4 +41,28 @@ public:
     bool wasStopped() const;
     // Display passes completed and handed to the sink.
     int getFramesDone() const;
+
+    // Creates the context, the w x h off-screen buffer and its read-back buffers; the
+    // screen mode is only recorded.
+    void setupOpenGL(int w, int h, int screenMode) override;
+    // Puts the clock on the fixed step, at frame 0.
+    void initializeWindow() override;
+    // Sets the application up, then runs the frames one after another with no pause and
+    // hands each to the sink; returns when they are done, or at once when not ready.
+    void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
+
+    int getFrameNum() override;
+    float getFrameRate() override;  // smoothed, on the fixed clock: fps once settled
+    double getLastFrameTime() override;
+
+    ofPoint getWindowPosition() override;  // (0, 0)
+    ofPoint getWindowSize() override;      // the size given to setupOpenGL
+    ofPoint getScreenSize() override;      // the same
+
+    int getWindowMode() override;
+    void setFullscreen(bool fullscreen) override;
+    void toggleFullscreen() override;
+
+    void enableSetupScreen() override;
+    void disableSetupScreen() override;
 };

@@ -1,4 +1,5 @@
-// Named constants shared by the whole runtime: window modes, log levels and key codes.
+// Named constants shared by the whole runtime: window modes, log levels, rectangle modes
+// and key codes.
 #pragma once
 
 // Screen modes of a window, passed to setupOpenGL and returned by getWindowMode.
@@ -15,6 +16,12 @@ enum {
     OF_WARNING = 2,
     OF_ERROR = 3,
     OF_FATAL_ERROR = 4,
+};
+
+// How ofRect reads its x and y: as the top-left corner or as the centre of the rectangle.
+enum {
+    OF_RECTMODE_CORNER = 0,
+    OF_RECTMODE_CENTER = 1,
 };
 
 // Special keys reach keyPressed/keyReleased as GLUT's special-key value with this bit set,

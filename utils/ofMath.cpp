@@ -1,12 +1,108 @@
 #include "ofMath.h"
 
+#include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#define STB_PERLIN_IMPLEMENTATION
+#include <stb_perlin.h>
+
+// The field repeats every 256 units; inputs beyond this are brought back into one period
+// first, where the lattice arithmetic stays exact and the float-to-int steps are defined.
+static const float noisePeriod = 256.0f;
+static const float largestDirectNoiseInput = 1048576.0f;  // 2^20
+
+// Where the one- and two-dimensional forms cut the three-dimensional field: off every
+// lattice plane, so the noise never sits at its lattice value of 0.
+static const float noisePlaneY = 0.3719f;
+static const float noisePlaneZ = 0.7133f;
+
+static const float radiansPerDegree = 0.017453292519943295f;
+static const float degreesPerRadian = 57.29577951308232f;
+
 void ofSeedRandom() {
     struct timeval now;
     gettimeofday(&now, nullptr);
     srand((uint32_t)now.tv_sec ^ (uint32_t)now.tv_usec ^ (uint32_t)getpid());
+}
+
+void ofSeedRandom(int seed) {
+    srand((unsigned)seed);
+}
+
+float ofRandom(float max) {
+    return ofRandom(0.0f, max);
+}
+
+float ofRandom(float min, float max) {
+    // rand() / (RAND_MAX + 1) is below 1, but rounding to float may still land on the far
+    // bound; the float next to it on the near side keeps the range half-open.
+    double unit = (double)rand() / ((double)RAND_MAX + 1.0);
+    float value = (float)((double)min + unit * ((double)max - (double)min));
+    if (value == max && min != max) return nextafterf(max, min);
+    return value;
+}
+
+static bool noiseInputUsable(float& v) {
+    if (!isfinite(v)) return false;
+    if (fabsf(v) > largestDirectNoiseInput) v = fmodf(v, noisePeriod);
+    return true;
+}
+
+float ofSignedNoise(float x, float y, float z) {
+    if (!noiseInputUsable(x) || !noiseInputUsable(y) || !noiseInputUsable(z)) return 0.0f;
+    // Improved gradient noise stays close to -1..1 but is not proven to stay inside it.
+    return ofClamp(stb_perlin_noise3(x, y, z, 0, 0, 0), -1.0f, 1.0f);
+}
+
+float ofSignedNoise(float x, float y) {
+    return ofSignedNoise(x, y, noisePlaneZ);
+}
+
+float ofSignedNoise(float x) {
+    return ofSignedNoise(x, noisePlaneY, noisePlaneZ);
+}
+
+float ofNoise(float x, float y, float z) {
+    return (ofSignedNoise(x, y, z) + 1.0f) * 0.5f;
+}
+
+float ofNoise(float x, float y) {
+    return (ofSignedNoise(x, y) + 1.0f) * 0.5f;
+}
+
+float ofNoise(float x) {
+    return (ofSignedNoise(x) + 1.0f) * 0.5f;
+}
+
+float ofMap(float value, float inMin, float inMax, float outMin, float outMax, bool bClamp) {
+    if (inMin == inMax) return outMin;
+    float out = outMin + (value - inMin) / (inMax - inMin) * (outMax - outMin);
+    return bClamp ? ofClamp(out, outMin, outMax) : out;
+}
+
+float ofClamp(float value, float min, float max) {
+    float lo = min < max ? min : max;
+    float hi = min < max ? max : min;
+    return value < lo ? lo : value > hi ? hi : value;
+}
+
+float ofLerp(float start, float stop, float amount) {
+    return start + (stop - start) * amount;
+}
+
+float ofDist(float x1, float y1, float x2, float y2) {
+    float dx = x2 - x1;
+    float dy = y2 - y1;
+    return sqrtf(dx * dx + dy * dy);
+}
+
+float ofDegToRad(float degrees) {
+    return degrees * radiansPerDegree;
+}
+
+float ofRadToDeg(float radians) {
+    return radians * degreesPerRadian;
 }

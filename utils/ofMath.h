@@ -1,5 +1,40 @@
-// Random seeding.
+// Maths for sketches: seeding and drawing random numbers, smooth noise, and the small
+// helpers that map, clamp, blend and measure. All of it is plain arithmetic on floats:
+// no allocation, no GL, callable from any hook.
 #pragma once
 
 // Seeds the standard library's rand() from the time of day and the process id.
 void ofSeedRandom();
+// Seeds rand() with a fixed value, so that ofRandom gives the same sequence on every run.
+void ofSeedRandom(int seed);
+
+// A random float in [0, max), or in [min, max) (the bounds may come in either order),
+// drawn from rand(). Equal bounds give that bound.
+float ofRandom(float max);
+float ofRandom(float min, float max);
+
+// Smooth gradient noise in one, two or three dimensions, in 0..1; it changes slowly over
+// steps well below 1 and repeats every 256 units. The one- and two-dimensional forms read
+// the three-dimensional field off its lattice, so whole-number inputs still vary. A NaN or
+// infinite input gives the middle value.
+float ofNoise(float x);
+float ofNoise(float x, float y);
+float ofNoise(float x, float y, float z);
+// The same noise in -1..1 (ofNoise is (ofSignedNoise + 1) / 2).
+float ofSignedNoise(float x);
+float ofSignedNoise(float x, float y);
+float ofSignedNoise(float x, float y, float z);
+
+// Maps value linearly from the range inMin..inMax to outMin..outMax; with bClamp the
+// result stays inside the output range. An empty input range (inMin == inMax) gives outMin.
+float ofMap(float value, float inMin, float inMax, float outMin, float outMax,
+            bool bClamp = false);
+// value limited to min..max (the bounds may come in either order).
+float ofClamp(float value, float min, float max);
+// start at amount 0, stop at amount 1, a straight line between and beyond.
+float ofLerp(float start, float stop, float amount);
+// Distance between (x1, y1) and (x2, y2).
+float ofDist(float x1, float y1, float x2, float y2);
+
+float ofDegToRad(float degrees);
+float ofRadToDeg(float radians);

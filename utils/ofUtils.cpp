@@ -7,6 +7,10 @@
 
 int currentLogLevel = OF_WARNING;
 
+// Where ofGetSystemTime reads; null for gettimeofday. Constant-initialised, so it is null
+// before the first dynamic initialiser reads the clock.
+static int (*timeSource)() = nullptr;
+
 // Read during static initialisation, so elapsed time counts from program start until the
 // runner resets it.
 static int startTime = ofGetSystemTime();
@@ -22,9 +26,14 @@ static int elapsedMillisSince(int start) {
 }
 
 int ofGetSystemTime() {
+    if (timeSource != nullptr) return timeSource();
     struct timeval now;
     gettimeofday(&now, nullptr);
     return (int)((uint32_t)now.tv_sec * 1000u + (uint32_t)(now.tv_usec / 1000));
+}
+
+void ofSetTimeSource(int (*systemMillis)()) {
+    timeSource = systemMillis;
 }
 
 void ofResetElapsedTimeCounter() {

@@ -10,8 +10,16 @@
 // Lowest level that ofLog prints; OF_WARNING unless application code changes it.
 extern int currentLogLevel;
 
-// Wall-clock milliseconds since the Unix epoch, low 32 bits (may be negative).
+// Wall-clock milliseconds since the Unix epoch, low 32 bits (may be negative); or, while
+// a time source is set, whatever that source reads.
 int ofGetSystemTime();
+
+// Makes ofGetSystemTime read systemMillis() instead of gettimeofday; nullptr goes back to
+// gettimeofday. The elapsed-time arithmetic stays the same, so a source that reads a
+// constant holds the clock still, and one that steps holds it on exact steps (the
+// headless window's fixed time step). The reading taken at the last reset is kept:
+// call ofResetElapsedTimeCounter after changing the source to count from the new one.
+void ofSetTimeSource(int (*systemMillis)());
 
 // Restarts the elapsed-time count from now.
 void ofResetElapsedTimeCounter();

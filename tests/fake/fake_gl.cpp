@@ -33,7 +33,7 @@ namespace {
 // State
 // ============================================================================
 
-constexpr int kMaxNames = 128;  // distinct function names; the fake has ~75
+constexpr int kMaxNames = 128;  // distinct function names; the fake has ~80
 constexpr int kMaxCaps = 32;
 constexpr int kMaxOverrides = 32;
 constexpr int kMaxArgs = 16;
@@ -71,6 +71,27 @@ struct GlState {
     GLsizei arrayStride = 0;
     const void* arrayPointer = nullptr;
 };
+
+// ---- reading pixels back (screenshots) ----
+struct PixelState {
+    GLint packAlignment = 4;
+    GLenum readBuffer = GL_BACK;  // a double-buffered context's default
+    char renderer[64] = "fake";
+};
+// ---- line width, blending and the matrix stacks ----
+// GL's minimum stack depths: the depth counts the matrix in use, so it starts at 1.
+constexpr int kModelviewStackDepth = 32;
+constexpr int kOtherStackDepth = 2;
+
+struct RasterState {
+    float lineWidth = 1;
+    GLenum blendSrc = GL_ONE;
+    GLenum blendDst = GL_ZERO;
+    int modelviewDepth = 1;
+    int projectionDepth = 1;
+    int stackErrors = 0;  // pushes on a full stack and pops of the last entry
+};
+// ---- end of line width, blending and the matrix stacks ----
 
 struct GetOverride {
     GLenum what;
@@ -118,6 +139,8 @@ fake::Call gLog[fake::kMaxCalls];
 fake::Draw gDraws[fake::kMaxDraws];
 
 GlState gGl;
+PixelState gPix;
+RasterState gRaster;
 GlutState gGlut;
 GlxState gGlx;
 
@@ -261,6 +284,8 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VERTEX_ARRAY_SIZE: out[0] = gGl.arraySize; return 1;
         case GL_VERTEX_ARRAY_TYPE: out[0] = gGl.arrayType; return 1;
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
+        case GL_PACK_ALIGNMENT: out[0] = gPix.packAlignment; return 1;
+        case GL_READ_BUFFER: out[0] = gPix.readBuffer; return 1;
         default: break;
     }
     if (isClientArray(pname)) {
@@ -280,10 +305,11 @@ GLint colorToInt(double c) {
     return static_cast<GLint>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
-bool vertexArrayIsPacked2f() {
+// Two floats a vertex, tightly packed (stride 0) or spread out by a larger stride.
+bool vertexArrayIs2f() {
     return gGl.arraySize == 2 && gGl.arrayType == GL_FLOAT &&
            (gGl.arrayStride == 0 ||
-            gGl.arrayStride == static_cast<GLsizei>(2 * sizeof(float)));
+            gGl.arrayStride >= static_cast<GLsizei>(2 * sizeof(float)));
 }
 
 void captureDraw(GLenum mode, GLint first, GLsizei count) {
@@ -298,12 +324,14 @@ void captureDraw(GLenum mode, GLint first, GLsizei count) {
     d.stored = 0;
     // Read the array only where real GL would: a disabled array's pointer may
     // well be stale.
-    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIsPacked2f() ||
+    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIs2f() ||
         first < 0 || count <= 0)
         return;
     d.stored = std::min<int>(count, fake::kMaxDrawVertices);
-    const float* src = static_cast<const float*>(gGl.arrayPointer) + 2 * first;
-    std::memcpy(d.v, src, sizeof(float) * 2 * d.stored);
+    const std::size_t stride =
+        gGl.arrayStride ? static_cast<std::size_t>(gGl.arrayStride) : 2 * sizeof(float);
+    const char* src = static_cast<const char*>(gGl.arrayPointer) + stride * first;
+    for (int i = 0; i < d.stored; ++i) std::memcpy(&d.v[2 * i], src + stride * i, 2 * sizeof(float));
 }
 
 // ============================================================================
@@ -555,6 +583,47 @@ void glGetIntegerv(GLenum pname, GLint* params) {
         params[i] = isColorQuery(pname) ? colorToInt(v[i]) : static_cast<GLint>(v[i]);
 }
 
+// ---- line width, blending and the matrix stacks ----
+
+void glLineWidth(GLfloat width) {
+    record("glLineWidth", {width});
+    gRaster.lineWidth = width;
+}
+
+void glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    record("glBlendFunc", {double(sfactor), double(dfactor)});
+    gRaster.blendSrc = sfactor;
+    gRaster.blendDst = dfactor;
+}
+
+// As GL does, a push on a full stack and a pop of its last entry change nothing but are
+// counted as errors.
+void glPushMatrix(void) {
+    record("glPushMatrix", {});
+    bool modelview = gGl.matrixMode == GL_MODELVIEW;
+    int& depth = modelview ? gRaster.modelviewDepth : gRaster.projectionDepth;
+    if (depth == (modelview ? kModelviewStackDepth : kOtherStackDepth))
+        ++gRaster.stackErrors;
+    else
+        ++depth;
+}
+
+void glPopMatrix(void) {
+    record("glPopMatrix", {});
+    int& depth = gGl.matrixMode == GL_MODELVIEW ? gRaster.modelviewDepth
+                                                : gRaster.projectionDepth;
+    if (depth == 1)
+        ++gRaster.stackErrors;
+    else
+        --depth;
+}
+
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+    record("glRotatef", {angle, x, y, z});
+}
+
+// ---- end of line width, blending and the matrix stacks ----
+
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
 }
@@ -564,6 +633,49 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX,
                GLdouble upZ) {
     record("gluLookAt",
            {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
+}
+
+// ---- reading pixels back (screenshots) ----
+
+const GLubyte* glGetString(GLenum name) {
+    record("glGetString", {double(name)});
+    return name == GL_RENDERER ? reinterpret_cast<const GLubyte*>(gPix.renderer) : nullptr;
+}
+
+void glPixelStorei(GLenum pname, GLint param) {
+    record("glPixelStorei", {double(pname), double(param)});
+    if (pname == GL_PACK_ALIGNMENT) gPix.packAlignment = param;
+}
+
+void glReadBuffer(GLenum mode) {
+    record("glReadBuffer", {double(mode)});
+    gPix.readBuffer = mode;
+}
+
+// Fills RGB or RGBA bytes with fake::pixelPattern, rows padded to the pack alignment as
+// GL pads them; other formats leave the buffer alone.
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                  GLenum type, GLvoid* pixels) {
+    record("glReadPixels",
+           {double(x), double(y), double(width), double(height), double(format), double(type)},
+           pixels);
+    const int components = format == GL_RGB ? 3 : format == GL_RGBA ? 4 : 0;
+    if (!components || type != GL_UNSIGNED_BYTE || !pixels || width <= 0 || height <= 0)
+        return;
+    const std::size_t align = gPix.packAlignment > 0 ? gPix.packAlignment : 1;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * components;
+    const std::size_t stride = (rowBytes + align - 1) / align * align;
+    auto* out = static_cast<unsigned char*>(pixels);
+    for (GLsizei row = 0; row < height; ++row) {
+        for (GLsizei col = 0; col < width; ++col) {
+            fake::Pixel px = fake::pixelPattern(x + col, y + row, gPix.readBuffer);
+            unsigned char* p = out + stride * row + static_cast<std::size_t>(col) * components;
+            p[0] = px.r;
+            p[1] = px.g;
+            p[2] = px.b;
+            if (components == 4) p[3] = 255;
+        }
+    }
 }
 
 // ============================================================================
@@ -796,6 +908,8 @@ void reset() {
         gRec.on = true;
     }
     gGl = GlState{};
+    gPix = PixelState{};
+    gRaster = RasterState{};
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};
@@ -863,11 +977,32 @@ std::vector<std::string> names(std::initializer_list<const char*> only) {
     return out;
 }
 
+// ---- reading pixels back (screenshots) ----
+Pixel pixelPattern(int x, int y, GLenum buffer) {
+    return {static_cast<unsigned char>(x & 0xff), static_cast<unsigned char>(y & 0xff),
+            static_cast<unsigned char>(buffer == GL_FRONT ? 0xf0 : 0x0b)};
+}
+GLint packAlignment() { return gPix.packAlignment; }
+void setRenderer(const char* renderer) {
+    copyString(gPix.renderer, sizeof gPix.renderer, renderer);
+}
+GLenum readBuffer() { return gPix.readBuffer; }
+
 const float* currentColor() { return gGl.color; }
 const float* clearColor() { return gGl.clear; }
 bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
 bool clientState(GLenum array) { return capOn(gGl.client, array); }
 GLenum matrixMode() { return gGl.matrixMode; }
+
+// ---- line width, blending and the matrix stacks ----
+float lineWidth() { return gRaster.lineWidth; }
+GLenum blendSrc() { return gRaster.blendSrc; }
+GLenum blendDst() { return gRaster.blendDst; }
+int matrixDepth(GLenum mode) {
+    return mode == GL_MODELVIEW ? gRaster.modelviewDepth : gRaster.projectionDepth;
+}
+int matrixStackErrors() { return gRaster.stackErrors; }
+// ---- end of line width, blending and the matrix stacks ----
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);

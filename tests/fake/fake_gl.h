@@ -95,9 +95,39 @@ bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
 
+// ---- reading pixels back (screenshots) -------------------------------------
+// glReadPixels fills GL_RGB and GL_RGBA GL_UNSIGNED_BYTE buffers (alpha 255),
+// rows padded to the pack alignment, with this pattern: pixel (x, y) in GL's
+// window coordinates (y from the bottom) of the read buffer is red x & 255,
+// green y & 255, blue 0xf0 for GL_FRONT and 0x0b for any other buffer. Other
+// formats leave the buffer alone. glGetIntegerv reports GL_PACK_ALIGNMENT
+// (start 4) and GL_READ_BUFFER (start GL_BACK). glGetString(GL_RENDERER)
+// answers "fake" or what setRenderer gave (up to 63 chars); other names nullptr.
+struct Pixel {
+    unsigned char r, g, b;
+};
+Pixel pixelPattern(int x, int y, GLenum buffer);
+GLint packAlignment();
+void setRenderer(const char* renderer);
+GLenum readBuffer();
+
+// ---- line width, blending and the matrix stacks -----------------------------
+// Start as GL does: width 1, blending GL_ONE, GL_ZERO, each stack one entry deep.
+// Stacks hold the minimum GL guarantees (32 model-view entries, 2 for the other
+// modes, which share one count); a push on a full stack or a pop of the last
+// entry changes nothing and counts as a stack error, as GL_STACK_OVERFLOW and
+// GL_STACK_UNDERFLOW would.
+float lineWidth();
+GLenum blendSrc();
+GLenum blendDst();
+int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
+int matrixStackErrors();
+// ---- end of line width, blending and the matrix stacks ----------------------
+
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays call. Vertices are copied when the vertex array is a
-// GL_FLOAT array of size 2, tightly packed; otherwise `stored` is 0.
+// GL_FLOAT array of size 2, tightly packed or with a larger stride (x and y
+// of each vertex); otherwise `stored` is 0.
 struct Draw {
     GLenum mode;
     int first, count;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "sketch_formula.h"
 #include "xharness.h"
 
 namespace {
@@ -22,26 +23,9 @@ using namespace std::chrono_literals;
 
 const xh::Rgb kTeal{0, 200, 150};
 const xh::Rgb kBlack{0, 0, 0};
-constexpr int kDots = 150;
-
-struct Dot {
-    int x, y;
-};
-
-// Where the program puts its dots at elapsed time t in a w x h window: the sway in double
-// precision from a single-precision phase, the climb in single precision, both truncated
-// toward zero.
-std::vector<Dot> column(float t, int w, int h) {
-    std::vector<Dot> dots;
-    const float breath = (float)(2.0 * std::sin((double)t));
-    for (int i = 0; i < kDots; i++) {
-        const float phase = (float)i + t;
-        const double x = (double)i * std::cos(0.23 * (double)phase) + (double)(w / 2);
-        const float y = (float)((h * 7) / 8) - (4.0f + breath) * (float)i;
-        dots.push_back({(int)x, (int)y});
-    }
-    return dots;
-}
+using sketch::column;
+using sketch::Dot;
+using sketch::kDots;
 
 // Pixel offsets from a dot's centre whose pixel centres lie within `radius` of it.
 std::vector<Dot> disc(double radius) {

@@ -160,6 +160,60 @@ TEST_F(Fake, KeepsTheVerticesOfRecentDraws) {
     EXPECT_NO_THROW(fake::draw(fake::drawCount() - fake::kMaxDraws));
 }
 
+// ---- line width, blending and the matrix stacks ----
+
+TEST_F(Fake, MirrorsLineWidthBlendingAndMatrixStacksWithGlsLimits) {
+    EXPECT_EQ(fake::lineWidth(), 1.0f);
+    EXPECT_EQ(fake::blendSrc(), static_cast<GLenum>(GL_ONE));
+    EXPECT_EQ(fake::blendDst(), static_cast<GLenum>(GL_ZERO));
+    glLineWidth(2.5f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(fake::lineWidth(), 2.5f);
+    EXPECT_EQ(fake::blendSrc(), static_cast<GLenum>(GL_SRC_ALPHA));
+    EXPECT_EQ(fake::blendDst(), static_cast<GLenum>(GL_ONE_MINUS_SRC_ALPHA));
+
+    // The model-view stack takes 31 pushes over the matrix in use, then refuses.
+    for (int i = 0; i < 40; ++i) glPushMatrix();
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 32);
+    EXPECT_EQ(fake::matrixStackErrors(), 9);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glPushMatrix();
+    EXPECT_EQ(fake::matrixDepth(GL_PROJECTION), 2);
+    glPopMatrix();
+    glPopMatrix();
+    EXPECT_EQ(fake::matrixDepth(GL_PROJECTION), 1);
+    EXPECT_EQ(fake::matrixStackErrors(), 11);
+    glMatrixMode(GL_MODELVIEW);
+    for (int i = 0; i < 32; ++i) glPopMatrix();
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
+    EXPECT_EQ(fake::matrixStackErrors(), 12);
+    EXPECT_EQ(fake::count("glPushMatrix"), 42u);
+
+    glRotatef(30, 0, 0, 1);
+    const fake::Call* rotate = fake::last("glRotatef");
+    ASSERT_NE(rotate, nullptr);
+    EXPECT_EQ(std::vector<double>(rotate->a, rotate->a + 4), (std::vector<double>{30, 0, 0, 1}));
+
+    fake::reset();
+    EXPECT_EQ(fake::lineWidth(), 1.0f);
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
+    EXPECT_EQ(fake::matrixStackErrors(), 0);
+}
+
+TEST_F(Fake, KeepsTheVerticesOfAnArrayWithAStride) {
+    // x, y and one float more per vertex, as in an array of points.
+    const float points[] = {1, 2, 99, 3, 4, 99, 5, 6, 99, 7, 8, 99};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 3 * sizeof(float), points);
+    glDrawArrays(GL_LINE_LOOP, 1, 3);
+    const fake::Draw& d = fake::draw(0);
+    ASSERT_EQ(d.stored, 3);
+    EXPECT_EQ(std::vector<float>(d.v, d.v + 6), (std::vector<float>{3, 4, 5, 6, 7, 8}));
+}
+
+// ---- end of line width, blending and the matrix stacks ----
+
 TEST_F(Fake, RecordsWithoutTouchingTheHeap) {
     malloc_counter_clear();
     malloc_counter_arm(1);

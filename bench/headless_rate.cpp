@@ -1,0 +1,56 @@
+// The headless window's rate: renders FRAMES frames (default 600) of the sketch at
+// WIDTHxHEIGHT (default 1024x768) as fast as it can and prints frames per second.
+//   headless_rate [FRAMES [WIDTHxHEIGHT [readback]]]
+// With "readback", every frame is also read back into a sink that keeps nothing, which
+// is the window's share of a recording; without, nothing is read back.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ofAppHeadlessWindow.h"
+#include "ofAppRunner.h"
+#include "testApp.h"
+
+namespace {
+
+class DiscardingSink : public ofFrameSink {
+public:
+    explicit DiscardingSink(size_t bytes) : pixels_(bytes) {}
+    unsigned char* acquireFrame() override { return pixels_.data(); }
+    void submitFrame(int) override {}
+
+private:
+    std::vector<unsigned char> pixels_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::atoi(argv[1]) : 600;
+    int w = 1024, h = 768;
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
+        std::fprintf(stderr, "headless_rate: the size is WIDTHxHEIGHT\n");
+        return 2;
+    }
+    bool bReadBack = argc > 3 && std::strcmp(argv[3], "readback") == 0;
+
+    ofAppHeadlessWindow window;
+    window.setFrames(frames);
+    ofSetupOpenGL(&window, w, h, OF_MODE_WINDOW);
+    if (!window.isReady()) {
+        std::fprintf(stderr, "headless_rate: %s\n", window.getError().c_str());
+        return 1;
+    }
+    DiscardingSink sink((size_t)w * h * 4);
+    if (bReadBack) window.setFrameSink(&sink);
+
+    auto start = std::chrono::steady_clock::now();
+    ofRunApp(new testApp());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("headless %s %dx%d: %d frames in %.3f s, %.1f frames per second\n",
+                bReadBack ? "with read-back" : "render only", w, h, window.getFramesDone(),
+                seconds, window.getFramesDone() / seconds);
+    return 0;
+}

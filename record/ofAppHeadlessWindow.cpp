@@ -1,0 +1,231 @@
+#include "ofAppHeadlessWindow.h"
+
+#include <malloc.h>
+#include <signal.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "ofFrameLoop.h"
+#include "ofGraphics.h"
+#include "ofOffscreenGL.h"
+#include "ofUtils.h"
+
+// ---------------------------------------------------------------------------------------
+// Module state: one headless window per process, as the clock's source is a plain function.
+
+namespace {
+
+struct HeadlessState {
+    int nFrames = 1;
+    int fps = 60;
+    ofFrameSink* sink = nullptr;
+
+    ofOffscreenGL gl;
+    bool bReady = false;
+    std::string error = "setupOpenGL has not run";
+    int width = 0, height = 0;
+
+    int clockFrame = 0;        // the frame the clock reads
+    int nFramesDone = 0;       // frames handed to the sink (or drawn, without one)
+    int nFramesQueued = 0;     // frames whose read-back is queued in the ring
+    bool bStopped = false;
+    volatile sig_atomic_t bStopRequested = 0;
+};
+
+HeadlessState headless;
+
+// k * 1000 / fps in 64 bits, rounded down, then wrapped to the clock's 32 bits.
+int fixedStepMillis() {
+    long long millis = (long long)headless.clockFrame * 1000 / headless.fps;
+    return (int)(uint32_t)(unsigned long long)millis;
+}
+
+// Nothing moves a window that is not on any screen.
+void applyNoScreenMode() {}
+
+void flushFrame() {
+    headless.gl.flush();
+}
+
+const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
+
+// Hands the oldest queued frame to the sink; false if the sink has failed.
+bool deliverOldest() {
+    int frame = headless.nFramesDone;
+    unsigned char* target = headless.sink->acquireFrame();
+    if (target == nullptr) return false;
+    const unsigned char* pixels = headless.gl.map(frame % ofOffscreenGL::nRingBuffers);
+    if (pixels != nullptr) memcpy(target, pixels, headless.gl.frameBytes());
+    headless.gl.unmap();
+    if (pixels == nullptr) return false;
+    headless.sink->submitFrame(frame);
+    headless.nFramesDone++;
+    return true;
+}
+
+// Queues the read-back of the frame just drawn, first handing on the frame whose buffer
+// it takes over.
+bool readBack() {
+    if (headless.nFramesQueued - headless.nFramesDone == ofOffscreenGL::nRingBuffers &&
+        !deliverOldest()) {
+        return false;
+    }
+    headless.gl.queueReadBack(headless.nFramesQueued % ofOffscreenGL::nRingBuffers);
+    headless.nFramesQueued++;
+    return true;
+}
+
+bool drainRing() {
+    while (headless.nFramesDone < headless.nFramesQueued) {
+        if (!deliverOldest()) return false;
+    }
+    return true;
+}
+
+// One frame on the clock of frame k: the idle pass's update (but before frame 0, whose
+// update the start made; and no pause: the loop runs as fast as it can), the display pass,
+// then the read-back.
+bool runFrame(int k) {
+    headless.clockFrame = k;
+    if (k > 0) ofFrameLoopUpdate();
+    ofFrameLoopDisplay(headlessDisplaySteps);
+    if (headless.sink == nullptr) {
+        headless.nFramesDone++;
+        return true;
+    }
+    return readBack();
+}
+
+// Mesa's read-back allocates and frees a few megabytes every frame. By default the C
+// library hands freed memory at the top of the heap back to the system at once, so every
+// frame paid for shrinking the heap (a TLB shootdown across the renderer's threads) and
+// for faulting the same pages in again; a high trim threshold keeps them.
+void keepFreedMemory() {
+    const int trimThreshold = 256 << 20;
+    mallopt(M_TRIM_THRESHOLD, trimThreshold);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+ofAppHeadlessWindow::ofAppHeadlessWindow() {
+    ofResetWindowState();
+}
+
+ofAppHeadlessWindow::~ofAppHeadlessWindow() {}
+
+void ofAppHeadlessWindow::setFrames(int nFrames) {
+    headless.nFrames = nFrames;
+}
+
+void ofAppHeadlessWindow::setFixedRate(int fps) {
+    if (fps > 0) headless.fps = fps;
+}
+
+void ofAppHeadlessWindow::setFrameSink(ofFrameSink* sink) {
+    headless.sink = sink;
+}
+
+bool ofAppHeadlessWindow::isReady() const {
+    return headless.bReady;
+}
+
+const std::string& ofAppHeadlessWindow::getError() const {
+    return headless.error;
+}
+
+void ofAppHeadlessWindow::stop() {
+    headless.bStopRequested = 1;
+}
+
+bool ofAppHeadlessWindow::wasStopped() const {
+    return headless.bStopped;
+}
+
+int ofAppHeadlessWindow::getFramesDone() const {
+    return headless.nFramesDone;
+}
+
+void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
+    ofWindowState::ScreenModes& modes = ofGetWindowState().modes;
+    modes.windowMode = screenMode;
+    modes.bNewScreenMode = true;
+    modes.requestedWidth = modes.windowW = headless.width = w;
+    modes.requestedHeight = modes.windowH = headless.height = h;
+
+    headless.error.clear();
+    keepFreedMemory();
+    headless.bReady = headless.gl.create(w, h, headless.error);
+    if (headless.bReady) ofSetupGraphicDefaults();
+}
+
+void ofAppHeadlessWindow::initializeWindow() {
+    ofGetWindowState().clock.nFramesSinceWindowResized = 0;
+    headless.clockFrame = 0;
+    ofSetTimeSource(fixedStepMillis);
+}
+
+void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
+    if (!headless.bReady) {
+        headless.bStopped = true;
+        return;
+    }
+    // Frame 0 is drawn at 0 whether or not the runner has reset the clock since the
+    // source was set.
+    headless.clockFrame = 0;
+    ofResetElapsedTimeCounter();
+    ofFrameLoopStart(appPtr);
+
+    bool bSinkFine = true;
+    int k = 0;
+    for (; k < headless.nFrames && bSinkFine && !headless.bStopRequested; k++) {
+        bSinkFine = runFrame(k);
+    }
+    if (bSinkFine && headless.sink != nullptr) bSinkFine = drainRing();
+    headless.bStopped = !bSinkFine || k < headless.nFrames;
+}
+
+int ofAppHeadlessWindow::getFrameNum() {
+    return ofGetWindowState().clock.nFrameCount;
+}
+
+float ofAppHeadlessWindow::getFrameRate() {
+    return ofGetWindowState().clock.frameRate;
+}
+
+double ofAppHeadlessWindow::getLastFrameTime() {
+    return ofGetWindowState().clock.lastFrameTime;
+}
+
+ofPoint ofAppHeadlessWindow::getWindowPosition() {
+    return ofPoint(0, 0, 0);
+}
+
+ofPoint ofAppHeadlessWindow::getWindowSize() {
+    return ofPoint((float)headless.width, (float)headless.height, 0);
+}
+
+ofPoint ofAppHeadlessWindow::getScreenSize() {
+    return getWindowSize();
+}
+
+int ofAppHeadlessWindow::getWindowMode() {
+    return ofGetWindowState().modes.windowMode;
+}
+
+void ofAppHeadlessWindow::setFullscreen(bool fullscreen) {
+    ofFrameLoopSetFullscreen(fullscreen);
+}
+
+void ofAppHeadlessWindow::toggleFullscreen() {
+    ofFrameLoopToggleFullscreen();
+}
+
+void ofAppHeadlessWindow::enableSetupScreen() {
+    ofGetWindowState().clock.bEnableSetupScreen = true;
+}
+
+void ofAppHeadlessWindow::disableSetupScreen() {
+    ofGetWindowState().clock.bEnableSetupScreen = false;
+}

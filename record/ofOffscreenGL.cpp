@@ -1,0 +1,249 @@
+#include "ofOffscreenGL.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "ofPlatform.h"
+
+// ---------------------------------------------------------------------------------------
+// The EGL entry points, looked up in the library loaded at run time.
+
+namespace {
+
+struct EglCalls {
+    PFNEGLGETPROCADDRESSPROC getProcAddress;
+    PFNEGLQUERYSTRINGPROC queryString;
+    PFNEGLINITIALIZEPROC initialize;
+    PFNEGLTERMINATEPROC terminate;
+    PFNEGLBINDAPIPROC bindAPI;
+    PFNEGLCREATECONTEXTPROC createContext;
+    PFNEGLDESTROYCONTEXTPROC destroyContext;
+    PFNEGLMAKECURRENTPROC makeCurrent;
+    PFNEGLGETERRORPROC getError;
+    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay;
+};
+
+EglCalls egl;
+
+const char* const eglLibraryName = "libEGL.so.1";
+
+template <class F>
+bool lookUp(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(dlsym(library, name));
+    return f != nullptr;
+}
+
+bool lookUpCore(void* library) {
+    return lookUp(library, "eglGetProcAddress", egl.getProcAddress) &&
+           lookUp(library, "eglQueryString", egl.queryString) &&
+           lookUp(library, "eglInitialize", egl.initialize) &&
+           lookUp(library, "eglTerminate", egl.terminate) &&
+           lookUp(library, "eglBindAPI", egl.bindAPI) &&
+           lookUp(library, "eglCreateContext", egl.createContext) &&
+           lookUp(library, "eglDestroyContext", egl.destroyContext) &&
+           lookUp(library, "eglMakeCurrent", egl.makeCurrent) &&
+           lookUp(library, "eglGetError", egl.getError);
+}
+
+std::string hex(unsigned int value) {
+    char text[16];
+    snprintf(text, sizeof(text), "0x%04x", value);
+    return text;
+}
+
+std::string eglFailure(const char* what) {
+    return std::string(what) + " (EGL error " + hex((unsigned int)egl.getError()) + ")";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+ofOffscreenGL::ofOffscreenGL()
+    : width(0), height(0), library(nullptr), display(nullptr), context(nullptr),
+      framebuffer(0), colorBuffer(0), depthBuffer(0), ring{} {}
+
+ofOffscreenGL::~ofOffscreenGL() {
+    release();
+}
+
+bool ofOffscreenGL::create(int w, int h, std::string& error) {
+    width = w;
+    height = h;
+    if (w <= 0 || h <= 0) {
+        error = "the frame size " + std::to_string(w) + "x" + std::to_string(h) +
+                " is not positive";
+        return false;
+    }
+    bool bMade = createContext(error) && createFramebuffer(w, h, error) && createRing(error);
+    if (!bMade) release();
+    return bMade;
+}
+
+bool ofOffscreenGL::createContext(std::string& error) {
+    library = dlopen(eglLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        error = std::string("EGL is not available: ") + (reason ? reason : eglLibraryName);
+        return false;
+    }
+    if (!lookUpCore(library)) {
+        error = std::string("EGL is not available: ") + eglLibraryName + " lacks core entry points";
+        return false;
+    }
+
+    const char* clientExtensions = egl.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    egl.getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        egl.getProcAddress("eglGetPlatformDisplayEXT"));
+    if (!ofPlatformHasExtension(clientExtensions, "EGL_MESA_platform_surfaceless") ||
+        egl.getPlatformDisplay == nullptr) {
+        error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        return false;
+    }
+
+    display = egl.getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !egl.initialize(display, &major, &minor)) {
+        display = nullptr;
+        error = eglFailure("EGL cannot open the surfaceless display");
+        return false;
+    }
+
+    const char* extensions = egl.queryString(display, EGL_EXTENSIONS);
+    if (!ofPlatformHasExtension(extensions, "EGL_KHR_surfaceless_context") ||
+        !ofPlatformHasExtension(extensions, "EGL_KHR_no_config_context")) {
+        error = "EGL cannot make a context without a surface "
+                "(EGL_KHR_surfaceless_context, EGL_KHR_no_config_context)";
+        return false;
+    }
+
+    // The runtime draws with the fixed-function pipeline, so the context must be desktop
+    // OpenGL with the compatibility profile.
+    const EGLint attributes[] = {
+        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+        EGL_NONE,
+    };
+    if (!egl.bindAPI(EGL_OPENGL_API)) {
+        error = eglFailure("EGL offers no desktop OpenGL");
+        return false;
+    }
+    context = egl.createContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT) {
+        context = nullptr;
+        error = eglFailure("EGL cannot create an OpenGL compatibility-profile context");
+        return false;
+    }
+    if (!egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        error = eglFailure("EGL cannot make the OpenGL context current");
+        return false;
+    }
+    return true;
+}
+
+bool ofOffscreenGL::createFramebuffer(int w, int h, std::string& error) {
+    GLint maxRenderbuffer = 0;
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    int maxWidth = maxRenderbuffer < maxViewport[0] ? maxRenderbuffer : maxViewport[0];
+    int maxHeight = maxRenderbuffer < maxViewport[1] ? maxRenderbuffer : maxViewport[1];
+    if (w > maxWidth || h > maxHeight) {
+        error = "the frame size " + std::to_string(w) + "x" + std::to_string(h) +
+                " is larger than this OpenGL's largest, " + std::to_string(maxWidth) + "x" +
+                std::to_string(maxHeight);
+        return false;
+    }
+
+    glGenRenderbuffers(1, &colorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        error = "not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +
+                " framebuffer";
+        return false;
+    }
+
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the off-screen framebuffer is incomplete (status " + hex(status) + ")";
+        return false;
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    return true;
+}
+
+bool ofOffscreenGL::createRing(std::string& error) {
+    glGenBuffers(nRingBuffers, ring);
+    for (unsigned int buffer : ring) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, (GLsizeiptr)frameBytes(), nullptr, GL_STREAM_READ);
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        error = "not enough memory for the read-back buffers of " + std::to_string(width) +
+                "x" + std::to_string(height) + " frames";
+        return false;
+    }
+    // Rows of RGBA bytes are always whole words, so tight packing is the default's too.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+}
+
+void ofOffscreenGL::release() {
+    if (context != nullptr) {
+        if (ring[0] != 0) glDeleteBuffers(nRingBuffers, ring);
+        if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+        if (colorBuffer != 0) glDeleteRenderbuffers(1, &colorBuffer);
+        if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
+        egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        egl.destroyContext(display, context);
+    }
+    if (display != nullptr) egl.terminate(display);
+    // libEGL stays loaded: Mesa's driver may have registered handlers that outlive this.
+    for (unsigned int& buffer : ring) buffer = 0;
+    framebuffer = colorBuffer = depthBuffer = 0;
+    context = nullptr;
+    display = nullptr;
+}
+
+void ofOffscreenGL::queueReadBack(int slot) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, ring[slot]);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+const unsigned char* ofOffscreenGL::map(int slot) {
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, ring[slot]);
+    return static_cast<const unsigned char*>(
+        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, (GLsizeiptr)frameBytes(), GL_MAP_READ_BIT));
+}
+
+void ofOffscreenGL::unmap() {
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+}
+
+void ofOffscreenGL::flush() {
+    glFlush();
+}
+
+size_t ofOffscreenGL::frameBytes() const {
+    return (size_t)width * (size_t)height * 4;
+}

@@ -1,0 +1,104 @@
+// The headless window on the real stack with no X server: its one-line errors, its fixed
+// clock, its geometry, and how its loop ends.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "record_support.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST(HeadlessWindow, FailsWithOneLineSayingWhy) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> env;
+        const char* width;
+        const char* height;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no EGL library", rec::preload(NO_EGL_PATH), "64", "64",
+         "EGL is not available: libEGL.so.1"},
+        {"no surfaceless platform", {{"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent.json"}},
+         "64", "64", "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)"},
+        {"too wide for the GL", {}, "100000", "64",
+         "the frame size 100000x64 is larger than this OpenGL's largest, "},
+        {"too high for the GL", {}, "64", "100000",
+         "the frame size 64x100000 is larger than this OpenGL's largest, "},
+        {"no size", {}, "0", "0", "the frame size 0x0 is not positive"},
+        {"negative size", {}, "-5", "64", "the frame size -5x64 is not positive"},
+    };
+    for (const Case& c : cases) {
+        rec::Run run;
+        {
+            rec::ScopedEnv env(c.env);
+            run = rec::runHeadless({"sketch", c.width, c.height, "60", "3"});
+        }
+        EXPECT_TRUE(run.status.exitedWith(1)) << c.what << ": " << run.status.describe();
+        const std::vector<std::string> err = lines(run.err);
+        ASSERT_EQ(err.size(), 1u) << c.what << ": " << run.err;
+        EXPECT_EQ(err[0].rfind(std::string("headless_frames: ") + c.message, 0), 0u)
+            << c.what << ": " << err[0];
+        EXPECT_EQ(run.out, "") << c.what;
+    }
+}
+
+// Frame k's update and draw read the whole milliseconds of k * 1000 / fps, setup reads 0;
+// requests to move, resize or go full screen change nothing but the recorded mode.
+TEST(HeadlessWindow, ClockStepsExactlyAndGeometryStays) {
+    for (int fps : {60, 24, 7}) {
+        const int frames = 9;
+        const rec::Run run =
+            rec::runHeadless({"clock", "320", "240", std::to_string(fps), std::to_string(frames)});
+        ASSERT_TRUE(run.status.exitedWith(0)) << run.status.describe() << "\n" << run.err;
+
+        std::vector<std::string> expected = {"setup 0", "update 0"};
+        for (int k = 0; k < frames; k++) {
+            const int ms = (int)((long long)k * 1000 / fps);
+            if (k > 0) expected.push_back("update " + std::to_string(ms));
+            expected.push_back("draw " + std::to_string(k) + " " + std::to_string(ms) + " 320 240");
+        }
+        // Full screen was asked for at frame 1: recorded (mode 1), nothing else moved.
+        expected.push_back("geometry 320 240 320 240 0 0 1");
+        expected.push_back("done " + std::to_string(frames) + " 0");
+        EXPECT_EQ(lines(run.out), expected) << fps << " fps";
+    }
+}
+
+// Frames reach the sink in order, each once, however many the ring holds back; a stop
+// ends the loop after the frame being drawn, and the frames drawn are still handed on.
+TEST(HeadlessWindow, StopAndAFailingSinkEndTheLoopEarly) {
+    struct Case {
+        const char* mode;
+        int framesHandedOn;
+    };
+    for (Case c : {Case{"stop", 6}, Case{"failing", 3}}) {
+        const rec::Run run = rec::runHeadless({c.mode, "96", "64", "60", "10"});
+        ASSERT_TRUE(run.status.exitedWith(0)) << c.mode << ": " << run.err;
+        std::vector<std::string> out = lines(run.out);
+        ASSERT_EQ(out.size(), (size_t)c.framesHandedOn + 1) << c.mode << ": " << run.out;
+        for (int k = 0; k < c.framesHandedOn; k++)
+            EXPECT_EQ(out[k].rfind("frame " + std::to_string(k) + " ", 0), 0u) << c.mode;
+        EXPECT_EQ(out.back(), "done " + std::to_string(c.framesHandedOn) + " 1") << c.mode;
+    }
+}
+
+TEST(HeadlessWindow, TwoRunsGiveTheSameFrames) {
+    const std::vector<std::string> args = {"sketch", "640", "480", "30", "40"};
+    const rec::Run first = rec::runHeadless(args);
+    const rec::Run second = rec::runHeadless(args);
+    ASSERT_TRUE(first.status.exitedWith(0)) << first.err;
+    ASSERT_EQ(first.frames.size(), 40u);
+    EXPECT_EQ(first.frames, second.frames);
+}
+
+}  // namespace
