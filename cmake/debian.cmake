@@ -16,13 +16,14 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME swaying-column-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Runtime for OpenGL sketches (static library and headers)
 The application base class with its hooks, the runner, a GLUT window with its frame loop,
-core events, a clock, a log and circles, with a CMake package (SwayingColumn::runtime)
-and a pkg-config file (swaying-column).")
+core events, a clock, a log, drawing, text and screenshots, with a CMake package
+(SwayingColumn::runtime) and a pkg-config file (swaying-column).")
 # The library is static: a sketch links what it links, so the packages with the headers,
 # the .pc files and the CMake configuration of each are needed, and pkg-config or CMake to
 # find them.
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-  "libglut-dev | freeglut3-dev, libglu1-mesa-dev, libgl-dev, libglx-dev, libpoco-dev")
+set(SC_DEV_DEPENDS "libglut-dev | freeglut3-dev" libglu1-mesa-dev libgl-dev libglx-dev
+  libpoco-dev libpng-dev)
+string(JOIN ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ${SC_DEV_DEPENDS})
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.16) | pkg-config, g++")
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME swaying-column)
