@@ -1,9 +1,12 @@
 #include "ofAppGlutWindow.h"
 
+#include <limits.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <GL/glut.h>
+#include <GL/freeglut_ext.h>
 
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"
@@ -25,11 +28,43 @@ static ofWindowState::ScreenModes& screenModes() {
 // GLUT is told this name instead of the process's own arguments.
 static char glutProgramName[] = "swaying-column";
 
+// A window that cannot be seen gets no display passes, and an idle callback would then
+// spin a core for nothing. While the window draws nothing the idle callback is off, so
+// GLUT sleeps on its event queue and wakes at once when the window is shown; a timer runs
+// the idle pass every hiddenIdleMillis meanwhile, so the application still updates.
+static bool bWindowHidden = false;        // GLUT reported the window hidden or covered
+static bool bDrawableTooLarge = false;    // waiting for the window to shrink to the limit
+static bool bIdleFromTimer = false;       // the timer runs the idle pass, not GLUT's idle
+static bool bHiddenTimerPending = false;  // a timed idle pass is due
+static const unsigned int hiddenIdleMillis = 100;
+
+// The largest drawable the GL says it renders, asked once the window's context exists
+// (by initializeWindow); no limit until then.
+// Mesa's llvmpipe crashes rendering into a window much larger than that (at 32767 x 32767
+// its buffer size overflows 32 bits), whatever the viewport.
+static int maxDrawableWidth = INT_MAX;
+static int maxDrawableHeight = INT_MAX;
+
 // ---------------------------------------------------------------------------------------
 // Creation
 
+// GLUT's fatal errors, in GLUT's own words, except when the display connection broke: a
+// context that cannot be created on a dead connection is the lost display, said once.
+static void onGlutError(const char* format, va_list args) {
+    if (ofPlatformDisplayConnectionLost()) ofPlatformExitForLostDisplay();
+    fprintf(stderr, "freeglut (%s): ", glutProgramName);
+    vfprintf(stderr, format, args);
+    fprintf(stderr, "\n");
+    exit(1);
+}
+
 ofAppGlutWindow::ofAppGlutWindow() {
     ofResetWindowState();
+    bWindowHidden = false;
+    bDrawableTooLarge = false;
+    bIdleFromTimer = false;
+    bHiddenTimerPending = false;
+    maxDrawableWidth = maxDrawableHeight = INT_MAX;
 }
 
 ofAppGlutWindow::~ofAppGlutWindow() {}
@@ -38,7 +73,12 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     ofWindowState::ScreenModes& modes = screenModes();
     int argc = 1;
     char* argv[] = {glutProgramName, nullptr};
+    // Before glutInit: it opens the display, and the connection may break from then on.
+    ofPlatformWatchDisplay();
+    glutInitErrorFunc(onGlutError);
+    ofPlatformEnterWindowSystemCall();
     glutInit(&argc, argv);
+    ofPlatformLeaveWindowSystemCall();
 
     if (!displayModeString.empty()) {
         glutInitDisplayString(displayModeString.c_str());
@@ -56,10 +96,16 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
         if (!glutGameModeGet(GLUT_GAME_MODE_POSSIBLE)) {
             ofLog(OF_ERROR, "game mode error: selected format (%s) not available \n", gameStr);
         }
+        ofPlatformEnterWindowSystemCall();
         glutEnterGameMode();
+        ofPlatformLeaveWindowSystemCall();
+        ofPlatformAdoptWindow(glutProgramName);
     } else {
         glutInitWindowSize(w, h);
+        ofPlatformEnterWindowSystemCall();
         glutCreateWindow("");
+        ofPlatformLeaveWindowSystemCall();
+        ofPlatformAdoptWindow(glutProgramName);
         ofSetupGraphicDefaults();
         modes.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
         modes.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -67,6 +113,14 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
 
     modes.windowW = glutGet(GLUT_WINDOW_WIDTH);
     modes.windowH = glutGet(GLUT_WINDOW_HEIGHT);
+}
+
+static void queryDrawableLimit() {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    // A GL that tells nothing sets no limit.
+    maxDrawableWidth = dims[0] > 0 ? dims[0] : INT_MAX;
+    maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
 }
 
 void ofAppGlutWindow::initializeWindow() {
@@ -80,6 +134,9 @@ void ofAppGlutWindow::initializeWindow() {
     glutSpecialFunc(special_key_cb);
     glutSpecialUpFunc(special_key_up_cb);
     glutReshapeFunc(resize_cb);
+    glutWindowStatusFunc(window_status_cb);
+    // setupOpenGL has made the window's context current.
+    queryDrawableLimit();
 
     frameClock().nFramesSinceWindowResized = 0;
 }
@@ -113,17 +170,67 @@ static void applyScreenMode() {
 static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers};
 
 void ofAppGlutWindow::display() {
+    if (bDrawableTooLarge) return;
     ofFrameLoopDisplay(glutDisplaySteps);
 }
 
 void ofAppGlutWindow::idle_cb() {
+    if (ofPlatformWindowLost()) exitForLostWindow();
     ofFrameLoopPace();
     ofFrameLoopUpdate();
     glutPostRedisplay();
 }
 
+static void startHiddenIdleTimer() {
+    bHiddenTimerPending = true;
+    glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::hidden_idle_cb, 0);
+}
+
+// Runs the idle pass from GLUT's idle callback while the window draws, from the timer
+// while it draws nothing.
+static void chooseIdleSource() {
+    bool fromTimer = bWindowHidden || bDrawableTooLarge;
+    if (fromTimer == bIdleFromTimer) return;
+    bIdleFromTimer = fromTimer;
+    if (fromTimer) {
+        glutIdleFunc(nullptr);
+        // Drawing nothing again before the last timer fired: that timer carries on.
+        if (!bHiddenTimerPending) startHiddenIdleTimer();
+    } else {
+        glutIdleFunc(ofAppGlutWindow::idle_cb);
+    }
+}
+
+void ofAppGlutWindow::hidden_idle_cb(int) {
+    bHiddenTimerPending = false;
+    // Drawing again meanwhile: the idle callback has taken over.
+    if (!bIdleFromTimer) return;
+    idle_cb();
+    startHiddenIdleTimer();
+}
+
+void ofAppGlutWindow::window_status_cb(int status) {
+    bWindowHidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
+    chooseIdleSource();
+}
+
+// A drawable past the limit is not drawn into, nor reported: the window is asked back
+// within the limit, and the reshape that follows is the one the application sees.
+static bool keepDrawableWithinLimit(int w, int h) {
+    bDrawableTooLarge = w > maxDrawableWidth || h > maxDrawableHeight;
+    chooseIdleSource();
+    if (!bDrawableTooLarge) return false;
+    int keptW = w < maxDrawableWidth ? w : maxDrawableWidth;
+    int keptH = h < maxDrawableHeight ? h : maxDrawableHeight;
+    ofLog(OF_WARNING, "window size %dx%d is more than the GL can render; keeping it at %dx%d",
+          w, h, keptW, keptH);
+    glutReshapeWindow(keptW, keptH);
+    return true;
+}
+
 void ofAppGlutWindow::resize_cb(int w, int h) {
     static ofResizeEventArgs resizeEventArgs;
+    if (keepDrawableWithinLimit(w, h)) return;
     ofFrameLoopResized(resizeEventArgs, w, h);
 }
 
@@ -248,6 +355,11 @@ void ofAppGlutWindow::motion_cb(int x, int y) {
 void ofAppGlutWindow::passive_motion_cb(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     ofNotifyMouseMoved(mouseEventArgs, x, y);
+}
+
+void ofAppGlutWindow::exitForLostWindow() {
+    ofPlatformReportWindowLost();
+    exit(1);
 }
 
 void ofAppGlutWindow::exitApp() {

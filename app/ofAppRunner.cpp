@@ -50,14 +50,15 @@ void ofExitCallback() {
     OFSAptr = nullptr;
 }
 
+// A custom window may report any float; sizes past the int range saturate.
 int ofGetWidth() {
     if (window == nullptr) return 0;
-    return (int)window->getWindowSize().x;
+    return ofTruncateToInt(window->getWindowSize().x);
 }
 
 int ofGetHeight() {
     if (window == nullptr) return 0;
-    return (int)window->getWindowSize().y;
+    return ofTruncateToInt(window->getWindowSize().y);
 }
 
 void ofSetVerticalSync(bool bSync) {

@@ -170,14 +170,18 @@ void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h) {
 // ---------------------------------------------------------------------------------------
 // Window operations
 
-// A frame period in whole milliseconds, truncated toward zero. Rates too small for the
-// period to fit an int saturate, and NaN gives 0, where a plain conversion is undefined.
+// Plain conversion of a float outside the int range, or of NaN, is undefined.
+int ofTruncateToInt(float value) {
+    if (isnan(value)) return 0;
+    if (value >= (float)INT_MAX) return INT_MAX;
+    if (value <= (float)INT_MIN) return INT_MIN;
+    return (int)value;
+}
+
+// A frame period in whole milliseconds, truncated toward zero; rates too small for the
+// period to fit an int saturate.
 static int millisForRate(float targetRate) {
-    float millis = (1.0f / targetRate) * 1000.0f;
-    if (isnan(millis)) return 0;
-    if (millis >= (float)INT_MAX) return INT_MAX;
-    if (millis <= (float)INT_MIN) return INT_MIN;
-    return (int)millis;
+    return ofTruncateToInt((1.0f / targetRate) * 1000.0f);
 }
 
 void ofFrameLoopSetFrameRate(float targetRate) {

@@ -93,6 +93,10 @@ void ofFrameLoopSetFrameRate(float targetRate);
 void ofFrameLoopSetFullscreen(bool fullscreen);
 void ofFrameLoopToggleFullscreen();
 
+// Truncates toward zero like a cast, but saturates at INT_MIN and INT_MAX where the value
+// is out of range, and gives 0 for NaN.
+int ofTruncateToInt(float value);
+
 // ---- input ------------------------------------------------------------------------------
 // Each routes one piece of input to the application's hook first and the core event of the
 // same name after it. The caller keeps one record per window callback and passes it in, so

@@ -25,3 +25,42 @@ void ofPlatformSetSystemUIMode(int mode, int options);
 
 // The mode last requested (OF_SYSTEM_UI_NORMAL before any request).
 int ofPlatformSystemUIMode();
+
+// ---- the display and the program's window --------------------------------------------
+// A lost display (the server died, or another client killed the connection) ends the
+// program at once: one line on standard error naming the display, status 1, and neither
+// the application's exit hook nor any library's exit-time teardown, since both would talk
+// to the dead connection. A window destroyed by another client is only noted here; the
+// window ends the program from its own loop, where the exit hook can still run.
+
+// Installs the runtime's handlers for a lost display connection and for X errors. Call
+// once before GLUT opens the display. X errors that are not about the program's window
+// go on to the handler that was in place before, as if none had been installed.
+void ofPlatformWatchDisplay();
+
+// Takes the current GL drawable as the program's window: gives it the window manager's
+// instance and class name `className` (WM_CLASS) and the process id (_NET_WM_PID), and
+// watches for its destruction. Call right after the window is created, with its context
+// current; does nothing without one.
+void ofPlatformAdoptWindow(const char* className);
+
+// Whether the program's window was destroyed by another client, or the server reported
+// it missing.
+bool ofPlatformWindowLost();
+
+// Writes the line saying the program's window was destroyed, naming the display.
+void ofPlatformReportWindowLost();
+
+// Whether a connection to an X server is open and the server has hung up on it.
+bool ofPlatformDisplayConnectionLost();
+
+// Leaves as a lost display does (the line, status 1, no exit handlers), for a library
+// that noticed the loss and would otherwise report it in its own words and exit.
+[[noreturn]] void ofPlatformExitForLostDisplay();
+
+// Brackets library calls that open the display and create the window (glutInit,
+// glutCreateWindow, glutEnterGameMode). Some of them crash rather than report when the
+// connection breaks under them; while inside, such a crash on a connection that is known
+// dead ends the program as a lost display does. Calls do not nest.
+void ofPlatformEnterWindowSystemCall();
+void ofPlatformLeaveWindowSystemCall();

@@ -1,15 +1,54 @@
 // The platform layer on X11 with GLX.
 
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <stddef.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
+#include <X11/Xatom.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
 
 #include "ofPlatform.h"
 
 // X11 has no menu bar or dock to hide, so the mode is only kept.
 static int systemUIMode = OF_SYSTEM_UI_NORMAL;
 
+// The program's window once adopted, and what became of it. Written from Xlib's error
+// handler and event conversion, read by the window's loop on the same thread.
+static Window programWindow = 0;
+static Display* programDisplay = nullptr;
+static volatile bool bWindowLost = false;
+
+// The handlers that were in place before the runtime's, and Xlib's conversion of
+// DestroyNotify events, which the runtime's own conversion wraps.
+static XErrorHandler previousErrorHandler = nullptr;
+static Bool (*previousDestroyConversion)(Display*, XEvent*, xEvent*) = nullptr;
+
+// The display named in the environment when the watch began, which is what GLUT opens:
+// the name for the line where no connection is at hand.
+static const char* watchedDisplayName = nullptr;
+
+// The guard around library calls that open the display and create the window, and the
+// crash handler it replaced.
+static struct sigaction crashActionBefore;
+static volatile sig_atomic_t bGuardArmed = 0;
+
+// Error codes by which the server says a window or drawable does not exist.
+static bool saysResourceMissing(unsigned char errorCode) {
+    return errorCode == BadWindow || errorCode == BadDrawable;
+}
+
+// Whether a space-separated extension list names this extension as a whole word; a plain
+// substring test would take GLX_EXT_swap_control_tear for GLX_EXT_swap_control.
 bool ofPlatformHasExtension(const char* list, const char* name) {
     if (list == nullptr) return false;
     size_t length = strlen(name);
@@ -56,4 +95,171 @@ void ofPlatformSetSystemUIMode(int mode, int options) {
 
 int ofPlatformSystemUIMode() {
     return systemUIMode;
+}
+
+// ---------------------------------------------------------------------------------------
+// The display and the program's window
+
+// Only write(2): the line must get out from a handler, whatever state stdio is in. The
+// result is ignored because nothing is left to tell if standard error is gone.
+static void writeText(const char* text) {
+    if (text == nullptr) text = "";
+    ssize_t ignored = write(STDERR_FILENO, text, strlen(text));
+    (void)ignored;
+}
+
+static void writeDisplayLine(const char* prefix, const char* displayName, const char* suffix) {
+    writeText(prefix);
+    writeText(displayName);
+    writeText(suffix);
+}
+
+[[noreturn]] static void leaveForLostDisplay(const char* displayName) {
+    writeDisplayLine("swaying-column: lost the connection to display '", displayName, "'\n");
+    // _exit, not exit: exit handlers would re-enter GLX and GLUT's teardown on a
+    // connection that is gone, and GLX may still hold the lock of the call that failed.
+    _exit(1);
+}
+
+// Runs in place of Xlib's default, which exits through the exit handlers. Everything the
+// program printed before is kept; stdio is not in use here, since the one thread is
+// inside Xlib.
+static int onDisplayLost(Display* display) {
+    fflush(stdout);
+    leaveForLostDisplay(XDisplayString(display));
+}
+
+static int onXError(Display* display, XErrorEvent* error) {
+    bool aboutProgramWindow = programWindow != 0 && error->resourceid == programWindow;
+    if (aboutProgramWindow && (bWindowLost || saysResourceMissing(error->error_code))) {
+        bWindowLost = true;
+        return 0;
+    }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+// Xlib converts each event it reads off the wire through this; GLUT takes no notice of a
+// destroyed window, so the runtime learns of it here, whoever reads the event.
+static Bool convertDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
+    Bool converted = previousDestroyConversion(display, event, wire);
+    if (converted && event->type == DestroyNotify && programWindow != 0 &&
+        event->xdestroywindow.window == programWindow) {
+        bWindowLost = true;
+    }
+    return converted;
+}
+
+void ofPlatformWatchDisplay() {
+    watchedDisplayName = getenv("DISPLAY");
+    XSetIOErrorHandler(onDisplayLost);
+    XErrorHandler before = XSetErrorHandler(onXError);
+    if (before != onXError) previousErrorHandler = before;
+}
+
+static void nameWindow(Display* display, Window window, const char* className) {
+    static char name[64];
+    snprintf(name, sizeof(name), "%s", className);
+    XClassHint hint;
+    hint.res_name = name;
+    hint.res_class = name;
+    XSetClassHint(display, window, &hint);
+
+    long pid = (long)getpid();
+    Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+    XChangeProperty(display, window, netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char*)&pid, 1);
+}
+
+void ofPlatformAdoptWindow(const char* className) {
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) return;
+
+    programDisplay = display;
+    programWindow = (Window)drawable;
+    bWindowLost = false;
+    nameWindow(display, programWindow, className);
+    auto before = XESetWireToEvent(display, DestroyNotify, convertDestroyNotify);
+    if (before != convertDestroyNotify) previousDestroyConversion = before;
+}
+
+bool ofPlatformWindowLost() {
+    return bWindowLost;
+}
+
+void ofPlatformReportWindowLost() {
+    fflush(stdout);
+    const char* displayName = programDisplay != nullptr ? XDisplayString(programDisplay) : "";
+    writeDisplayLine("swaying-column: the window on display '", displayName,
+                     "' was destroyed\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The guard around window-system calls
+
+// Whether the socket is connected to an X server (a local socket under .X11-unix, or a
+// TCP port from 6000 up) and the server's end has hung up. Only calls that are safe in a
+// signal handler.
+static bool isDeadXConnection(int fd) {
+    struct sockaddr_storage peer;
+    socklen_t length = sizeof(peer);
+    if (getpeername(fd, (struct sockaddr*)&peer, &length) != 0) return false;
+    bool isX = false;
+    if (peer.ss_family == AF_UNIX) {
+        const struct sockaddr_un* local = (const struct sockaddr_un*)&peer;
+        // An abstract address starts with a zero byte; both forms name .X11-unix.
+        size_t pathLength = length - offsetof(struct sockaddr_un, sun_path);
+        isX = memmem(local->sun_path, pathLength, ".X11-unix/X", 11) != nullptr;
+    } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+        const in_port_t* port = peer.ss_family == AF_INET
+                                    ? &((const struct sockaddr_in*)&peer)->sin_port
+                                    : &((const struct sockaddr_in6*)&peer)->sin6_port;
+        unsigned number = ntohs(*port);
+        isX = number >= 6000 && number < 7000;
+    }
+    if (!isX) return false;
+    struct pollfd probe = {fd, POLLRDHUP, 0};
+    return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+static bool anXConnectionIsDead() {
+    static const int highestDescriptorLooked = 1024;
+    for (int fd = 3; fd < highestDescriptorLooked; fd++) {
+        if (isDeadXConnection(fd)) return true;
+    }
+    return false;
+}
+
+// A crash inside the guarded call on a dead connection is the library reading a reply it
+// never got: nothing of the program's is damaged, so it leaves as a lost display does.
+// Any other crash is put back to whoever handled it before, and happens again as it would
+// have without the guard.
+static void onCrashInWindowSystemCall(int signalNumber) {
+    if (bGuardArmed && anXConnectionIsDead()) leaveForLostDisplay(watchedDisplayName);
+    sigaction(signalNumber, &crashActionBefore, nullptr);
+}
+
+bool ofPlatformDisplayConnectionLost() {
+    return anXConnectionIsDead();
+}
+
+void ofPlatformExitForLostDisplay() {
+    fflush(stdout);
+    leaveForLostDisplay(watchedDisplayName);
+}
+
+void ofPlatformEnterWindowSystemCall() {
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = onCrashInWindowSystemCall;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER;
+    sigaction(SIGSEGV, &action, &crashActionBefore);
+    bGuardArmed = 1;
+}
+
+void ofPlatformLeaveWindowSystemCall() {
+    if (!bGuardArmed) return;
+    bGuardArmed = 0;
+    sigaction(SIGSEGV, &crashActionBefore, nullptr);
 }

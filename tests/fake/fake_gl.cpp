@@ -27,6 +27,13 @@
 #include <stdexcept>
 #include <utility>
 
+// Xlib's internal header, for the event conversion's types, defines min and max.
+#include <X11/Xatom.h>
+#include <X11/Xlibint.h>
+#include <X11/Xutil.h>
+#undef min
+#undef max
+
 namespace {
 
 // ============================================================================
@@ -70,6 +77,7 @@ struct GlState {
     GLenum arrayType = GL_FLOAT;
     GLsizei arrayStride = 0;
     const void* arrayPointer = nullptr;
+    GLint maxViewport[2] = {0, 0};  // 0: not answered
 };
 
 // ---- reading pixels back (screenshots) ----
@@ -114,6 +122,18 @@ struct GlutState {
     long long initUs = 0;  // real clock at glutInit/reset, for elapsed time
 };
 
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+// What the code under test handed to Xlib.
+struct XState {
+    XIOErrorHandler ioErrorHandler = nullptr;
+    XErrorHandler errorHandler = nullptr;
+    WireToEvent destroyConversion = nullptr;
+    char className[64] = "";
+    char classInstance[64] = "";
+    long netWmPid = 0;
+};
+
 struct GlxState {
     bool current = false;
     bool contextOnCreateWindow = false;
@@ -143,6 +163,7 @@ PixelState gPix;
 RasterState gRaster;
 GlutState gGlut;
 GlxState gGlx;
+XState gX;
 
 std::atomic<bool> gFakeTime{false};
 std::atomic<long long> gFakeUs{0};
@@ -281,6 +302,11 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VIEWPORT:
             for (int i = 0; i < 4; ++i) out[i] = gGl.viewport[i];
             return 4;
+        case GL_MAX_VIEWPORT_DIMS:
+            if (gGl.maxViewport[0] == 0) break;
+            out[0] = gGl.maxViewport[0];
+            out[1] = gGl.maxViewport[1];
+            return 2;
         case GL_VERTEX_ARRAY_SIZE: out[0] = gGl.arraySize; return 1;
         case GL_VERTEX_ARRAY_TYPE: out[0] = gGl.arrayType; return 1;
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
@@ -696,6 +722,10 @@ void glutInitDisplayMode(unsigned int mode) {
     gGlut.displayMode = mode;
 }
 
+void glutInitErrorFunc(void (*callback)(const char* fmt, va_list ap)) {
+    record("glutInitErrorFunc", {}, reinterpret_cast<const void*>(callback));
+}
+
 void glutInitDisplayString(const char* displayMode) {
     record("glutInitDisplayString", {}, displayMode, displayMode);
 }
@@ -808,6 +838,17 @@ void glutPassiveMotionFunc(void (*fn)(int, int)) {
     gGlut.cb.passiveMotion = fn;
 }
 
+void glutWindowStatusFunc(void (*fn)(int)) {
+    record("glutWindowStatusFunc", {}, fnAddress(fn));
+    gGlut.cb.windowStatus = fn;
+}
+
+void glutTimerFunc(unsigned int millis, void (*fn)(int), int value) {
+    record("glutTimerFunc", {double(millis), double(value)}, fnAddress(fn));
+    gGlut.cb.timer = fn;
+    gGlut.cb.timerValue = value;
+}
+
 // Returns at once: the test drives the stored callbacks itself.
 void glutMainLoop(void) { record("glutMainLoop", {}); }
 
@@ -885,6 +926,77 @@ void (*glXGetProcAddress(const GLubyte* procName))(void) {
     return lookupProc("glXGetProcAddress", procName);
 }
 
+// ============================================================================
+// Xlib
+// ============================================================================
+
+// The default handlers stand in for Xlib's, which exit; tests check which one the
+// code under test would reach.
+int defaultXErrorHandler(Display*, XErrorEvent*) {
+    record("(default X error handler)", {});
+    return 0;
+}
+
+Bool defaultDestroyConversion(Display*, XEvent* event, xEvent* wire) {
+    event->xdestroywindow.type = wire->u.u.type & 0x7f;
+    event->xdestroywindow.window = wire->u.destroyNotify.window;
+    event->xdestroywindow.event = wire->u.destroyNotify.event;
+    return True;
+}
+
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
+    record("XSetIOErrorHandler", {}, reinterpret_cast<const void*>(handler));
+    return std::exchange(gX.ioErrorHandler, handler);
+}
+
+XErrorHandler XSetErrorHandler(XErrorHandler handler) {
+    record("XSetErrorHandler", {}, reinterpret_cast<const void*>(handler));
+    XErrorHandler before = std::exchange(gX.errorHandler, handler);
+    return before ? before : defaultXErrorHandler;
+}
+
+char* XDisplayString(Display* dpy) {
+    record("XDisplayString", {}, dpy);
+    static char name[] = ":fake";
+    return name;
+}
+
+int XSetClassHint(Display* dpy, Window w, XClassHint* hint) {
+    record("XSetClassHint", {static_cast<double>(w)}, dpy, hint ? hint->res_class : nullptr);
+    copyString(gX.classInstance, sizeof gX.classInstance, hint ? hint->res_name : nullptr);
+    copyString(gX.className, sizeof gX.className, hint ? hint->res_class : nullptr);
+    return 1;
+}
+
+// Atoms are numbered after the predefined ones, in the order first asked for.
+Atom XInternAtom(Display* dpy, const char* name, Bool onlyIfExists) {
+    record("XInternAtom", {double(onlyIfExists)}, dpy, name);
+    static char names[16][kArgLen];
+    static int n = 0;
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(names[i], name) == 0) return XA_LAST_PREDEFINED + 1 + i;
+    if (n == 16) std::abort();
+    copyString(names[n], kArgLen, name);
+    return XA_LAST_PREDEFINED + 1 + n++;
+}
+
+int XChangeProperty(Display* dpy, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int nelements) {
+    record("XChangeProperty",
+           {static_cast<double>(w), static_cast<double>(property), static_cast<double>(type),
+            double(format), double(mode), double(nelements)},
+           dpy);
+    if (format == 32 && nelements == 1 && data) std::memcpy(&gX.netWmPid, data, sizeof(long));
+    return 1;
+}
+
+WireToEvent XESetWireToEvent(Display* dpy, int eventNumber, WireToEvent proc) {
+    record("XESetWireToEvent", {double(eventNumber)}, dpy);
+    WireToEvent before = gX.destroyConversion ? gX.destroyConversion : defaultDestroyConversion;
+    if (eventNumber == DestroyNotify) gX.destroyConversion = proc;
+    return before;
+}
+
 }  // extern "C"
 
 // ============================================================================
@@ -913,6 +1025,7 @@ void reset() {
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};
+    gX = XState{};
     useRealTime();
     gUsleepTotalUs = 0;
 }
@@ -1003,6 +1116,10 @@ int matrixDepth(GLenum mode) {
 }
 int matrixStackErrors() { return gRaster.stackErrors; }
 // ---- end of line width, blending and the matrix stacks ----
+void setMaxViewportDims(int w, int h) {
+    gGl.maxViewport[0] = w;
+    gGl.maxViewport[1] = h;
+}
 
 std::size_t drawCount() {
     std::lock_guard<std::mutex> lock(gMutex);
@@ -1058,5 +1175,38 @@ void advanceMs(long long ms) { gFakeUs += ms * 1000; }
 void useRealTime() { gFakeTime = false; }
 bool timeIsFake() { return gFakeTime; }
 long long usleepTotalUs() { return gUsleepTotalUs; }
+
+// ---- Xlib -----------------------------------------------------------------
+
+bool reportDisplayLost() {
+    if (!gX.ioErrorHandler) return false;
+    gX.ioErrorHandler(reinterpret_cast<Display*>(&gDummyDisplay));
+    return true;
+}
+
+bool reportXError(unsigned char errorCode, unsigned long resource) {
+    if (!gX.errorHandler) return false;
+    XErrorEvent error{};
+    error.type = 0;
+    error.display = reinterpret_cast<Display*>(&gDummyDisplay);
+    error.error_code = errorCode;
+    error.resourceid = resource;
+    gX.errorHandler(error.display, &error);
+    return true;
+}
+
+bool deliverDestroyNotify(unsigned long window) {
+    if (!gX.destroyConversion) return false;
+    xEvent wire{};
+    wire.u.u.type = DestroyNotify;
+    wire.u.destroyNotify.window = static_cast<CARD32>(window);
+    wire.u.destroyNotify.event = static_cast<CARD32>(window);
+    XEvent event{};
+    return gX.destroyConversion(reinterpret_cast<Display*>(&gDummyDisplay), &event, &wire);
+}
+
+std::string windowClassInstance() { return gX.classInstance; }
+std::string windowClass() { return gX.className; }
+long windowPid() { return gX.netWmPid; }
 
 }  // namespace fake

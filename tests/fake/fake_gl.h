@@ -94,6 +94,9 @@ const float* clearColor();    // 4 floats
 bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
+// Makes glGetIntegerv(GL_MAX_VIEWPORT_DIMS) report w x h (Mesa's software renderer says
+// 16384 x 16384). By default the query is not answered: the buffer is left alone.
+void setMaxViewportDims(int w, int h);
 
 // ---- reading pixels back (screenshots) -------------------------------------
 // glReadPixels fills GL_RGB and GL_RGBA GL_UNSIGNED_BYTE buffers (alpha 255),
@@ -154,6 +157,11 @@ struct Callbacks {
     void (*mouse)(int, int, int, int);
     void (*motion)(int, int);
     void (*passiveMotion)(int, int);
+    void (*windowStatus)(int);
+    // The latest glutTimerFunc: its callback and value (the log has its delay). Only one
+    // timer is kept; firing it is the test's business, and it stays set after.
+    void (*timer)(int);
+    int timerValue;
 };
 const Callbacks& callbacks();
 // argv as given to the last glutInit (up to 16 arguments of 63 characters).
@@ -181,6 +189,29 @@ const void* fakeContext();
 unsigned long fakeDrawable();
 // What glXQueryExtensionsString returns (default ""; up to 1023 chars).
 void setGlxExtensions(const char* extensions);
+
+// ---- Xlib -----------------------------------------------------------------
+// The handlers and the event conversion the code under test installed are
+// kept so a test can play the server's part (this header stays free of
+// Xlib's macros). XSetErrorHandler hands back, as the first handler before
+// it, a stand-in for Xlib's default that records "(default X error handler)"
+// and returns instead of exiting. XInternAtom numbers atoms after the
+// predefined ones; XDisplayString answers ":fake".
+//
+// Calls the current I/O error handler as Xlib does when the connection
+// breaks; false if none is installed (Xlib's own would exit).
+bool reportDisplayLost();
+// Hands the current X error handler an error with this code about this
+// resource; false if none is installed.
+bool reportXError(unsigned char errorCode, unsigned long resource);
+// Passes a DestroyNotify for `window` through the installed conversion;
+// false if none is installed.
+bool deliverDestroyNotify(unsigned long window);
+// What XSetClassHint and XChangeProperty (a single 32-bit item: _NET_WM_PID)
+// were last given.
+std::string windowClassInstance();
+std::string windowClass();
+long windowPid();
 
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0

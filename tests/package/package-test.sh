@@ -2,12 +2,13 @@
 # Proves the installed package from the outside, one step per ctest test:
 #   package-test.sh install     installs the top-level build into PREFIX (wiped first)
 #   package-test.sh cmake       copies the example out of the tree, builds it with CMake
-#                               against PREFIX and drives it on a private Xvfb
+#                               against PREFIX, drives it on a private Xvfb and records it
+#                               with its record program
 #   package-test.sh make        the same with the example's Makefile and pkg-config
 #   package-test.sh deb         makes the Debian packages with cpack, extracts them into a
 #                               scratch folder (no system install), checks what each holds
 #                               and depends on, builds the example against the extracted
-#                               prefix and runs it and the packaged program on Xvfb
+#                               prefix, runs and records it, and runs the packaged program
 # The cmake and make steps also build a sketch that includes <swaying-column/ofMain.h>.
 # Settings come from the environment (set by tests/package/CMakeLists.txt):
 #   PREFIX BUILD_DIR SOURCE_DIR CHECK CMAKE CPACK CMAKE_GENERATOR CMAKE_MAKE_PROGRAM CXX
@@ -53,6 +54,13 @@ build_with_make() {
     $(PKG_CONFIG_PATH=$pc_path pkg-config --libs swaying-column)
 }
 
+# Records three frames of example $1 headless with its record program, into folder $2.
+record_example() {
+  step "record the example headless"
+  "$1-record" --out "$2/trail.png" --frames 3 --size 320x240
+  [ -f "$2/trail-00002.png" ] || fail "the record program wrote no frames"
+}
+
 # The Debian package that owns file $1 on this system.
 owner_of() {
   local path
@@ -82,8 +90,10 @@ check_dev_package() {
   local deb=$1 module poco_dir
   step "what $(basename "$deb") holds and needs"
   expect_files "$deb" "$(cd "$PREFIX" && find include lib -type f | sed 's|^|usr/|')"
-  # Every pkg-config module the .pc file requires, and Poco's CMake configuration.
-  for module in $(sed -n 's/^Requires: *//p' "$PREFIX"/lib*/pkgconfig/swaying-column.pc); do
+  # Every pkg-config module the .pc files require but their own, and Poco's CMake
+  # configuration.
+  for module in $(sed -n 's/^Requires: *//p' "$PREFIX"/lib*/pkgconfig/*.pc | tr ' ' '\n' |
+                  grep -v '^swaying-column' | sort -u); do
     expect_depends "$deb" "$(owner_of "$(pkg-config --variable=pcfiledir "$module")/$module.pc")" \
       "pkg-config module $module"
   done
@@ -112,7 +122,9 @@ install)
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/cmake/SwayingColumn/SwayingColumnTargets.cmake \
-           lib/pkgconfig/swaying-column.pc; do
+           lib/pkgconfig/swaying-column.pc \
+           lib/libofrecord.a include/swaying-column/ofRecordMain.h \
+           lib/pkgconfig/swaying-column-record.pc; do
     [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
   done
   for f in ofPlatform.h ofAppGlutWindowState.h; do
@@ -141,6 +153,7 @@ cmake | make)
   "$forms"
   step "run the example"
   "$CHECK" "$program"
+  record_example "$program" "$work"
   ;;
 deb)
   if ! command -v dpkg-deb >/dev/null; then
@@ -163,6 +176,7 @@ deb)
   build_with_cmake "$example" "$work/src" "$work/root/usr"
   step "run the example built against the extracted prefix"
   "$CHECK" "$work/src/build/mouse-trail"
+  record_example "$work/src/build/mouse-trail" "$work"
   step "run the packaged program"
   "$SOURCE_DIR/scripts/xvfb-screenshot.sh" "$work/root/usr/bin/swaying-column" \
     "$work/program.png" 1

@@ -44,6 +44,11 @@ TEST_F(Clock, ElapsedTimeWrapsIn32Bits) {
         {"a span of 2^31 ms turns negative", startMs, k2to31, INT_MIN, -2147483.648f},
         {"a span of 2^31 ms across a wrap", k2to32 - 5, k2to31, INT_MIN, -2147483.648f},
         {"a span of 2^32 ms reads as none", startMs, k2to32, 0, 0.0f},
+        // Past 2^24 ms the float conversion rounds the count before the division; a
+        // division in double would give 16777.2188.
+        {"past 2^24 ms the count is rounded to a float first", startMs, 16777219, 16777219,
+         16777.2207f},
+        {"and the quotient is a float division", startMs, 20000001, 20000001, 20000.0f},
     };
     for (const Case& c : cases) {
         fake::setTimeMs(c.startAt);

@@ -54,8 +54,9 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
               (Strings{"glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
                        "glutIdleFunc", "glutDisplayFunc", "glutKeyboardFunc",
                        "glutKeyboardUpFunc", "glutSpecialFunc", "glutSpecialUpFunc",
-                       "glutReshapeFunc", "setup hook", "update hook", "setup event",
-                       "update event", "glutMainLoop"}));
+                       "glutReshapeFunc", "glutWindowStatusFunc", "glGetIntegerv",
+                       "setup hook", "update hook", "setup event", "update event",
+                       "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();
     EXPECT_EQ(cb.idle, &ofAppGlutWindow::idle_cb);
     EXPECT_EQ(cb.display, &ofAppGlutWindow::display);
@@ -67,6 +68,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
     EXPECT_EQ(cb.keyboardUp, &ofAppGlutWindow::keyboard_up_cb);
     EXPECT_EQ(cb.special, &ofAppGlutWindow::special_key_cb);
     EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::special_key_up_cb);
+    EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::window_status_cb);
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {
@@ -161,7 +163,10 @@ TEST_F(FrameLoop, SetFrameRateGivesATruncatedPeriodAndRestartsTheEstimate) {
     };
     for (Case c : {Case{60, 16}, Case{30, 33}, Case{25, 40}, Case{24, 41}, Case{120, 8},
                    Case{1, 1000}, Case{0.5f, 2000}, Case{1000, 1}, Case{3000, 0},
-                   Case{-10, -100}}) {
+                   Case{-10, -100},
+                   // In double these come out one short: 1 / 0.1f is just under 10.
+                   Case{0.1f, 10000}, Case{0.05f, 20000}, Case{0.2f, 5000}, Case{0.4f, 2500},
+                   Case{0.8f, 1250}}) {
         glutWindow.setFrameRate(c.rate);
         EXPECT_TRUE(windowState().clock.bFrameRateSet) << c.rate;
         EXPECT_EQ(windowState().clock.millisForFrame, c.millis) << c.rate;
@@ -341,13 +346,13 @@ TEST_F(FrameLoop, FrameTimingSmoothsTheRate) {
     start();
     fake::advanceMs(20);  // the first frame is measured from the clock reset
     frame();
-    EXPECT_FLOAT_EQ(windowState().clock.fps, 50.0f);
-    EXPECT_FLOAT_EQ(glutWindow.getFrameRate(), 59.0f);
-    EXPECT_NEAR(glutWindow.getLastFrameTime(), 0.02, 1e-6);
+    EXPECT_EQ(windowState().clock.fps, 50.0f);
+    EXPECT_EQ(glutWindow.getFrameRate(), 59.0f);
+    EXPECT_EQ(glutWindow.getLastFrameTime(), (double)0.02f);
 
     fake::advanceMs(20);
     frame();
-    EXPECT_NEAR(glutWindow.getFrameRate(), 58.1f, 1e-4);
+    EXPECT_EQ(glutWindow.getFrameRate(), 58.0999985f);
     EXPECT_EQ(windowState().clock.timeThen, 0.04f);
     EXPECT_EQ(glutWindow.getFrameNum(), 2);
 
@@ -360,11 +365,41 @@ TEST_F(FrameLoop, FrameTimingSmoothsTheRate) {
     EXPECT_EQ(glutWindow.getFrameNum(), 3);
 }
 
+// The smoothing is single precision throughout: in double, the estimate parts from the
+// sixth frame on, once the readings' rounding makes the rates differ from 50.
+TEST_F(FrameLoop, FrameRateIsSmoothedInSinglePrecision) {
+    start();
+    const float expected[] = {59.0f,       58.0999985f, 57.2899971f, 56.560997f,
+                              55.9048958f, 55.3144035f, 54.7829628f, 54.3046646f};
+    for (float rate : expected) {
+        fake::advanceMs(20);
+        frame();
+        EXPECT_EQ(glutWindow.getFrameRate(), rate) << "frame " << glutWindow.getFrameNum();
+    }
+}
+
+// The frame time is the difference of the two float readings, taken in float: the
+// difference of the readings widened to double first is another number.
+TEST_F(FrameLoop, FrameTimeIsTheSinglePrecisionDifferenceOfTheReadings) {
+    start();
+    struct Case {
+        int stepMs;
+        double frameTime;
+    };
+    for (Case c : {Case{1, (double)0.001f}, Case{2, 0.001999999862164259},
+                   Case{20, 0.019999999552965164}, Case{17, 0.016999999061226845}}) {
+        fake::advanceMs(c.stepMs);
+        display();
+        EXPECT_EQ(glutWindow.getLastFrameTime(), c.frameTime) << c.stepMs;
+        EXPECT_EQ(windowState().clock.fps, (float)(1.0 / c.frameTime)) << c.stepMs;
+    }
+}
+
 TEST_F(FrameLoop, FirstFrameTimeCoversSetupAndTheFirstUpdate) {
     start();
     fake::advanceMs(250);
     display();
-    EXPECT_NEAR(glutWindow.getLastFrameTime(), 0.25, 1e-6);
+    EXPECT_EQ(glutWindow.getLastFrameTime(), 0.25);
     EXPECT_NEAR(glutWindow.getFrameRate(), 54.4f, 1e-4);
 }
 

@@ -205,15 +205,22 @@ TEST_F(GraphicsState, SetupScreenAt1024x768) {
     EXPECT_EQ(modes[1]->a[0], GL_MODELVIEW);
     EXPECT_EQ(fake::matrixMode(), (GLenum)GL_MODELVIEW);
 
-    const double dist = 384 * std::sqrt(3.0);
+    // The eye distance 384 / tan(30 degrees), about 384 * sqrt(3), in single precision.
+    // tan(0.5235988f) lies almost halfway between two floats, and a tanf folded by the
+    // compiler may round it the other way than the library's, so the distance is one of
+    // two floats; computed in double it is neither (665.107488).
+    const float distances[] = {665.107544f, 665.107483f};
+    const double* l = fake::last("gluLookAt")->a;
+    const int which = l[2] == distances[0] ? 0 : 1;
+    const double dist = distances[which];
+    EXPECT_EQ(l[2], dist);
     const double* p = fake::last("gluPerspective")->a;
     EXPECT_EQ(p[0], 60.0);
-    EXPECT_NEAR(p[1], 1024.0 / 768.0, 1e-6);
-    EXPECT_NEAR(p[2], dist / 10, 1e-4);
-    EXPECT_NEAR(p[3], dist * 10, 1e-2);
-    const double* l = fake::last("gluLookAt")->a;
+    EXPECT_EQ(p[1], (double)(1024.0f / 768.0f));
+    EXPECT_EQ(p[2], (double)(which == 0 ? 66.5107574f : 66.5107498f));
+    EXPECT_EQ(p[3], (double)(which == 0 ? 6651.0752f : 6651.07471f));
     EXPECT_EQ(std::vector<double>(l, l + 2), (std::vector<double>{512, 384}));
-    EXPECT_NEAR(l[2], dist, 1e-3);
+    EXPECT_NEAR(dist, 384 * std::sqrt(3.0), 1e-3);
     EXPECT_EQ(std::vector<double>(l + 3, l + 9), (std::vector<double>{512, 384, 0, 0, 1, 0}));
     EXPECT_EQ(args("glScalef", 3), (Floats{1, -1, 1}));
     EXPECT_EQ(args("glTranslatef", 3), (Floats{0, -768, 0}));

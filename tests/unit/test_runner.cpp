@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -192,6 +194,28 @@ TEST_F(Runner, WidthAndHeightTruncateTheWindowSizeTowardZero) {
     recorder.size = ofPoint(3, 4, 0);
     EXPECT_EQ(ofGetWidth(), 3);
     EXPECT_EQ(ofGetHeight(), 4);
+}
+
+// A custom window may report sizes no int holds; a plain conversion would be undefined
+// (the sanitized build ends the test there), so they saturate, and NaN reads as 0.
+TEST_F(Runner, WidthAndHeightSaturateSizesOutsideTheIntRange) {
+    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+    struct Case {
+        float reported;
+        int expected;
+    };
+    const float largestBelowTwoTo31 = 2147483520.0f;  // the float just below 2^31
+    for (Case c : {Case{2147483648.0f, INT_MAX}, Case{3e9f, INT_MAX}, Case{INFINITY, INT_MAX},
+                   Case{largestBelowTwoTo31, 2147483520}, Case{-2147483648.0f, INT_MIN},
+                   Case{-3e9f, INT_MIN}, Case{-INFINITY, INT_MIN}, Case{NAN, 0},
+                   Case{-NAN, 0}}) {
+        recorder.size = ofPoint(c.reported, 5.0f, 0);
+        EXPECT_EQ(ofGetWidth(), c.expected) << c.reported;
+        EXPECT_EQ(ofGetHeight(), 5) << c.reported;
+        recorder.size = ofPoint(5.0f, c.reported, 0);
+        EXPECT_EQ(ofGetWidth(), 5) << c.reported;
+        EXPECT_EQ(ofGetHeight(), c.expected) << c.reported;
+    }
 }
 
 TEST_F(Runner, WidthAndHeightOfTheBaseWindowAndOfNoWindowAreZero) {

@@ -42,8 +42,10 @@ TEST_P(WindowModes, CreateAWindowOfTheGivenSize) {
     openWindow(1024, 768, GetParam());
 
     EXPECT_EQ(fake::names(),
-              concat(concat({"glutInit", "glutInitDisplayMode", "glutInitWindowSize",
-                             "glutCreateWindow"},
+              concat(concat({"XSetIOErrorHandler", "XSetErrorHandler", "glutInitErrorFunc",
+                             "glutInit", "glutInitDisplayMode", "glutInitWindowSize",
+                             "glutCreateWindow", "glXGetCurrentDisplay",
+                             "glXGetCurrentDrawable"},
                             kGraphicDefaults),
                      {"glutGet", "glutGet", "glutGet", "glutGet"}));
     EXPECT_EQ(fake::last("glutInit")->a[0], 1);
@@ -105,9 +107,11 @@ TEST_P(GameMode, EntersGameModeWithoutGraphicDefaults) {
     openWindow(1024, 768, OF_MODE_GAME);
     std::string out = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(fake::names(), (Strings{"glutInit", "glutInitDisplayMode", "glutGameModeString",
-                                      "glutGameModeGet", "glutEnterGameMode", "glutGet",
-                                      "glutGet"}));
+    EXPECT_EQ(fake::names(),
+              (Strings{"XSetIOErrorHandler", "XSetErrorHandler", "glutInitErrorFunc", "glutInit",
+                       "glutInitDisplayMode", "glutGameModeString", "glutGameModeGet",
+                       "glutEnterGameMode", "glXGetCurrentDisplay", "glXGetCurrentDrawable",
+                       "glutGet", "glutGet"}));
     EXPECT_STREQ(fake::last("glutGameModeString")->s, "1024x768:32@60");
     EXPECT_EQ(fake::last("glutGameModeGet")->a[0], GLUT_GAME_MODE_POSSIBLE);
     EXPECT_EQ(out, possible ? ""

@@ -268,6 +268,13 @@ XServer::XServer(const std::string& screen)
     if (!dpy_) fail("cannot connect to Xvfb at " + display_);
 }
 
+void XServer::crash()
+{
+    if (dpy_) XCloseDisplay(dpy_);
+    dpy_ = nullptr;
+    ::kill(server_->pid(), SIGKILL);
+}
+
 XServer::~XServer()
 {
     if (dpy_) XCloseDisplay(dpy_);
@@ -582,6 +589,37 @@ void sendDeleteWindow(Display* dpy, Window win)
     e.xclient.data.l[1] = CurrentTime;
     if (!xSucceeds(dpy, [&] { XSendEvent(dpy, win, False, NoEventMask, &e); }))
         fail("cannot send WM_DELETE_WINDOW (window gone?)");
+}
+
+WindowClass windowClass(Display* dpy, Window win)
+{
+    WindowClass result;
+    xSucceeds(dpy, [&] {
+        XClassHint hint{};
+        if (!XGetClassHint(dpy, win, &hint)) return;
+        if (hint.res_name) result.instance = hint.res_name;
+        if (hint.res_class) result.className = hint.res_class;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+    });
+    return result;
+}
+
+long windowPid(Display* dpy, Window win)
+{
+    long pid = -1;
+    xSucceeds(dpy, [&] { pid = netWmPid(dpy, win); });
+    return pid;
+}
+
+void destroyWindow(Display* dpy, Window win)
+{
+    xSucceeds(dpy, [&] { XDestroyWindow(dpy, win); });
+}
+
+void killClientOf(Display* dpy, Window win)
+{
+    xSucceeds(dpy, [&] { XKillClient(dpy, win); });
 }
 
 }  // namespace xh

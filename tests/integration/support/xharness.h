@@ -113,6 +113,10 @@ public:
     const std::string& display() const { return display_; }  // ":N"
     Display* connection() const { return dpy_; }
     pid_t pid() const { return server_->pid(); }
+    // Ends the server at once with SIGKILL, as a crash would, without waiting for it
+    // (the destructor reaps it). The test's connection is closed first (Xlib would end
+    // the test on a dead one), so connection() is null afterwards.
+    void crash();
 
 private:
     std::unique_ptr<Child> server_;
@@ -122,7 +126,7 @@ private:
 
 // Finds the mapped top-level window of client `pid`, waiting up to `deadline`.
 // freeglut sets _NET_WM_PID only when a window manager announces EWMH support,
-// so on a bare Xvfb its windows carry no pid. Such a window is accepted when it
+// so on a bare Xvfb a bare freeglut window carries no pid (the runtime sets it). Such a window is accepted when it
 // is the only viewable top-level window that has WM_NAME or WM_PROTOCOLS: with
 // one server per test, the program under test is its only other client.
 Window findTopLevelWindowOf(Display* dpy, pid_t pid,
@@ -179,5 +183,20 @@ Size windowSize(Display* dpy, Window win);
 std::string windowTitle(Display* dpy, Window win);
 // What a window manager sends when the user clicks the close button.
 void sendDeleteWindow(Display* dpy, Window win);
+
+// WM_CLASS: the instance and the class name; both empty if the window has none.
+struct WindowClass {
+    std::string instance;
+    std::string className;
+};
+WindowClass windowClass(Display* dpy, Window win);
+// _NET_WM_PID, or -1 if the window has none.
+long windowPid(Display* dpy, Window win);
+
+// Faults another client can cause: destroying the window (its owner's connection
+// stays up), and killing the owner's connection to the server (XKillClient).
+// Neither fails if the window is already gone.
+void destroyWindow(Display* dpy, Window win);
+void killClientOf(Display* dpy, Window win);
 
 }  // namespace xh

@@ -1,0 +1,39 @@
+#include "ofFrameWriter.h"
+
+#include <string.h>
+
+#include "ofPngSequenceWriter.h"
+#include "ofVideoWriter.h"
+
+const char* const kPartialSuffix = ".part";
+
+std::string ofPartialPath(const std::string& path) {
+    return path + kPartialSuffix;
+}
+
+// A file name with something before the extension: "frames/.png" names no file.
+static bool endsWith(const std::string& path, const char* extension) {
+    size_t n = strlen(extension);
+    size_t slash = path.rfind('/');
+    size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    return nameLength > n && strcasecmp(path.c_str() + path.size() - n, extension) == 0;
+}
+
+std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
+                                                 const ofFrameFormat& format,
+                                                 std::string& error) {
+    if (endsWith(path, ".png")) return std::make_unique<ofPngSequenceWriter>(path, format);
+    if (endsWith(path, ".gif"))
+        return std::make_unique<ofVideoWriter>(path, format, ofVideoWriter::GIF);
+    if (endsWith(path, ".mp4")) {
+        // yuv420p keeps one colour sample for every two by two pixels.
+        if (format.outWidth % 2 != 0 || format.outHeight % 2 != 0) {
+            error = "MP4 needs an even width and height, not " + std::to_string(format.outWidth) +
+                    "x" + std::to_string(format.outHeight);
+            return nullptr;
+        }
+        return std::make_unique<ofVideoWriter>(path, format, ofVideoWriter::MP4);
+    }
+    error = "'" + path + "': the output must end in .png, .mp4 or .gif";
+    return nullptr;
+}

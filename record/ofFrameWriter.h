@@ -1,0 +1,52 @@
+// The recorder's output formats. A writer is opened once, before anything is rendered;
+// the recorder's worker threads then hand it each frame's pixels (RGBA, bottom row
+// first, as the frame sink receives them); at the end it is either finished, and the
+// output takes the name that was asked for, or discarded, and nothing of it stays.
+// Until finished, everything is written beside the requested name.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct ofFrameFormat {
+    int width = 0;      // of the frames handed in
+    int height = 0;
+    int outWidth = 0;   // of the frames written
+    int outHeight = 0;
+    int fps = 60;
+    int nFrames = 0;    // how many frames at most will come
+};
+
+class ofFrameWriter {
+public:
+    virtual ~ofFrameWriter() {}
+
+    // How many threads may call write at once. 1 means one thread, in frame order.
+    virtual int getMaxWorkers() const = 0;
+
+    // Creates what is written beside the requested name, so that an unwritable or
+    // missing folder shows before anything is rendered. False with a one-line error.
+    virtual bool open(std::string& error) = 0;
+
+    // Writes frame frameIndex. worker (0 .. getMaxWorkers() - 1) names the calling
+    // thread, which owns that worker's scratch space. False with a one-line error.
+    virtual bool write(int worker, const unsigned char* rgba, int frameIndex, std::string& error) = 0;
+
+    // Completes the output and gives it the requested name. False with a one-line error,
+    // and then nothing is left behind.
+    virtual bool finish(std::string& error) = 0;
+
+    // Removes everything written so far.
+    virtual void discard() = 0;
+};
+
+// The writer the path's extension asks for: ".png" (a numbered sequence), ".mp4" (H.264)
+// or ".gif". nullptr with a one-line error for any other extension or a format the
+// frame size does not suit.
+std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
+                                                 const ofFrameFormat& format,
+                                                 std::string& error);
+
+// The name things are written under until they are complete: path with ".part" added.
+extern const char* const kPartialSuffix;
+std::string ofPartialPath(const std::string& path);

@@ -1,0 +1,122 @@
+#include "ofRecordMain.h"
+
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "ofAppHeadlessWindow.h"
+#include "ofAppRunner.h"
+#include "ofRecordOptions.h"
+#include "ofRecorder.h"
+
+// The window a signal stops, and which signal did; the handler touches nothing else.
+static ofAppHeadlessWindow* volatile signalledWindow = nullptr;
+static volatile sig_atomic_t caughtSignal = 0;
+
+namespace {
+
+// The recorder with the progress bar moved on each frame.
+class ofProgressSink : public ofFrameSink {
+public:
+    ofProgressSink(ofRecorder& recorder_, ofProgressBar& bar_) : recorder(recorder_), bar(bar_) {}
+    unsigned char* acquireFrame() override { return recorder.acquireFrame(); }
+    void submitFrame(int frameIndex) override {
+        recorder.submitFrame(frameIndex);
+        bar.update(frameIndex + 1);
+    }
+
+private:
+    ofRecorder& recorder;
+    ofProgressBar& bar;
+};
+
+}  // namespace
+
+static void onSignal(int signo) {
+    caughtSignal = signo;
+    if (signalledWindow != nullptr) signalledWindow->stop();
+}
+
+// SA_RESETHAND: a second Ctrl-C ends a program that does not stop at the first.
+static void catchSignals(ofAppHeadlessWindow* window) {
+    signalledWindow = window;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+static void releaseSignals() {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    signalledWindow = nullptr;
+}
+
+static int fail(const std::string& program, const std::string& message, int status) {
+    fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+    return status;
+}
+
+static std::string programName(const char* argv0) {
+    std::string name = argv0 != nullptr ? argv0 : "record";
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Runs the frames into the recorder and settles what is left on disk.
+static int record(const std::string& program, const ofRecordOptions& options,
+                  ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
+    ofAppHeadlessWindow window;
+    ofProgressBar bar(options.nFrames);
+    ofProgressSink sink(recorder, bar);
+    window.setFrames(options.nFrames);
+    window.setFixedRate(options.fps);
+    window.setFrameSink(&sink);
+    ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
+    if (!window.isReady()) {
+        recorder.discard();
+        return fail(program, window.getError(), 1);
+    }
+    catchSignals(&window);
+    ofRunApp(makeApp());
+    releaseSignals();
+    bar.end();
+    if (caughtSignal != 0) {
+        recorder.discard();
+        return fail(program, "interrupted after " + std::to_string(window.getFramesDone()) +
+                             " frames; the partial output was removed", 128 + caughtSignal);
+    }
+    if (window.wasStopped() || recorder.hasFailed() || !recorder.finish()) {
+        recorder.discard();
+        std::string why = recorder.getError().empty() ? "the recording stopped early" : recorder.getError();
+        return fail(program, why, 1);
+    }
+    return 0;
+}
+
+int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
+    std::string program = programName(argc > 0 ? argv[0] : nullptr);
+    ofRecordOptions options;
+    std::string error;
+    if (!ofParseRecordOptions(argc, argv, options, error)) return fail(program, error, 2);
+    if (options.bHelp) {
+        fputs(ofRecordUsage(program).c_str(), stdout);
+        return 0;
+    }
+    // The encoders' statistics and notes would bury the one line a failure prints.
+    av_log_set_level(AV_LOG_ERROR);
+    ofRecorder recorder;
+    recorder.setOutputSize(options.outWidth, options.outHeight);
+    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
+        return fail(program, recorder.getError(), 1);
+    return record(program, options, recorder, makeApp);
+}

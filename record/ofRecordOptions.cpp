@@ -1,0 +1,205 @@
+#include "ofRecordOptions.h"
+
+#include <errno.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static const int kBarWidth = 20;
+static const std::chrono::milliseconds kRedrawInterval{100};
+
+// A whole number in [lo, hi], all of text and nothing else.
+static bool parseInt(const char* text, long lo, long hi, long& value) {
+    if (*text == '\0' || strchr(" \t\n+", *text) != nullptr) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = strtol(text, &end, 10);
+    return errno == 0 && *end == '\0' && value >= lo && value <= hi;
+}
+
+// "WxH" with each side a whole number in [1, kRecordMaxSide].
+static bool parseSize(const char* text, int& w, int& h) {
+    const char* x = strchr(text, 'x');
+    if (x == nullptr) return false;
+    std::string first(text, x - text);
+    long lw, lh;
+    if (!parseInt(first.c_str(), 1, kRecordMaxSide, lw) || !parseInt(x + 1, 1, kRecordMaxSide, lh))
+        return false;
+    if (lw * lh > kRecordMaxPixels) return false;
+    w = (int)lw;
+    h = (int)lh;
+    return true;
+}
+
+static bool parseSeconds(const char* text, double& seconds) {
+    if (*text == '\0' || strchr(" \t\n+", *text) != nullptr) return false;
+    char* end = nullptr;
+    seconds = strtod(text, &end);
+    return *end == '\0' && isfinite(seconds) && seconds > 0;
+}
+
+static std::string quoted(const char* text) {
+    return std::string("'") + text + "'";
+}
+
+namespace {
+
+// What the loop over the arguments has seen so far.
+struct Seen {
+    bool bOut = false;
+    bool bFrames = false;
+    double seconds = 0;  // 0: not given
+};
+
+}  // namespace
+
+// Takes one option and its value; false with error.
+static bool takeOption(const std::string& name, const char* value, ofRecordOptions& o, Seen& seen,
+                       std::string& error) {
+    long n = 0;
+    if (name == "--out") {
+        if (*value == '\0') { error = "--out needs a file name"; return false; }
+        o.outPath = value;
+        seen.bOut = true;
+    } else if (name == "--frames") {
+        if (!parseInt(value, 1, kRecordMaxFrames, n)) {
+            error = "--frames must be a whole number from 1 to " + std::to_string(kRecordMaxFrames) +
+                    ", not " + quoted(value);
+            return false;
+        }
+        o.nFrames = (int)n;
+        seen.bFrames = true;
+    } else if (name == "--seconds") {
+        if (!parseSeconds(value, seen.seconds)) {
+            error = "--seconds must be a number of seconds above 0, not " + quoted(value);
+            return false;
+        }
+    } else if (name == "--fps") {
+        if (!parseInt(value, 1, kRecordMaxFps, n)) {
+            error = "--fps must be a whole number from 1 to " + std::to_string(kRecordMaxFps) +
+                    ", not " + quoted(value);
+            return false;
+        }
+        o.fps = (int)n;
+    } else if (name == "--size" || name == "--out-size") {
+        int& w = name == "--size" ? o.width : o.outWidth;
+        int& h = name == "--size" ? o.height : o.outHeight;
+        if (!parseSize(value, w, h)) {
+            error = name + " must be WxH, each side from 1 to " + std::to_string(kRecordMaxSide) +
+                    " and at most " + std::to_string(kRecordMaxPixels) + " pixels, not " + quoted(value);
+            return false;
+        }
+    } else {
+        error = "unknown option " + quoted(name.c_str()) + " (try --help)";
+        return false;
+    }
+    return true;
+}
+
+// The frame count the options ask for, once all are read.
+static bool settle(ofRecordOptions& o, const Seen& seen, std::string& error) {
+    if (!seen.bOut) { error = "--out is required (try --help)"; return false; }
+    if (seen.bFrames && seen.seconds > 0) {
+        error = "give --seconds or --frames, not both";
+        return false;
+    }
+    if (!seen.bFrames && seen.seconds <= 0) {
+        error = "--seconds or --frames is required (try --help)";
+        return false;
+    }
+    if (seen.seconds > 0) {
+        double frames = floor(seen.seconds * o.fps + 0.5);
+        if (frames > kRecordMaxFrames) {
+            error = "--seconds at " + std::to_string(o.fps) + " fps makes more than " +
+                    std::to_string(kRecordMaxFrames) + " frames";
+            return false;
+        }
+        o.nFrames = frames < 1 ? 1 : (int)frames;
+    }
+    return true;
+}
+
+bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string& error) {
+    Seen seen;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.bHelp = true;
+            return true;
+        }
+        std::string name = arg;
+        const char* value = nullptr;
+        size_t equals = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = argv[i] + equals + 1;
+        } else if (arg.compare(0, 2, "--") == 0 && i + 1 < argc) {
+            value = argv[++i];
+        } else if (arg.compare(0, 2, "--") == 0) {
+            error = name + " needs a value";
+            return false;
+        } else {
+            error = "unexpected argument " + quoted(argv[i]) + " (try --help)";
+            return false;
+        }
+        if (!takeOption(name, value, o, seen, error)) return false;
+    }
+    return settle(o, seen, error);
+}
+
+std::string ofRecordUsage(const std::string& program) {
+    return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
+           "       [--out-size WxH]\n"
+           "Renders the sketch without a display on a fixed clock (frame k at k / F seconds)\n"
+           "and records it.\n"
+           "  --out PATH       frames/shot.png writes frames/shot-00000.png, shot-00001.png, ...;\n"
+           "                   clip.mp4 writes H.264; loop.gif writes a looping GIF\n"
+           "  --seconds S      S * F frames, rounded, at least one\n"
+           "  --frames N       N frames, 1 to " + std::to_string(kRecordMaxFrames) + "\n"
+           "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
+           "  --size WxH       the window's size while rendering (default 1024x768)\n"
+           "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
+           "  --help           this text\n"
+           "Nothing appears under PATH until the recording is complete; Ctrl-C removes the partial\n"
+           "output. Exit status: 0 done, 1 failed, 2 bad command line, 130 or 143 interrupted.\n";
+}
+
+void ofFormatProgress(char* line, size_t size, int nDone, int nTotal, double seconds) {
+    char bar[kBarWidth + 1];
+    int nFilled = nTotal > 0 ? (int)((long)nDone * kBarWidth / nTotal) : kBarWidth;
+    for (int i = 0; i < kBarWidth; i++) bar[i] = i < nFilled ? '#' : ' ';
+    bar[kBarWidth] = '\0';
+    double rate = seconds > 0 ? nDone / seconds : 0;
+    if (rate <= 0) {
+        snprintf(line, size, "[%s] %*d/%d", bar, (int)snprintf(nullptr, 0, "%d", nTotal), nDone, nTotal);
+        return;
+    }
+    double left = (nTotal - nDone) / rate;
+    snprintf(line, size, "[%s] %*d/%d  %.0f fps  %.0f s left", bar,
+             (int)snprintf(nullptr, 0, "%d", nTotal), nDone, nTotal, rate, ceil(left));
+}
+
+ofProgressBar::ofProgressBar(int nTotal_) : ofProgressBar(nTotal_, isatty(STDERR_FILENO) == 1) {}
+
+ofProgressBar::ofProgressBar(int nTotal_, bool bEnabled_)
+    : nTotal(nTotal_), bEnabled(bEnabled_), start(std::chrono::steady_clock::now()), lastDraw(start) {}
+
+void ofProgressBar::update(int nDone) {
+    if (!bEnabled) return;
+    auto now = std::chrono::steady_clock::now();
+    if (nDone < nTotal && bDrawn && now - lastDraw < kRedrawInterval) return;
+    lastDraw = now;
+    bDrawn = true;
+    char line[160];
+    ofFormatProgress(line, sizeof line, nDone, nTotal, std::chrono::duration<double>(now - start).count());
+    // Back to the line's start, the line, and the rest of the old line cleared.
+    fprintf(stderr, "\r%s\033[K", line);
+    fflush(stderr);
+}
+
+void ofProgressBar::end() {
+    if (bEnabled && bDrawn) fputc('\n', stderr);
+    bDrawn = false;
+}

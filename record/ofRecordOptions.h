@@ -1,0 +1,67 @@
+// The record program's command line and its progress bar. Every sketch's record program
+// takes the same options:
+//   --out PATH            .png (a numbered sequence), .mp4 or .gif
+//   --seconds S | --frames N
+//   --fps F               frames per second of the fixed clock (default 60)
+//   --size WxH            the window's size while rendering (default 1024x768)
+//   --out-size WxH        the written frames' size, scaled by area (default: --size)
+//   --help
+#pragma once
+
+#include <stddef.h>
+
+#include <chrono>
+#include <string>
+
+struct ofRecordOptions {
+    std::string outPath;
+    int width = 1024;
+    int height = 768;
+    int outWidth = 0;   // 0: as rendered
+    int outHeight = 0;
+    int fps = 60;
+    int nFrames = 0;
+    bool bHelp = false;
+};
+
+// The bounds the command line accepts, so that a run is finite and its buffers fit in
+// memory: each side up to the largest renderbuffer Mesa offers, at most 64 million pixels
+// a frame (a ring of buffers then stays near 2 GB), up to 1000 frames a second and a
+// million frames.
+const int kRecordMaxSide = 16384;
+const long kRecordMaxPixels = 8192L * 8192L;
+const int kRecordMaxFps = 1000;
+const int kRecordMaxFrames = 1000000;
+
+// Parses argv[1..argc-1] into options. False with a one-line error (without the
+// program's name) on anything it does not accept; --help sets bHelp and skips the checks
+// of what is required.
+bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& options, std::string& error);
+
+// The --help text for the program named program.
+std::string ofRecordUsage(const std::string& program);
+
+// The progress line for nDone of nTotal frames after seconds of recording: a bar, the
+// count, the rate and the time left, e.g. "[#####               ]   150/600  212 fps  2 s left".
+void ofFormatProgress(char* line, size_t size, int nDone, int nTotal, double seconds);
+
+// The progress bar on standard error, redrawn in place at most ten times a second and
+// once at the end. Silent unless enabled, which by default means standard error is a
+// terminal.
+class ofProgressBar {
+public:
+    explicit ofProgressBar(int nTotal);
+    ofProgressBar(int nTotal, bool bEnabled);
+
+    // nDone frames are done.
+    void update(int nDone);
+    // Ends the bar's line.
+    void end();
+
+private:
+    int nTotal;
+    bool bEnabled;
+    bool bDrawn = false;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point lastDraw;
+};

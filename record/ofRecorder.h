@@ -1,0 +1,80 @@
+// The recorder: a frame sink that writes what a headless window renders to a PNG
+// sequence, an MP4 or a GIF, chosen by the output's extension. It keeps a small ring of
+// frame buffers; the window fills one while worker threads encode the others, so
+// rendering and encoding overlap and a recording runs at the pace of the slower of the
+// two. Nothing is written under the requested name until the recording is complete.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ofFrameSink.h"
+
+class ofFrameWriter;
+
+class ofRecorder : public ofFrameSink {
+public:
+    ofRecorder();
+    // Discards an output that was opened and not finished.
+    ~ofRecorder() override;
+    ofRecorder(const ofRecorder&) = delete;
+    ofRecorder& operator=(const ofRecorder&) = delete;
+
+    // Written frames are outWidth x outHeight, scaled from the rendered size by averaging
+    // areas; both 0 (the default) write them at the rendered size. Set before open.
+    void setOutputSize(int outWidth, int outHeight);
+
+    // Checks the extension and the folder, creates the output beside its name and starts
+    // the workers, for at most nFrames frames of width x height at fps. False with a
+    // one-line getError(), and nothing left behind.
+    bool open(const std::string& path, int width, int height, int fps, int nFrames);
+
+    // The frame sink: a free buffer of the ring (waiting for one while all are being
+    // encoded), or nullptr once writing has failed.
+    unsigned char* acquireFrame() override;
+    void submitFrame(int frameIndex) override;
+
+    // Waits for every submitted frame to be written, completes the output and gives it
+    // its name. False with getError() if any write failed; nothing is left behind then.
+    bool finish();
+    // Waits for the workers and removes everything written.
+    void discard();
+
+    // Whether a write has failed; acquireFrame then answers nullptr.
+    bool hasFailed() const;
+    const std::string& getError() const;
+    // Frames written so far.
+    int getFramesWritten() const;
+
+private:
+    void work(int worker);
+    void stopWorkers();
+
+    static const int kMaxSlots = 16;
+
+    std::unique_ptr<ofFrameWriter> writer;
+    std::vector<std::thread> workers;
+    std::vector<std::vector<unsigned char>> slots;  // the ring's pixel buffers
+    int outWidth = 0;
+    int outHeight = 0;
+
+    // Everything below is guarded by lock.
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    int freeSlots[kMaxSlots] = {};     // a stack of slots nobody uses
+    int nFree = 0;
+    int queue[kMaxSlots] = {};         // filled slots in submission order
+    int queueFrame[kMaxSlots] = {};    // their frame numbers
+    int queueHead = 0;
+    int nQueued = 0;
+    int acquired = -1;                 // the slot the window is filling
+    int nFramesWritten = 0;
+    bool bClosing = false;
+    bool bFailed = false;
+    bool bOpen = false;
+    std::string error;
+};

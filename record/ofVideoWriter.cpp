@@ -1,0 +1,309 @@
+#include "ofVideoWriter.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+// The fastest preset: the renderer, not the encoder, should set the pace of a recording,
+// also on two cores; at this quality the dots' edges stay
+// sharp. libx264 is deterministic at a given thread count.
+static const char* const kX264Preset = "ultrafast";
+static const char* const kX264Quality = "18";  // constant rate factor
+static const int kBins = 1 << 15;
+static const int kPaletteSize = 256;
+
+static std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE];
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+ofVideoWriter::ofVideoWriter(const std::string& path_, const ofFrameFormat& format_, Kind kind_)
+    : path(path_), partial(ofPartialPath(path_)), format(format_), kind(kind_) {}
+
+ofVideoWriter::~ofVideoWriter() {
+    close();
+}
+
+int ofVideoWriter::getMaxWorkers() const {
+    return 1;
+}
+
+bool ofVideoWriter::open(std::string& error) {
+    // The folder first: it is the mistake a user makes, and needs no encoder to show.
+    FILE* probe = fopen(partial.c_str(), "wb");
+    if (probe == nullptr) {
+        error = "cannot write '" + path + "': " + strerror(errno);
+        return false;
+    }
+    fclose(probe);
+    AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
+    packet = av_packet_alloc();
+    bool bOk = packet != nullptr &&
+               converter.setup(format.width, format.height, format.outWidth, format.outHeight,
+                               pixels, error) &&
+               openEncoder(error) && openMuxer(error);
+    if (!bOk) discard();
+    return bOk;
+}
+
+bool ofVideoWriter::openEncoder(std::string& error) {
+    const AVCodec* codec = kind == MP4 ? avcodec_find_encoder_by_name("libx264")
+                                       : avcodec_find_encoder(AV_CODEC_ID_GIF);
+    if (codec == nullptr) {
+        error = kind == MP4 ? "this FFmpeg has no libx264 encoder for MP4"
+                            : "this FFmpeg has no GIF encoder";
+        return false;
+    }
+    encoder = avcodec_alloc_context3(codec);
+    if (encoder == nullptr) return false;
+    encoder->width = format.outWidth;
+    encoder->height = format.outHeight;
+    encoder->time_base = AVRational{1, format.fps};
+    encoder->framerate = AVRational{format.fps, 1};
+    encoder->pix_fmt = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_PAL8;
+    AVDictionary* options = nullptr;
+    if (kind == MP4) {
+        av_dict_set(&options, "preset", kX264Preset, 0);
+        av_dict_set(&options, "crf", kX264Quality, 0);
+        // Browsers want the parameter sets in the file's header.
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    } else {
+        paletted = av_frame_alloc();
+        if (paletted == nullptr) return false;
+        paletted->format = AV_PIX_FMT_PAL8;
+        paletted->width = format.outWidth;
+        paletted->height = format.outHeight;
+        if (av_frame_get_buffer(paletted, 0) < 0) return false;
+        binCount.assign(kBins, 0);
+        binSum.assign(3 * kBins, 0);
+        binOrder.assign(kBins, 0);
+        binEntry.assign(kBins, 0);
+    }
+    int status = avcodec_open2(encoder, codec, &options);
+    av_dict_free(&options);
+    if (status < 0) {
+        error = "cannot start the encoder: " + avError(status);
+        return false;
+    }
+    return true;
+}
+
+bool ofVideoWriter::openMuxer(std::string& error) {
+    const char* name = kind == MP4 ? "mp4" : "gif";
+    if (avformat_alloc_output_context2(&muxer, nullptr, name, partial.c_str()) < 0) return false;
+    stream = avformat_new_stream(muxer, nullptr);
+    if (stream == nullptr) return false;
+    avcodec_parameters_from_context(stream->codecpar, encoder);
+    stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
+    int status = avio_open(&muxer->pb, partial.c_str(), AVIO_FLAG_WRITE);
+    if (status < 0) {
+        error = "cannot write '" + path + "': " + avError(status);
+        return false;
+    }
+    AVDictionary* options = nullptr;
+    if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
+    else av_dict_set(&options, "loop", "0", 0);  // for ever
+    status = avformat_write_header(muxer, &options);
+    av_dict_free(&options);
+    bHeaderWritten = status >= 0;
+    if (status < 0) {
+        error = "cannot write '" + path + "': " + avError(status);
+        return false;
+    }
+    return true;
+}
+
+bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
+                          std::string& error) {
+    (void)worker;
+    if (!converter.convert(rgba)) {
+        error = "cannot convert a frame for the encoder";
+        return false;
+    }
+    AVFrame* frame = converter.frame();
+    if (kind == GIF) {
+        if (av_frame_make_writable(paletted) < 0) return false;
+        quantize();
+        frame = paletted;
+    }
+    frame->pts = frameIndex;
+    return encode(frame, error);
+}
+
+bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
+    int status = avcodec_send_frame(encoder, frame);
+    while (status >= 0) {
+        status = avcodec_receive_packet(encoder, packet);
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        if (status < 0) break;
+        // Constant frame rate: every frame lasts one step.
+        if (packet->duration == 0) packet->duration = 1;
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        status = av_interleaved_write_frame(muxer, packet);
+        if (status >= 0 && outputFailed(error)) return false;
+    }
+    if (!outputFailed(error)) error = "cannot encode '" + path + "': " + avError(status);
+    return false;
+}
+
+// Writes go through a buffer, so a full disk shows on the buffer, not on the call.
+bool ofVideoWriter::outputFailed(std::string& error) {
+    if (muxer->pb->error >= 0) return false;
+    error = "cannot write '" + path + "': " + avError(muxer->pb->error);
+    return true;
+}
+
+bool ofVideoWriter::finish(std::string& error) {
+    if (!encode(nullptr, error)) {
+        discard();
+        return false;
+    }
+    int status = av_write_trailer(muxer);
+    bHeaderWritten = false;
+    avio_flush(muxer->pb);
+    bool bOk = !outputFailed(error);
+    if (bOk && status < 0) {
+        error = "cannot write '" + path + "': " + avError(status);
+        bOk = false;
+    }
+    status = avio_closep(&muxer->pb);
+    if (bOk && status < 0) {
+        error = "cannot write '" + path + "': " + avError(status);
+        bOk = false;
+    }
+    if (bOk && rename(partial.c_str(), path.c_str()) != 0) {
+        error = "cannot write '" + path + "': " + strerror(errno);
+        bOk = false;
+    }
+    if (!bOk) unlink(partial.c_str());
+    close();
+    return bOk;
+}
+
+void ofVideoWriter::discard() {
+    // Some muxers free what they keep between packets only in the trailer; it goes into
+    // the partial file, which goes anyway.
+    if (bHeaderWritten) av_write_trailer(muxer);
+    bHeaderWritten = false;
+    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
+    unlink(partial.c_str());
+    close();
+}
+
+void ofVideoWriter::close() {
+    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
+    avformat_free_context(muxer);
+    muxer = nullptr;
+    avcodec_free_context(&encoder);
+    av_packet_free(&packet);
+    av_frame_free(&paletted);
+}
+
+static inline int binOf(const uint8_t* p) {
+    return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+}
+
+static inline int channelOfBin(int bin, int c) {
+    return (bin >> (10 - 5 * c)) & 31;
+}
+
+// Median cut over the bins in use, weighted by their pixels: the box with the most pixels
+// is split across its widest channel where half its pixels lie on each side, until there
+// are 256 boxes or none can be split. Each box's mean colour is a palette entry. A frame
+// of at most 256 bins keeps every colour's mean.
+void ofVideoWriter::quantize() {
+    const AVFrame* rgb = converter.frame();
+    countBins(rgb);
+    int nUsed = 0;
+    for (int bin = 0; bin < kBins; bin++)
+        if (binCount[bin] > 0) binOrder[nUsed++] = bin;
+    int nBoxes = splitBoxes(nUsed);
+    uint32_t* palette = (uint32_t*)paletted->data[1];
+    memset(palette, 0, kPaletteSize * 4);
+    for (int e = 0; e < nBoxes; e++) {
+        uint64_t sum[3] = {0, 0, 0}, n = 0;
+        for (int i = boxBegin[e]; i < boxEnd[e]; i++) {
+            int bin = binOrder[i];
+            n += binCount[bin];
+            for (int c = 0; c < 3; c++) sum[c] += binSum[3 * bin + c];
+            binEntry[bin] = (uint8_t)e;
+        }
+        uint32_t mean[3];
+        for (int c = 0; c < 3; c++) mean[c] = (uint32_t)((sum[c] + n / 2) / n);
+        palette[e] = 0xFF000000u | mean[0] << 16 | mean[1] << 8 | mean[2];
+    }
+    for (int y = 0; y < rgb->height; y++) {
+        const uint8_t* p = rgb->data[0] + (size_t)y * rgb->linesize[0];
+        uint8_t* out = paletted->data[0] + (size_t)y * paletted->linesize[0];
+        for (int x = 0; x < rgb->width; x++, p += 3) out[x] = binEntry[binOf(p)];
+    }
+}
+
+void ofVideoWriter::countBins(const AVFrame* rgb) {
+    std::fill(binCount.begin(), binCount.end(), 0);
+    std::fill(binSum.begin(), binSum.end(), 0);
+    for (int y = 0; y < rgb->height; y++) {
+        const uint8_t* p = rgb->data[0] + (size_t)y * rgb->linesize[0];
+        for (int x = 0; x < rgb->width; x++, p += 3) {
+            int bin = binOf(p);
+            binCount[bin]++;
+            for (int c = 0; c < 3; c++) binSum[3 * bin + c] += p[c];
+        }
+    }
+}
+
+// Returns how many boxes binOrder[0, nUsed) was cut into.
+int ofVideoWriter::splitBoxes(int nUsed) {
+    int nBoxes = 1;
+    boxBegin[0] = 0;
+    boxEnd[0] = nUsed;
+    boxPixels[0] = (uint64_t)format.outWidth * format.outHeight;
+    while (nBoxes < kPaletteSize) {
+        int widest = -1;
+        for (int b = 0; b < nBoxes; b++)
+            if (boxEnd[b] - boxBegin[b] > 1 && (widest < 0 || boxPixels[b] > boxPixels[widest]))
+                widest = b;
+        if (widest < 0) break;
+        splitBox(widest, nBoxes++);
+    }
+    return nBoxes;
+}
+
+void ofVideoWriter::splitBox(int box, int newBox) {
+    int* begin = binOrder.data() + boxBegin[box];
+    int* end = binOrder.data() + boxEnd[box];
+    int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
+    for (int* b = begin; b < end; b++)
+        for (int c = 0; c < 3; c++) {
+            lo[c] = std::min(lo[c], channelOfBin(*b, c));
+            hi[c] = std::max(hi[c], channelOfBin(*b, c));
+        }
+    int channel = 0;
+    for (int c = 1; c < 3; c++)
+        if (hi[c] - lo[c] > hi[channel] - lo[channel]) channel = c;
+    std::sort(begin, end, [channel](int a, int b) {
+        return channelOfBin(a, channel) < channelOfBin(b, channel) ||
+               (channelOfBin(a, channel) == channelOfBin(b, channel) && a < b);
+    });
+    uint64_t half = boxPixels[box] / 2, below = 0;
+    int* cut = begin;
+    while (cut < end - 1 && below + binCount[*cut] <= half) below += binCount[*cut++];
+    if (cut == begin) below += binCount[*cut++];
+    boxBegin[newBox] = boxBegin[box] + (int)(cut - begin);
+    boxEnd[newBox] = boxEnd[box];
+    boxPixels[newBox] = boxPixels[box] - below;
+    boxEnd[box] = boxBegin[newBox];
+    boxPixels[box] = below;
+}

@@ -1,0 +1,67 @@
+// MP4 (H.264 in yuv420p through libx264, constant frame rate, the index at the front so
+// that browsers play it while it loads) and GIF (looping, each frame with its own
+// palette of at most 256 colours, a median cut of its pixels), through libavformat and
+// libavcodec. The encoder takes frames in order, so one worker feeds it; libx264 runs
+// threads of its own.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "ofFrameWriter.h"
+#include "ofPixelConverter.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+struct AVPacket;
+
+class ofVideoWriter : public ofFrameWriter {
+public:
+    enum Kind { MP4, GIF };
+
+    ofVideoWriter(const std::string& path, const ofFrameFormat& format, Kind kind);
+    ~ofVideoWriter() override;
+
+    int getMaxWorkers() const override;
+    bool open(std::string& error) override;
+    bool write(int worker, const unsigned char* rgba, int frameIndex, std::string& error) override;
+    bool finish(std::string& error) override;
+    void discard() override;
+
+private:
+    bool openEncoder(std::string& error);
+    bool openMuxer(std::string& error);
+    // Sends frame (nullptr: the end) and writes every packet the encoder has ready.
+    bool encode(AVFrame* frame, std::string& error);
+    bool outputFailed(std::string& error);
+    // GIF: fills the paletted frame from the converter's RGB frame.
+    void quantize();
+    void countBins(const AVFrame* rgb);
+    int splitBoxes(int nUsed);
+    void splitBox(int box, int newBox);
+    void close();
+
+    std::string path;
+    std::string partial;
+    ofFrameFormat format;
+    Kind kind;
+    AVFormatContext* muxer = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    AVPacket* packet = nullptr;
+    bool bHeaderWritten = false;  // and no trailer yet
+    ofPixelConverter converter;
+
+    // GIF only: the paletted frame and the palette's working tables, one bin for each
+    // colour at 5 bits a channel.
+    AVFrame* paletted = nullptr;
+    std::vector<uint32_t> binCount;
+    std::vector<uint64_t> binSum;     // 3 per bin: red, green, blue
+    std::vector<int> binOrder;        // the bins in use, grouped by box
+    std::vector<uint8_t> binEntry;    // palette entry of each bin in use
+    int boxBegin[256] = {};           // each box of the median cut: its bins in binOrder
+    int boxEnd[256] = {};
+    uint64_t boxPixels[256] = {};
+};

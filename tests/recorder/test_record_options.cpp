@@ -1,0 +1,174 @@
+// The record program's command line, parsed in-process, and the progress line.
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ofRecordOptions.h"
+
+namespace {
+
+bool parse(std::vector<std::string> args, ofRecordOptions& options, std::string& error) {
+    args.insert(args.begin(), "record");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    return ofParseRecordOptions((int)argv.size(), argv.data(), options, error);
+}
+
+TEST(RecordOptions, DefaultsAreTheProgramsWindowAtSixtyFramesASecond) {
+    ofRecordOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--out", "clip.mp4", "--frames", "10"}, o, error)) << error;
+    EXPECT_EQ(o.outPath, "clip.mp4");
+    EXPECT_EQ(o.nFrames, 10);
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_EQ(o.width, 1024);
+    EXPECT_EQ(o.height, 768);
+    EXPECT_EQ(o.outWidth, 0);
+    EXPECT_FALSE(o.bHelp);
+}
+
+TEST(RecordOptions, EveryOptionInBothSpellings) {
+    ofRecordOptions a, b;
+    std::string error;
+    ASSERT_TRUE(parse({"--out", "x.gif", "--fps", "25", "--size", "640x480", "--out-size", "320x240",
+                       "--frames", "7"}, a, error)) << error;
+    ASSERT_TRUE(parse({"--out=x.gif", "--fps=25", "--size=640x480", "--out-size=320x240",
+                       "--frames=7"}, b, error)) << error;
+    for (const ofRecordOptions* o : {&a, &b}) {
+        EXPECT_EQ(o->outPath, "x.gif");
+        EXPECT_EQ(o->fps, 25);
+        EXPECT_EQ(o->width, 640);
+        EXPECT_EQ(o->height, 480);
+        EXPECT_EQ(o->outWidth, 320);
+        EXPECT_EQ(o->outHeight, 240);
+        EXPECT_EQ(o->nFrames, 7);
+    }
+}
+
+struct SecondsCase {
+    const char* seconds;
+    const char* fps;
+    int nFrames;
+};
+
+TEST(RecordOptions, SecondsBecomeWholeFramesRoundedAndAtLeastOne) {
+    for (SecondsCase c : {SecondsCase{"10", "60", 600}, SecondsCase{"6.28", "25", 157},
+                          SecondsCase{"0.5", "25", 13}, SecondsCase{"0.49", "25", 12},
+                          SecondsCase{"0.001", "60", 1}, SecondsCase{"1e1", "1", 10}}) {
+        ofRecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse({"--out", "a.png", "--seconds", c.seconds, "--fps", c.fps}, o, error)) << error;
+        EXPECT_EQ(o.nFrames, c.nFrames) << c.seconds << " s at " << c.fps;
+    }
+}
+
+TEST(RecordOptions, HelpNeedsNothingElse) {
+    ofRecordOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--help"}, o, error));
+    EXPECT_TRUE(o.bHelp);
+    std::string usage = ofRecordUsage("prog");
+    EXPECT_EQ(usage.rfind("Usage: prog --out PATH", 0), 0u);
+    for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--help"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* message;  // the whole error line
+};
+
+TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
+    const std::vector<BadCase> cases = {
+        {{}, "--out is required (try --help)"},
+        {{"--frames", "5"}, "--out is required (try --help)"},
+        {{"--out", "a.mp4"}, "--seconds or --frames is required (try --help)"},
+        {{"--out", "a.mp4", "--frames", "5", "--seconds", "1"}, "give --seconds or --frames, not both"},
+        {{"--out", "a.mp4", "--frames", "0"}, "--frames must be a whole number from 1 to 1000000, not '0'"},
+        {{"--out", "a.mp4", "--frames", "-3"}, "--frames must be a whole number from 1 to 1000000, not '-3'"},
+        {{"--out", "a.mp4", "--frames", "ten"}, "--frames must be a whole number from 1 to 1000000, not 'ten'"},
+        {{"--out", "a.mp4", "--frames", "5x"}, "--frames must be a whole number from 1 to 1000000, not '5x'"},
+        {{"--out", "a.mp4", "--frames", "1000001"}, "--frames must be a whole number from 1 to 1000000, not '1000001'"},
+        {{"--out", "a.mp4", "--frames", "99999999999999999999"}, "--frames must be a whole number from 1 to 1000000, not '99999999999999999999'"},
+        {{"--out", "a.mp4", "--fps", "0", "--frames", "5"}, "--fps must be a whole number from 1 to 1000, not '0'"},
+        {{"--out", "a.mp4", "--fps", "-60", "--frames", "5"}, "--fps must be a whole number from 1 to 1000, not '-60'"},
+        {{"--out", "a.mp4", "--fps", "29.97", "--frames", "5"}, "--fps must be a whole number from 1 to 1000, not '29.97'"},
+        {{"--out", "a.mp4", "--fps", "1001", "--frames", "5"}, "--fps must be a whole number from 1 to 1000, not '1001'"},
+        {{"--out", "a.mp4", "--fps", "", "--frames", "5"}, "--fps must be a whole number from 1 to 1000, not ''"},
+        {{"--out", "a.mp4", "--seconds", "0"}, "--seconds must be a number of seconds above 0, not '0'"},
+        {{"--out", "a.mp4", "--seconds", "-1"}, "--seconds must be a number of seconds above 0, not '-1'"},
+        {{"--out", "a.mp4", "--seconds", "nan"}, "--seconds must be a number of seconds above 0, not 'nan'"},
+        {{"--out", "a.mp4", "--seconds", "inf"}, "--seconds must be a number of seconds above 0, not 'inf'"},
+        {{"--out", "a.mp4", "--seconds", "2s"}, "--seconds must be a number of seconds above 0, not '2s'"},
+        {{"--out", "a.mp4", "--seconds", "1001", "--fps", "1000"}, "--seconds at 1000 fps makes more than 1000000 frames"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "0x0"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '0x0'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "100000x100000"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '100000x100000'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "16384x16384"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '16384x16384'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "-640x480"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '-640x480'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "640"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '640'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "640x"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '640x'"},
+        {{"--out", "a.mp4", "--frames", "5", "--out-size", "0x10"}, "--out-size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '0x10'"},
+        {{"--out", "", "--frames", "5"}, "--out needs a file name"},
+        {{"--out", "a.mp4", "--frames"}, "--frames needs a value"},
+        {{"--out", "a.mp4", "--frames", "5", "--speed", "2"}, "unknown option '--speed' (try --help)"},
+        {{"--out", "a.mp4", "--frames", "5", "extra"}, "unexpected argument 'extra' (try --help)"},
+    };
+    for (const BadCase& c : cases) {
+        ofRecordOptions o;
+        std::string error;
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_FALSE(parse(c.args, o, error)) << joined;
+        EXPECT_EQ(error, c.message) << joined;
+    }
+}
+
+struct ProgressCase {
+    int nDone;
+    int nTotal;
+    double seconds;
+    const char* line;
+};
+
+TEST(RecordProgress, BarCountRateAndTimeLeft) {
+    for (ProgressCase c : {
+             ProgressCase{0, 600, 0.0, "[                    ]   0/600"},
+             ProgressCase{150, 600, 0.5, "[#####               ] 150/600  300 fps  2 s left"},
+             ProgressCase{599, 600, 2.0, "[################### ] 599/600  300 fps  1 s left"},
+             ProgressCase{600, 600, 2.0, "[####################] 600/600  300 fps  0 s left"},
+             ProgressCase{1, 1, 0.01, "[####################] 1/1  100 fps  0 s left"},
+         }) {
+        char line[160];
+        ofFormatProgress(line, sizeof line, c.nDone, c.nTotal, c.seconds);
+        EXPECT_STREQ(line, c.line);
+    }
+}
+
+TEST(RecordProgress, DisabledBarWritesNothing) {
+    testing::internal::CaptureStderr();
+    ofProgressBar bar(10, false);
+    for (int i = 1; i <= 10; i++) bar.update(i);
+    bar.end();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(RecordProgress, EnabledBarRedrawsInPlaceAndEndsItsLine) {
+    testing::internal::CaptureStderr();
+    ofProgressBar bar(1000, true);
+    for (int i = 1; i <= 1000; i++) bar.update(i);  // far faster than ten a second
+    bar.end();
+    std::string out = testing::internal::GetCapturedStderr();
+    // The first frame and the last are drawn; the rest fall within the redraw interval.
+    size_t nDraws = 0;
+    for (size_t at = out.find('\r'); at != std::string::npos; at = out.find('\r', at + 1)) nDraws++;
+    EXPECT_GE(nDraws, 2u);
+    EXPECT_LT(nDraws, 20u);
+    EXPECT_NE(out.find("1000/1000"), std::string::npos);
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find('\n'), out.size() - 1);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// swaying-column-record from the outside: what each bad input prints, the status it
+// ends with and that nothing is left behind; Ctrl-C; and that two recordings are the
+// same. No display: the program renders on EGL's surfaceless platform.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "decode.h"
+#include "scratch.h"
+#include "xharness.h"
+
+namespace {
+
+struct Result {
+    xh::ExitStatus status;
+    std::string out;
+    std::string err;
+};
+
+Result runRecord(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const std::string& e : env) {
+        std::string name = e.substr(0, e.find('='));
+        const char* old = getenv(name.c_str());
+        saved.push_back({name, old ? old : std::string("\x01")});
+        setenv(name.c_str(), e.substr(e.find('=') + 1).c_str(), 1);
+    }
+    xh::Child child(RECORD_PATH, args, "");
+    Result r;
+    r.status = child.waitExit(std::chrono::milliseconds(90000));
+    r.out = child.stdoutText();
+    r.err = child.stderrText();
+    for (auto& [name, old] : saved) {
+        if (old == "\x01") unsetenv(name.c_str());
+        else setenv(name.c_str(), old.c_str(), 1);
+    }
+    return r;
+}
+
+// One line, with the program's name in front.
+void expectOneLine(const std::string& err, const std::string& message) {
+    EXPECT_EQ(err.rfind("swaying-column-record: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(message), std::string::npos) << "wanted '" << message << "' in " << err;
+}
+
+struct BadInput {
+    std::vector<std::string> args;  // "@" stands for the scratch folder
+    int status;
+    const char* message;
+};
+
+void PrintTo(const BadInput& bad, std::ostream* out) {
+    for (const std::string& a : bad.args) *out << a << ' ';
+}
+
+class RecordBadInput : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(RecordBadInput, OneLineStatusAndNothingLeft) {
+    ScratchDir dir;
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args)
+        args.push_back(a[0] == '@' ? dir.path + a.substr(1) : a);
+    Result r = runRecord(args);
+    EXPECT_TRUE(r.status.exitedWith(GetParam().status)) << r.status.describe() << "\n" << r.err;
+    expectOneLine(r.err, GetParam().message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
+    BadInput{{"--out", "@/clip.avi", "--frames", "3"}, 1, "must end in .png, .mp4 or .gif"},
+    BadInput{{"--out", "@/missing/clip.mp4", "--frames", "3"}, 1, "No such file or directory"},
+    BadInput{{"--out", "@/missing/shot.png", "--frames", "3"}, 1, "No such file or directory"},
+    BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "1023x767"}, 1, "MP4 needs an even width and height, not 1023x767"},
+    BadInput{{"--out", "@/clip.mp4", "--fps", "0", "--frames", "3"}, 2, "--fps must be a whole number from 1 to 1000, not '0'"},
+    BadInput{{"--out", "@/clip.mp4", "--frames", "-1"}, 2, "--frames must be a whole number"},
+    BadInput{{"--out", "@/clip.mp4", "--seconds", "abc"}, 2, "--seconds must be a number of seconds above 0, not 'abc'"},
+    BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "0x0"}, 2, "--size must be WxH"},
+    BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "100000x100000"}, 2, "--size must be WxH"},
+    BadInput{{"--frames", "3"}, 2, "--out is required"}));
+
+TEST(RecordProgram, WithoutEglSaysSoAndLeavesNothing) {
+    ScratchDir dir;
+    Result r = runRecord({"--out", dir / "clip.mp4", "--frames", "3"},
+                         {std::string("LD_PRELOAD=") + NO_EGL_PATH,
+                          "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"});
+    EXPECT_TRUE(r.status.exitedWith(1)) << r.status.describe() << "\n" << r.err;
+    expectOneLine(r.err, "EGL");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{});
+}
+
+TEST(RecordProgram, UnwritableFolderSaysSoAndLeavesNothing) {
+    ScratchDir dir;
+    std::string ro = dir / "ro";
+    mkdir(ro.c_str(), 0555);
+    bool bMounted = geteuid() == 0 && mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    if (geteuid() == 0 && !bMounted) GTEST_SKIP() << "root writes anywhere, and no read-only tmpfs here";
+    Result r = runRecord({"--out", ro + "/clip.gif", "--frames", "3"});
+    if (bMounted) umount(ro.c_str());
+    EXPECT_TRUE(r.status.exitedWith(1)) << r.status.describe();
+    expectOneLine(r.err, "cannot write '" + ro + "/clip.gif'");
+    EXPECT_TRUE(std::filesystem::is_empty(ro));
+}
+
+// A 64 KiB tmpfs where the test may mount one; otherwise the partial name leads to
+// /dev/full, which fails every write with ENOSPC.
+TEST(RecordProgram, FullDiskSaysSoAndLeavesNothing) {
+    ScratchDir dir;
+    std::string disk = dir / "disk";
+    mkdir(disk.c_str(), 0755);
+    bool bMounted = mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!bMounted) symlink("/dev/full", (disk + "/clip.mp4.part").c_str());
+    Result r = runRecord({"--out", disk + "/clip.mp4", "--frames", "120"});
+    bool bEmpty = std::filesystem::is_empty(disk);
+    if (bMounted) umount(disk.c_str());
+    EXPECT_TRUE(r.status.exitedWith(1)) << r.status.describe() << "\n" << r.err;
+    expectOneLine(r.err, "No space left on device");
+    EXPECT_TRUE(bEmpty);
+}
+
+// Stopped while it records: the partial output goes, the status says which signal.
+TEST(RecordProgram, InterruptRemovesThePartialOutput) {
+    for (int signo : {SIGINT, SIGTERM}) {
+        ScratchDir dir;
+        xh::Child child(RECORD_PATH, {"--out", dir / "clip.mp4", "--frames", "100000"}, "");
+        std::string partial = dir / "clip.mp4.part";
+        bool bStarted = xh::waitFor([&] {
+            std::error_code ignored;
+            return std::filesystem::file_size(partial, ignored) > 4096 &&
+                   std::filesystem::file_size(partial, ignored) != (uintmax_t)-1;
+        }, std::chrono::milliseconds(60000));
+        ASSERT_TRUE(bStarted) << child.stderrText();
+        ::kill(child.pid(), signo);
+        xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(30000));
+        EXPECT_TRUE(status.exitedWith(128 + signo)) << status.describe();
+        expectOneLine(child.stderrText(), "interrupted after");
+        EXPECT_NE(child.stderrText().find("the partial output was removed"), std::string::npos);
+        EXPECT_EQ(dir.list(), std::vector<std::string>{});
+    }
+}
+
+TEST(RecordProgram, HelpGoesToStandardOutput) {
+    Result r = runRecord({"--help"});
+    EXPECT_TRUE(r.status.exitedWith(0)) << r.status.describe();
+    EXPECT_EQ(r.out.rfind("Usage: swaying-column-record --out PATH", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+// Not a terminal: no progress bar, nothing at all on standard error.
+TEST(RecordProgram, TwoRecordingsAreTheSameAndSilent) {
+    ScratchDir dir;
+    mkdir((dir / "a").c_str(), 0755);
+    mkdir((dir / "b").c_str(), 0755);
+    for (const char* run : {"a", "b"}) {
+        for (const char* name : {"/shot.png", "/clip.mp4"}) {
+            Result r = runRecord({"--out", dir / run + name, "--frames", "20", "--fps", "30"});
+            ASSERT_TRUE(r.status.exitedWith(0)) << r.status.describe() << "\n" << r.err;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+    for (int k = 0; k < 20; k++) {
+        char name[32];
+        snprintf(name, sizeof name, "/shot-%05d.png", k);
+        std::vector<uint8_t> a = readFile(dir / "a" + name), b = readFile(dir / "b" + name);
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, b) << name;
+    }
+    DecodedVideo a, b;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "a/clip.mp4", a, error)) << error;
+    ASSERT_TRUE(decodeVideo(dir / "b/clip.mp4", b, error)) << error;
+    ASSERT_EQ(a.frames.size(), 20u);
+    ASSERT_EQ(b.frames.size(), 20u);
+    for (int k = 0; k < 20; k++) EXPECT_TRUE(a.frames[k] == b.frames[k]) << "frame " << k;
+    // The frames move: a recording of one frame twenty times would pass the above too.
+    EXPECT_NE(a.frames[0], a.frames[19]);
+}
+
+}  // namespace

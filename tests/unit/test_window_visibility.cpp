@@ -1,0 +1,250 @@
+// The GLUT window while it cannot be seen: GLUT gives a hidden or fully covered window no
+// display passes, so the idle pass runs from a timer instead of spinning, and a window
+// shown again runs its frames exactly as before. And a window made larger than the GL
+// renders, which is kept within the limit instead of being drawn into.
+#include "fixture.h"
+#include "timeline.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <GL/glut.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr int kLimit = 16384;  // the drawable limit Mesa's software renderer reports
+
+class WindowVisibility : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        fake::setMaxViewportDims(kLimit, kLimit);
+        openWindow();
+        app = new TimelineApp(timeline);
+        runApp(app);
+        frame();
+        frame();
+    }
+
+    void status(int s) { fake::callbacks().windowStatus(s); }
+
+    // One frame as GLUT runs it while the window is visible, as the test saw it.
+    Strings visibleFrame() {
+        timeline.clear();
+        frame();
+        return timeline.merged();
+    }
+
+    // The delay of the timer armed since the last clearCalls, or -1 if none was.
+    static double armedTimerMillis() {
+        const fake::Call* c = fake::last("glutTimerFunc");
+        return c ? c->a[0] : -1;
+    }
+
+    Timeline timeline;
+    TimelineListener listener{timeline};
+    TimelineApp* app = nullptr;
+};
+
+struct HiddenCase {
+    const char* name;
+    int status;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
+
+class WhileHidden : public WindowVisibility, public ::testing::WithParamInterface<HiddenCase> {};
+
+// The idle callback goes, so GLUT waits for events; a timer runs the idle pass ten times a
+// second, and each pass arms the next.
+TEST_P(WhileHidden, IdlePassRunsFromATimerInsteadOfSpinning) {
+    timeline.clear();
+    status(GetParam().status);
+    EXPECT_EQ(fake::callbacks().idle, nullptr);
+    EXPECT_EQ(fake::callbacks().timer, &ofAppGlutWindow::hidden_idle_cb);
+    EXPECT_EQ(armedTimerMillis(), 100);
+    EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc"}));
+
+    for (int pass = 0; pass < 3; ++pass) {
+        timeline.clear();
+        fake::callbacks().timer(fake::callbacks().timerValue);
+        EXPECT_EQ(timeline.merged(), (Strings{"update hook", "update event",
+                                              "glutPostRedisplay", "glutTimerFunc"}));
+        EXPECT_EQ(armedTimerMillis(), 100);
+    }
+}
+
+// Shown again, the idle callback is back at once; the timer still due finds nothing to do
+// and arms no other, and the frames' calls are exactly those of the frames before hiding.
+TEST_P(WhileHidden, ShownAgainTheFramesAreExactlyAsBefore) {
+    const Strings before = visibleFrame();
+    fake::advanceMs(5);
+    status(GetParam().status);
+    fake::advanceMs(250);
+
+    timeline.clear();
+    status(GLUT_FULLY_RETAINED);
+    EXPECT_EQ(timeline.merged(), Strings{"glutIdleFunc"});
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+
+    timeline.clear();
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    EXPECT_EQ(timeline.merged(), Strings{});
+
+    EXPECT_EQ(visibleFrame(), before);
+}
+
+// Hidden, shown and hidden again before the timer fired: that timer carries on, and no
+// second one doubles the rate.
+TEST_P(WhileHidden, HidingAgainBeforeTheTimerFiredKeepsOneTimer) {
+    status(GetParam().status);
+    status(GLUT_PARTIALLY_RETAINED);
+    fake::clearCalls();
+    status(GetParam().status);
+    EXPECT_EQ(fake::count("glutTimerFunc"), 0u);
+    EXPECT_EQ(fake::callbacks().idle, nullptr);
+
+    timeline.clear();
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    EXPECT_EQ(fake::count("glutTimerFunc"), 1u);
+    EXPECT_EQ(timeline.merged({}), (Strings{"update hook", "update event"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhileHidden,
+                         ::testing::Values(HiddenCase{"Unmapped", GLUT_HIDDEN},
+                                           HiddenCase{"FullyCovered", GLUT_FULLY_COVERED}),
+                         [](const ::testing::TestParamInfo<HiddenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A window that can be seen, even in part, keeps the idle callback as it was: reports of
+// visible states touch nothing, however often they come.
+TEST_F(WindowVisibility, VisibleStatesChangeNothing) {
+    const Strings before = visibleFrame();
+    fake::clearCalls();
+    for (int s : {GLUT_FULLY_RETAINED, GLUT_PARTIALLY_RETAINED, GLUT_FULLY_RETAINED}) status(s);
+    EXPECT_EQ(fake::callCount(), 0u);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    EXPECT_EQ(visibleFrame(), before);
+}
+
+// With pacing on, the hidden passes are paced as any other: a period longer than the
+// timer's still holds.
+TEST_F(WindowVisibility, HiddenPassesKeepTheFramePeriod) {
+    glutWindow.setFrameRate(5);
+    status(GLUT_HIDDEN);
+    fake::clearCalls();
+    fake::advanceMs(100);
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    ASSERT_EQ(fake::count("usleep"), 1u);
+    EXPECT_EQ(fake::last("usleep")->a[0], 100000);
+}
+
+// ---- a drawable larger than the GL renders ------------------------------------------------
+
+struct OversizeCase {
+    const char* name;
+    int w, h;          // what the window system reshaped the window to
+    int keptW, keptH;  // what the window asks for instead
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) { *os << c.name; }
+
+class Oversized : public WindowVisibility, public ::testing::WithParamInterface<OversizeCase> {
+protected:
+    // The reshape, with what it printed.
+    std::string reshape(int w, int h) {
+        ::testing::internal::CaptureStdout();
+        fake::callbacks().reshape(w, h);
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+};
+
+// Mesa crashes drawing into such a window (the viewport alone is harmless), so nothing is
+// drawn and the application hears of no size until the window is back within the limit.
+TEST_P(Oversized, IsAskedBackWithinTheLimitAndNotDrawnIntoMeanwhile) {
+    const OversizeCase& c = GetParam();
+    const Strings before = visibleFrame();
+
+    timeline.clear();
+    const std::string printed = reshape(c.w, c.h);
+    EXPECT_EQ(printed, "OF_WARNING: window size " + std::to_string(c.w) + "x" +
+                           std::to_string(c.h) + " is more than the GL can render; keeping it at " +
+                           std::to_string(c.keptW) + "x" + std::to_string(c.keptH) + "\n");
+    EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc", "glutReshapeWindow"}));
+    EXPECT_EQ(fake::last("glutReshapeWindow")->a[0], c.keptW);
+    EXPECT_EQ(fake::last("glutReshapeWindow")->a[1], c.keptH);
+    EXPECT_EQ(ofGetWidth(), 1024);
+    EXPECT_EQ(ofGetHeight(), 768);
+
+    // GLUT may still ask for a display pass of the large window; it draws nothing.
+    timeline.clear();
+    fake::callbacks().display();
+    EXPECT_EQ(timeline.merged(), Strings{});
+    // The application still updates.
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    EXPECT_EQ(timeline.merged({}), (Strings{"update hook", "update event"}));
+
+    // The window system's answer is an ordinary reshape, and frames go on as before.
+    timeline.clear();
+    EXPECT_EQ(reshape(c.keptW, c.keptH), "");
+    const std::string kept = std::to_string(c.keptW) + "x" + std::to_string(c.keptH);
+    EXPECT_EQ(timeline.merged(),
+              (Strings{"glutIdleFunc", "windowResized hook " + kept, "windowResized event " + kept}));
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    reshape(1024, 768);
+    EXPECT_EQ(visibleFrame(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Oversized,
+    ::testing::Values(OversizeCase{"LargestXWindow", 32767, 32767, kLimit, kLimit},
+                      OversizeCase{"TooWide", 32766, 100, kLimit, 100},
+                      OversizeCase{"TooHigh", 100, 32766, 100, kLimit},
+                      OversizeCase{"OnePixelTooWide", kLimit + 1, kLimit, kLimit, kLimit},
+                      OversizeCase{"OnePixelTooHigh", 1, kLimit + 1, 1, kLimit}),
+    [](const ::testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
+
+// Up to the limit, and below zero, reshapes are recorded and forwarded exactly as before.
+TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
+    for (auto [w, h] : {std::pair{kLimit, kLimit}, std::pair{1, 1}, std::pair{0, 0},
+                        std::pair{-65535, 768}, std::pair{kLimit, -32768}}) {
+        timeline.clear();
+        fake::callbacks().reshape(w, h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        EXPECT_EQ(timeline.merged(),
+                  (Strings{"windowResized hook " + size, "windowResized event " + size}));
+        EXPECT_EQ(ofGetWidth(), w);
+        EXPECT_EQ(ofGetHeight(), h);
+        EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    }
+}
+
+// Hidden and too large at once: the window draws again only when both are over.
+TEST_F(WindowVisibility, HiddenAndTooLargeResumeWhenBothAreOver) {
+    status(GLUT_HIDDEN);
+    ::testing::internal::CaptureStdout();
+    fake::callbacks().reshape(32767, 32767);
+    ::testing::internal::GetCapturedStdout();
+    status(GLUT_FULLY_RETAINED);
+    EXPECT_EQ(fake::callbacks().idle, nullptr);
+    fake::callbacks().reshape(kLimit, kLimit);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+}
+
+// A GL that does not answer the query sets no limit.
+TEST_F(RuntimeTest, WithoutAReportedLimitEverySizeIsForwarded) {
+    openWindow();
+    runApp(nullptr);
+    fake::callbacks().reshape(32767, 32767);
+    EXPECT_EQ(ofGetWidth(), 32767);
+    EXPECT_EQ(fake::count("glutReshapeWindow"), 0u);
+}
+
+}  // namespace
