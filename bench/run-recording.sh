@@ -10,21 +10,23 @@
 # turn so that a change in the machine's load touches them alike. Prints a Markdown table
 # and leaves the raw lines in build-bench/bench-results/recording.txt.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../scripts/build-lib.sh
+. "$here/../scripts/build-lib.sh"
+root=$SC_ROOT
 build="$root/build-bench"
 out="$build/bench-results"
 repeats=${BENCH_REPEATS:-3}
 
 "$root/scripts/install-deps.sh" --test
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target swaying-column swaying-column-record \
-  headless_rate frame_meter frame_meter_run >/dev/null
+sc_build --quiet build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -- swaying-column \
+  swaying-column-record headless_rate frame_meter frame_meter_run
 mkdir -p "$out"
 raw="$out/recording.txt"
 : >"$raw"
 scratch=$(mktemp -d -t swaying-column-bench.XXXXXX)
 # shellcheck source=../scripts/xvfb-lib.sh
-. "$root/scripts/xvfb-lib.sh"
+. "$here/../scripts/xvfb-lib.sh"
 trap 'xvfb_stop; rm -rf "$scratch"' EXIT
 XVFB_SCREEN=1280x1024x24 xvfb_start
 export DISPLAY=$XVFB_DISPLAY

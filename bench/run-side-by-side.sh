@@ -18,7 +18,12 @@
 #   BENCH_WARMUP  frames skipped before measuring (default 200)
 #   BENCH_FRAMES  frames measured in each run (default 600)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../scripts/build-lib.sh
+. "$here/../scripts/build-lib.sh"
+# shellcheck source=../scripts/xvfb-lib.sh
+. "$here/../scripts/xvfb-lib.sh"
+root=$SC_ROOT
 build="$root/build-bench"
 out="$build/bench-results"
 pairs=${BENCH_PAIRS:-20}
@@ -26,9 +31,8 @@ warmup=${BENCH_WARMUP:-200}
 frames=${BENCH_FRAMES:-600}
 
 "$root/scripts/install-deps.sh" --test
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target swaying-column reference frame_meter \
-  frame_meter_run pacing_app summarise micro_benchmarks >/dev/null
+sc_build --quiet build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -- swaying-column reference \
+  frame_meter frame_meter_run pacing_app summarise micro_benchmarks
 
 program="$build/swaying-column"
 reference="$build/bench/reference"
@@ -37,9 +41,11 @@ meter="$build/bench/frame_meter_run"
 rm -rf "$out"
 mkdir -p "$out"
 
-# shellcheck source=../scripts/xvfb-lib.sh
-. "$root/scripts/xvfb-lib.sh"
-trap xvfb_stop EXIT
+# The callgrind runs, in the background so that a signal ends them and the script at once.
+counting=""
+trap 'for pid in $counting; do xvfb_end_process "$pid"; done; xvfb_stop' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 XVFB_SCREEN=1280x1024x24 xvfb_start
 export DISPLAY=$XVFB_DISPLAY
 
@@ -118,16 +124,24 @@ echo
 echo "Instructions per frame under callgrind, a count that machine load does not change:"
 # LP_NUM_THREADS=0 rasterises on the main thread, so one thread does all of a frame's work.
 # The meter has callgrind count its measured frames alone, in a dump of their own (.1).
-count_instructions() {
-  LP_NUM_THREADS=0 LD_PRELOAD="$build/bench/libframe_meter.so" FRAME_METER_WARMUP=100 \
-    FRAME_METER_FRAMES=200 timeout 600 valgrind --tool=callgrind \
+# `exec`, so that the background job's process is timeout itself, which passes a SIGTERM
+# from the exit trap on to valgrind.
+run_callgrind() {
+  exec env LP_NUM_THREADS=0 LD_PRELOAD="$build/bench/libframe_meter.so" \
+    FRAME_METER_WARMUP=100 FRAME_METER_FRAMES=200 timeout 600 valgrind --tool=callgrind \
     --callgrind-out-file="$out/callgrind-$1.out" "$2" >/dev/null 2>"$out/callgrind-$1.log"
+}
+instructions_per_frame() {
   awk '/^summary:/ { printf "%.0f\n", $2 / 200 }' "$out/callgrind-$1.out.1"
 }
-count_instructions program "$program" >"$out/instructions-program.txt" &
+run_callgrind program "$program" &
 counting=$!
-count_instructions reference "$reference" >"$out/instructions-reference.txt"
-wait "$counting"
+run_callgrind reference "$reference" &
+counting="$counting $!"
+for pid in $counting; do wait "$pid" || true; done
+counting=""
+instructions_per_frame program >"$out/instructions-program.txt"
+instructions_per_frame reference >"$out/instructions-reference.txt"
 {
   echo "| instructions per frame | swaying-column | reference | ratio |"
   echo "|---|---|---|---|"

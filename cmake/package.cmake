@@ -1,19 +1,42 @@
 # The runtime as an installed package: `cmake --install` puts the library, its public
-# headers, a CMake package configuration and a pkg-config file under the prefix. A sketch
-# then needs only
+# headers, a CMake package configuration and a pkg-config file under the prefix, and the
+# program under bin/. A sketch then needs only
 #     find_package(SwayingColumn REQUIRED)
 #     target_link_libraries(mysketch PRIVATE SwayingColumn::runtime)
-# or, with plain make, `pkg-config --cflags --libs swaying-column`.
+# or, with plain make, `pkg-config --cflags --libs swaying-column`. Its headers can be named
+# bare ("ofMain.h") or under the package's folder (<swaying-column/ofMain.h>).
+#
+# What is installed falls into two components, which cmake/debian.cmake turns into two
+# Debian packages: `dev` (libraries, headers, CMake and pkg-config files) and `program`
+# (the swaying-column program). Anything installed without a COMPONENT goes into `dev`.
+#
+# Included before the subdirectories that add libraries of their own, so that they can call
+#     swaying_column_install_library(TARGET EXPORT_NAME HEADERS...)
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(SC_PACKAGE SwayingColumn)
+set(SC_DEV_COMPONENT dev)
+set(SC_PROGRAM_COMPONENT program)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME ${SC_DEV_COMPONENT})
 set(SC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/swaying-column)
 set(SC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${SC_PACKAGE})
 
+# Puts library TARGET into the dev component and into the exported targets, where a sketch
+# finds it as SwayingColumn::EXPORT_NAME (in this tree too, for add_subdirectory), with its
+# HEADERS beside the runtime's. What the library links against must also be found by
+# cmake/SwayingColumnConfig.cmake.in.
+function(swaying_column_install_library target export_name)
+  add_library(${SC_PACKAGE}::${export_name} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
+  install(TARGETS ${target} EXPORT ${SC_PACKAGE}Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${SC_DEV_COMPONENT})
+  install(FILES ${ARGN} DESTINATION ${SC_INCLUDE_DIR} COMPONENT ${SC_DEV_COMPONENT})
+endfunction()
+
 # The headers a sketch sees, installed side by side: they include one another by bare
-# name. The shared frame loop with the window state (ofFrameLoop.h) and the platform layer
+# name. The window's module state (ofAppGlutWindowState.h) and the platform layer
 # (ofPlatform.h) are the runtime's inside and stay out.
 set(SC_PUBLIC_HEADERS
   app/ofMain.h
@@ -32,18 +55,19 @@ set(SC_PUBLIC_HEADERS
   utils/ofUtils.h
 )
 
-# The same name inside this tree as outside, for a sketch added with add_subdirectory.
-add_library(${SC_PACKAGE}::runtime ALIAS ofruntime)
-set_target_properties(ofruntime PROPERTIES EXPORT_NAME runtime)
-target_include_directories(ofruntime INTERFACE $<INSTALL_INTERFACE:${SC_INCLUDE_DIR}>)
+# Both include/ and include/swaying-column: the second for the bare names the headers use
+# among themselves, the first for <swaying-column/...> where the prefix is not searched
+# by default.
+target_include_directories(ofruntime INTERFACE
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${SC_INCLUDE_DIR}>)
+swaying_column_install_library(ofruntime runtime ${SC_PUBLIC_HEADERS})
+install(TARGETS swaying-column
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${SC_PROGRAM_COMPONENT})
 
-install(TARGETS ofruntime EXPORT ${SC_PACKAGE}Targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES ${SC_PUBLIC_HEADERS} DESTINATION ${SC_INCLUDE_DIR})
 install(EXPORT ${SC_PACKAGE}Targets
   NAMESPACE ${SC_PACKAGE}::
-  DESTINATION ${SC_CMAKE_DIR})
-
+  DESTINATION ${SC_CMAKE_DIR}
+  COMPONENT ${SC_DEV_COMPONENT})
 configure_package_config_file(cmake/${SC_PACKAGE}Config.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/${SC_PACKAGE}Config.cmake
   INSTALL_DESTINATION ${SC_CMAKE_DIR})
@@ -54,7 +78,8 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/${SC_PACKAGE}Config
 install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/${SC_PACKAGE}Config.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/${SC_PACKAGE}ConfigVersion.cmake
-  DESTINATION ${SC_CMAKE_DIR})
+  DESTINATION ${SC_CMAKE_DIR}
+  COMPONENT ${SC_DEV_COMPONENT})
 
 # The .pc file finds the prefix from its own place, so it stays right wherever
 # `cmake --install --prefix` puts it.
@@ -62,4 +87,5 @@ set(SC_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH SC_PC_TO_PREFIX /${SC_PKGCONFIG_DIR} /)
 string(REGEX REPLACE "/$" "" SC_PC_TO_PREFIX "${SC_PC_TO_PREFIX}")
 configure_file(cmake/swaying-column.pc.in ${CMAKE_CURRENT_BINARY_DIR}/swaying-column.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/swaying-column.pc DESTINATION ${SC_PKGCONFIG_DIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/swaying-column.pc DESTINATION ${SC_PKGCONFIG_DIR}
+  COMPONENT ${SC_DEV_COMPONENT})

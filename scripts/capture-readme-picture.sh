@@ -11,16 +11,17 @@
 # Usage: scripts/capture-readme-picture.sh [OUT.gif]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=${1:-$root/docs/swaying-column.gif}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=build-lib.sh
+. "$here/build-lib.sh"
+out=${1:-$SC_ROOT/docs/swaying-column.gif}
 frames=157
 fps=25
 
-"$root/scripts/install-deps.sh"
-build="$root/build-picture"  # its own tree: a developer build keeps its settings
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSWAYING_COLUMN_TESTS=OFF \
-  -DSWAYING_COLUMN_BENCH=OFF >/dev/null
-cmake --build "$build" --target swaying-column-record -j "$(nproc)" >/dev/null
-"$build/record/swaying-column-record" --out "$out" --frames "$frames" --fps "$fps" \
-  --size 1024x768 --out-size 512x384
+"$here/install-deps.sh"
+# Its own tree: a developer build keeps its settings.
+sc_build --quiet build-picture -DCMAKE_BUILD_TYPE=Release -DSWAYING_COLUMN_TESTS=OFF \
+  -DSWAYING_COLUMN_BENCH=OFF -- swaying-column-record
+"$SC_ROOT/build-picture/record/swaying-column-record" --out "$out" --frames "$frames" \
+  --fps "$fps" --size 1024x768 --out-size 512x384
 echo "$out"

@@ -5,71 +5,189 @@
 #                               against PREFIX, drives it on a private Xvfb and records it
 #                               with its record program
 #   package-test.sh make        the same with the example's Makefile and pkg-config
+#   package-test.sh deb         makes the Debian packages with cpack, extracts them into a
+#                               scratch folder (no system install), checks what each holds
+#                               and depends on, builds the example against the extracted
+#                               prefix, runs and records it, and runs the packaged program
+# The cmake and make steps also build a sketch that includes <swaying-column/ofMain.h>.
 # Settings come from the environment (set by tests/package/CMakeLists.txt):
-#   PREFIX BUILD_DIR EXAMPLE_DIR CHECK CMAKE CMAKE_GENERATOR CMAKE_MAKE_PROGRAM CXX BUILD_TYPE
+#   PREFIX BUILD_DIR SOURCE_DIR CHECK CMAKE CPACK CMAKE_GENERATOR CMAKE_MAKE_PROGRAM CXX
+#   BUILD_TYPE, and CXXFLAGS and LDFLAGS for a sanitized build
 set -euo pipefail
 
-mode=${1:?usage: $0 install|cmake|make}
+mode=${1:?usage: $0 install|cmake|make|deb}
+# The example to build: mouse-trail unless EXAMPLE_DIR names another; its program is
+# named after its folder.
+example=${EXAMPLE_DIR:-$SOURCE_DIR/examples/mouse-trail}
+example_name=$(basename "$example")
+include_forms=$SOURCE_DIR/tests/package/include-forms
 
 step() { echo "--- $*"; }
+fail() { echo "$*" >&2; exit 1; }
+
+# Copies sketch folder $1 to $2 and builds it there with CMake against prefix $3, which
+# must be where the package is found.
+build_with_cmake() {
+  local src=$1 build=$2/build prefix=$3 found
+  cp -R "$src" "$2"
+  step "configure $(basename "$src") against $prefix"
+  "$CMAKE" -S "$2" -B "$build" -G "$CMAKE_GENERATOR" \
+    ${CMAKE_MAKE_PROGRAM:+-DCMAKE_MAKE_PROGRAM="$CMAKE_MAKE_PROGRAM"} \
+    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON
+  found=$(sed -n 's/^SwayingColumn_DIR:PATH=//p' "$build/CMakeCache.txt")
+  [[ "$found" == "$prefix"/lib*/cmake/SwayingColumn ]] ||
+    fail "found the package in '$found', not in $prefix"
+  step "build $(basename "$src")"
+  "$CMAKE" --build "$build"
+}
+
+# Builds the example in $1 and the include-forms sketch in $2 with pkg-config against $3.
+build_with_make() {
+  local src=$1 forms=$2 pc_path
+  pc_path=$(echo "$3"/lib*/pkgconfig)
+  cp -R "$example" "$src"
+  cp -R "$include_forms" "$forms"
+  step "build the example with make and pkg-config"
+  PKG_CONFIG_PATH=$pc_path make -C "$src" CXX="$CXX"
+  step "build include-forms with pkg-config"
+  # shellcheck disable=SC2046,SC2086  # the flags are lists of words
+  "$CXX" ${CXXFLAGS:-} $(PKG_CONFIG_PATH=$pc_path pkg-config --cflags swaying-column) \
+    -o "$forms/include-forms" "$forms/include_forms.cpp" ${LDFLAGS:-} \
+    $(PKG_CONFIG_PATH=$pc_path pkg-config --libs swaying-column)
+}
+
+# Records three frames of example $1 headless with its record program, into folder $2,
+# for an example that has one.
+record_example() {
+  [ -f "$example/record.cpp" ] || return 0
+  step "record the example headless"
+  "$1-record" --out "$2/trail.png" --frames 3 --size 320x240
+  [ -f "$2/trail-00002.png" ] || fail "the record program wrote no frames"
+}
+
+# The Debian package that owns file $1 on this system.
+owner_of() {
+  local path
+  path=$(readlink -f "$1")
+  { dpkg -S "$1" 2>/dev/null || dpkg -S "$path" 2>/dev/null || dpkg -S "${path#/usr}"; } |
+    head -n 1 | cut -d: -f1
+}
+
+# Fails unless the Depends field of package file $1 names package $2 (alone or as an
+# alternative); $3 says what needs it.
+expect_depends() {
+  local depends
+  depends=$(dpkg-deb -f "$1" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
+  grep -qx "$2" <<<"$depends" ||
+    fail "$(basename "$1") does not depend on $2, which $3 needs (Depends: $(dpkg-deb -f "$1" Depends))"
+}
+
+# Fails unless the files of package file $1 are exactly the lines of $2, in any order.
+expect_files() {
+  local listed
+  listed=$(dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)
+  [ "$listed" = "$(tr ' ' '\n' <<<"$2" | sort)" ] ||
+    fail "$(basename "$1") holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$2"
+}
+
+check_dev_package() {
+  local deb=$1 module poco_dir
+  step "what $(basename "$deb") holds and needs"
+  expect_files "$deb" "$(cd "$PREFIX" && find include lib -type f | sed 's|^|usr/|')"
+  # Every pkg-config module the .pc files require but their own, and Poco's CMake
+  # configuration.
+  for module in $(sed -n 's/^Requires: *//p' "$PREFIX"/lib*/pkgconfig/*.pc | tr ' ' '\n' |
+                  grep -v '^swaying-column' | sort -u); do
+    expect_depends "$deb" "$(owner_of "$(pkg-config --variable=pcfiledir "$module")/$module.pc")" \
+      "pkg-config module $module"
+  done
+  poco_dir=$(sed -n 's/^PocoFoundation_DIR:PATH=//p' "$BUILD_DIR/CMakeCache.txt")
+  expect_depends "$deb" "$(owner_of "$poco_dir/PocoFoundationConfig.cmake")" "Poco Foundation"
+}
+
+check_program_package() {
+  local deb=$1 program=$2 needed path
+  step "what $(basename "$deb") holds and needs"
+  expect_files "$deb" "usr/bin/swaying-column"
+  # Every shared library the program names, as the dynamic loader finds it here.
+  for needed in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib {print $3}')
+    [ -n "$path" ] || fail "ldd does not resolve $needed"
+    expect_depends "$deb" "$(owner_of "$path")" "$needed"
+  done
+}
 
 case "$mode" in
 install)
   rm -rf "$PREFIX"
   step "install into the scratch prefix"
   "$CMAKE" --install "$BUILD_DIR" --prefix "$PREFIX"
-  for f in lib/libofruntime.a include/swaying-column/ofMain.h \
+  for f in lib/libofruntime.a include/swaying-column/ofMain.h bin/swaying-column \
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/cmake/SwayingColumn/SwayingColumnTargets.cmake \
            lib/pkgconfig/swaying-column.pc \
            lib/libofrecord.a include/swaying-column/ofRecordMain.h \
            lib/pkgconfig/swaying-column-record.pc; do
-    [ -f "$PREFIX/$f" ] || { echo "missing from the install: $f" >&2; exit 1; }
+    [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
   done
   for f in ofPlatform.h ofAppGlutWindowState.h; do
-    [ ! -e "$PREFIX/include/swaying-column/$f" ] || { echo "internal header installed: $f" >&2; exit 1; }
+    [ ! -e "$PREFIX/include/swaying-column/$f" ] || fail "internal header installed: $f"
   done
   # An installed file that names the source or build tree would only work beside it.
-  src=$(cd "$EXAMPLE_DIR/../.." && pwd)
-  if grep -rlF -e "$src" -e "$BUILD_DIR" "$PREFIX/lib/cmake" "$PREFIX/lib/pkgconfig" "$PREFIX/include"; then
-    echo "the files above refer to the source or build tree" >&2
-    exit 1
+  if grep -rlF -e "$SOURCE_DIR" -e "$BUILD_DIR" "$PREFIX/lib/cmake" "$PREFIX/lib/pkgconfig" "$PREFIX/include"; then
+    fail "the files above refer to the source or build tree"
   fi
   ;;
 cmake | make)
-  [ -d "$PREFIX/lib/cmake/SwayingColumn" ] || { echo "nothing installed in $PREFIX" >&2; exit 1; }
+  [ -d "$PREFIX/lib/cmake/SwayingColumn" ] || fail "nothing installed in $PREFIX"
   work=$(mktemp -d -t swaying-column-package.XXXXXX)
   trap 'rm -rf "$work"' EXIT
-  cp -R "$EXAMPLE_DIR" "$work/src"
   if [ "$mode" = cmake ]; then
-    step "configure the example against the prefix"
-    "$CMAKE" -S "$work/src" -B "$work/build" -G "$CMAKE_GENERATOR" \
-      ${CMAKE_MAKE_PROGRAM:+-DCMAKE_MAKE_PROGRAM="$CMAKE_MAKE_PROGRAM"} \
-      -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" \
-      -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON
-    found=$(sed -n 's/^SwayingColumn_DIR:PATH=//p' "$work/build/CMakeCache.txt")
-    [ "$found" = "$PREFIX/lib/cmake/SwayingColumn" ] ||
-      { echo "found the package in '$found', not in the prefix" >&2; exit 1; }
-    step "build the example"
-    "$CMAKE" --build "$work/build"
-    program=$work/build/$(basename "$EXAMPLE_DIR")
+    build_with_cmake "$example" "$work/src" "$PREFIX"
+    build_with_cmake "$include_forms" "$work/forms" "$PREFIX"
+    program=$work/src/build/$example_name
+    forms=$work/forms/build/include-forms
   else
-    step "build the example with make and pkg-config"
-    PKG_CONFIG_PATH="$PREFIX/lib/pkgconfig" make -C "$work/src" CXX="$CXX"
-    program=$work/src/$(basename "$EXAMPLE_DIR")
+    build_with_make "$work/src" "$work/forms" "$PREFIX"
+    program=$work/src/$example_name
+    forms=$work/forms/include-forms
   fi
+  step "run include-forms"
+  "$forms"
   step "run the example"
   "$CHECK" "$program"
-  # An example with a record program has it built beside the program.
-  if [ -f "$work/src/record.cpp" ]; then
-    step "record the example headless"
-    "$program-record" --out "$work/frames.png" --frames 3 --size 320x240
-    [ -f "$work/frames-00002.png" ] || { echo "the record program wrote no frames" >&2; exit 1; }
+  record_example "$program" "$work"
+  ;;
+deb)
+  if ! command -v dpkg-deb >/dev/null; then
+    echo "dpkg-deb not found: no Debian packages to make here"
+    exit 77
   fi
+  [ -d "$PREFIX/lib/cmake/SwayingColumn" ] || fail "nothing installed in $PREFIX"
+  work=$(mktemp -d -t swaying-column-deb.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+  step "make the Debian packages"
+  (cd "$BUILD_DIR" && "$CPACK" -G DEB -B "$work/packages")
+  dev=$(echo "$work"/packages/swaying-column-dev_*.deb)
+  program_deb=$(echo "$work"/packages/swaying-column_*.deb)
+  [ -f "$dev" ] && [ -f "$program_deb" ] || fail "cpack made: $(ls "$work/packages")"
+  step "extract them into a scratch root"
+  dpkg-deb -x "$dev" "$work/root"
+  dpkg-deb -x "$program_deb" "$work/root"
+  check_dev_package "$dev"
+  check_program_package "$program_deb" "$work/root/usr/bin/swaying-column"
+  build_with_cmake "$example" "$work/src" "$work/root/usr"
+  step "run the example built against the extracted prefix"
+  "$CHECK" "$work/src/build/mouse-trail"
+  record_example "$work/src/build/mouse-trail" "$work"
+  step "run the packaged program"
+  "$SOURCE_DIR/scripts/xvfb-screenshot.sh" "$work/root/usr/bin/swaying-column" \
+    "$work/program.png" 1
   ;;
 *)
-  echo "usage: $0 install|cmake|make" >&2
+  echo "usage: $0 install|cmake|make|deb" >&2
   exit 2
   ;;
 esac

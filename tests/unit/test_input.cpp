@@ -3,7 +3,6 @@
 // of the core events in the order they ran, so every expectation also checks that the hook
 // came before the event.
 #include <GL/glut.h>
-#include <Poco/Delegate.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,10 +11,29 @@
 #include <vector>
 
 #include "fixture.h"
+#include "hook_recorder.h"
 
 namespace {
 
 std::vector<std::string> journal;
+
+// Journals the input hooks and events, the exit hook and event and the application's end.
+// Mouse hooks also note where the application's mouse fields stood when the hook ran, and
+// events notified with a sender say so. It keeps the address of the last record notified.
+struct InputJournal : rec::Sink {
+    const void* lastRecord = nullptr;
+
+    void seen(const rec::Seen& s) override {
+        if (rec::isFrameLoop(s.kind)) return;
+        std::string entry = rec::line(s);
+        if (s.kind == rec::Kind::mouseReleasedNoArgs) entry += "()";
+        if (!s.event && rec::isMouse(s.kind))
+            entry += " at " + std::to_string(s.app->mouseX) + " " + std::to_string(s.app->mouseY);
+        if (s.event && s.sender != nullptr) entry += " from a sender";
+        if (s.event) lastRecord = s.record;
+        journal.push_back(entry);
+    }
+};
 
 std::string entry(const char* what, std::initializer_list<int> values) {
     std::string s = what;
@@ -23,60 +41,7 @@ std::string entry(const char* what, std::initializer_list<int> values) {
     return s;
 }
 
-// Mouse hooks also note where the application's mouse fields stood when the hook ran.
-class InputApp : public ofBaseApp {
-public:
-    ~InputApp() override { journal.push_back("deleted"); }
-    void exit() override { journal.push_back("exit"); }
-    void keyPressed(int key) override { journal.push_back(entry("keyPressed", {key})); }
-    void keyReleased(int key) override { journal.push_back(entry("keyReleased", {key})); }
-    void mouseMoved(int x, int y) override { mouseHook(entry("mouseMoved", {x, y})); }
-    void mouseDragged(int x, int y, int b) override { mouseHook(entry("mouseDragged", {x, y, b})); }
-    void mousePressed(int x, int y, int b) override { mouseHook(entry("mousePressed", {x, y, b})); }
-    void mouseReleased(int x, int y, int b) override {
-        mouseHook(entry("mouseReleased", {x, y, b}));
-    }
-    void mouseReleased() override { mouseHook("mouseReleased()"); }
-
-private:
-    void mouseHook(const std::string& s) { journal.push_back(s + entry(" at", {mouseX, mouseY})); }
-};
-
-// A listener on the core events, as an add-on would attach one. It keeps the address of
-// the last record it was given.
-struct EventRecorder {
-    const void* lastRecord = nullptr;
-
-    void attach() {
-        ofEvents.keyPressed += Poco::delegate(this, &EventRecorder::onKeyPressed);
-        ofEvents.keyReleased += Poco::delegate(this, &EventRecorder::onKeyReleased);
-        ofEvents.mouseMoved += Poco::delegate(this, &EventRecorder::onMouseMoved);
-        ofEvents.mouseDragged += Poco::delegate(this, &EventRecorder::onMouseDragged);
-        ofEvents.mousePressed += Poco::delegate(this, &EventRecorder::onMousePressed);
-        ofEvents.mouseReleased += Poco::delegate(this, &EventRecorder::onMouseReleased);
-        ofEvents.exit += Poco::delegate(this, &EventRecorder::onExit);
-    }
-
-    void onKeyPressed(const void* s, ofKeyEventArgs& a) { seen(s, &a, "event keyPressed", {a.key}); }
-    void onKeyReleased(const void* s, ofKeyEventArgs& a) {
-        seen(s, &a, "event keyReleased", {a.key});
-    }
-    void onMouseMoved(const void* s, ofMouseEventArgs& a) { mouse(s, a, "event mouseMoved"); }
-    void onMouseDragged(const void* s, ofMouseEventArgs& a) { mouse(s, a, "event mouseDragged"); }
-    void onMousePressed(const void* s, ofMouseEventArgs& a) { mouse(s, a, "event mousePressed"); }
-    void onMouseReleased(const void* s, ofMouseEventArgs& a) { mouse(s, a, "event mouseReleased"); }
-    void onExit(const void* s, ofEventArgs& a) { seen(s, &a, "event exit", {}); }
-
-private:
-    void mouse(const void* s, ofMouseEventArgs& a, const char* what) {
-        seen(s, &a, what, {a.x, a.y, a.button});
-    }
-    void seen(const void* sender, const void* record, const char* what,
-              std::initializer_list<int> values) {
-        journal.push_back(entry(what, values) + (sender != nullptr ? " from a sender" : ""));
-        lastRecord = record;
-    }
-};
+using InputApp = rec::RecordingApp;
 
 using Journal = std::vector<std::string>;
 
@@ -91,7 +56,7 @@ protected:
 
     // Runs the application with the window's first frame not yet displayed.
     InputApp* start() {
-        app = new InputApp;
+        app = new InputApp(sink);
         runApp(app);
         return app;
     }
@@ -114,7 +79,8 @@ protected:
 
     const fake::Callbacks& glut() { return fake::callbacks(); }
 
-    EventRecorder events;
+    InputJournal sink;
+    rec::EventRecorder events{sink};
     InputApp* app = nullptr;
 };
 
@@ -295,7 +261,7 @@ TEST_F(Input, EachCallbackKeepsItsOwnRecordUntilItRunsAgain) {
     startAndDrawAFrame();
     auto recordOf = [&](auto callback) {
         callback();
-        return events.lastRecord;
+        return sink.lastRecord;
     };
     auto key = [](const void* r) { return static_cast<const ofKeyEventArgs*>(r)->key; };
     auto mouse = [](const void* r) {

@@ -1,8 +1,8 @@
 // The runner: what ofSetupOpenGL and ofRunApp ask of a window and in which order, the
 // exit handler, and the window-size queries.
 #include "fixture.h"
+#include "hook_recorder.h"
 
-#include <Poco/Delegate.h>
 #include <unistd.h>
 
 #include <climits>
@@ -49,17 +49,27 @@ public:
     ofPoint size{0, 0, 0};
 };
 
-class RecordingApp : public ofBaseApp {
-public:
-    ~RecordingApp() override { journal.push_back("destructor"); }
-    void exit() override { journal.push_back("exit hook"); }
-};
+// "exit hook", "exit event" or "destructor" for what the runner's exit path does to the
+// application; "" for anything else.
+const char* exitStep(const rec::Seen& s) {
+    if (s.kind == rec::Kind::deleted) return "destructor";
+    if (s.kind != rec::Kind::exit) return "";
+    return s.event ? "exit event" : "exit hook";
+}
 
-// Listens to the exit event and looks at the application while doing so.
-struct ExitListener {
-    void onExit(ofEventArgs&) {
-        journal.push_back(runnerApp() ? "exit event, app alive" : "exit event, no app");
+// Journals the exit path; at the exit event it also looks at the runner's application.
+struct ExitJournal : rec::Sink {
+    void seen(const rec::Seen& s) override {
+        std::string step = exitStep(s);
+        if (step.empty()) return;
+        if (s.event) step += runnerApp() ? ", app alive" : ", no app";
+        journal.push_back(step);
     }
+} exitJournal;
+
+class JournalApp : public rec::RecordingApp {
+public:
+    JournalApp() : rec::RecordingApp(exitJournal) {}
 };
 
 class Runner : public RuntimeTest {
@@ -74,7 +84,7 @@ protected:
 TEST_F(Runner, CallsTheWindowInOrderWithTheArgumentsUnchanged) {
     ofSetupOpenGL(&recorder, 1024, 768, OF_MODE_GAME);
     EXPECT_EQ(runnerWindow(), &recorder);
-    auto* app = new RecordingApp;
+    auto* app = new JournalApp;
     ofRunApp(app);
     EXPECT_EQ(journal, (std::vector<std::string>{"setupOpenGL 1024 768 2", "initializeWindow",
                                                   "runAppViaInfiniteLoop"}));
@@ -86,13 +96,13 @@ TEST_F(Runner, CallsTheWindowInOrderWithTheArgumentsUnchanged) {
 TEST_F(Runner, ResetsTheClockAfterInitializeWindowAndBeforeTheLoop) {
     ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
     fake::advanceMs(1000);
-    ofRunApp(new RecordingApp);
+    ofRunApp(new JournalApp);
     EXPECT_EQ(recorder.millisInLoop, 0);
 }
 
 TEST_F(Runner, SeedsRandFromTheTimeAndProcessId) {
     ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
-    ofRunApp(new RecordingApp);
+    ofRunApp(new JournalApp);
     // The seed is read after initializeWindow, which moved the clock on by 7 ms.
     long long ms = startMs + 7;
     unsigned sec = (unsigned)(ms / 1000), usec = (unsigned)(ms % 1000) * 1000;
@@ -102,7 +112,7 @@ TEST_F(Runner, SeedsRandFromTheTimeAndProcessId) {
 
 TEST_F(Runner, ResetsTheMousePositionBeforeTheWindowStarts) {
     ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
-    auto* app = new RecordingApp;
+    auto* app = new JournalApp;
     EXPECT_EQ(app->mouseX, 0);
     EXPECT_EQ(app->mouseY, 0);
     app->mouseX = 12;
@@ -124,27 +134,27 @@ TEST_F(Runner, RunsANullApplication) {
 // Left to us by the design: with no window yet, ofRunApp returns instead of calling
 // through a null pointer, and leaves the application to its caller.
 TEST_F(Runner, RunAppBeforeSetupOpenGLDoesNothing) {
-    RecordingApp app;
+    JournalApp app;
     ofRunApp(&app);
     EXPECT_EQ(runnerApp(), nullptr);
     EXPECT_TRUE(journal.empty());
 }
 
 TEST_F(Runner, ExitHandlerCallsTheHookThenTheEventThenDeletes) {
-    ExitListener listener;
-    ofEvents.exit += Poco::delegate(&listener, &ExitListener::onExit);
-    runnerApp() = new RecordingApp;
+    rec::EventRecorder listener{exitJournal};
+    listener.attach();
+    runnerApp() = new JournalApp;
     ofExitCallback();
-    ofEvents.exit -= Poco::delegate(&listener, &ExitListener::onExit);
+    listener.detach();
     EXPECT_EQ(journal,
               (std::vector<std::string>{"exit hook", "exit event, app alive", "destructor"}));
 }
 
 TEST_F(Runner, ExitHandlerWithoutApplicationStillNotifiesTheEvent) {
-    ExitListener listener;
-    ofEvents.exit += Poco::delegate(&listener, &ExitListener::onExit);
+    rec::EventRecorder listener{exitJournal};
+    listener.attach();
     ofExitCallback();
-    ofEvents.exit -= Poco::delegate(&listener, &ExitListener::onExit);
+    listener.detach();
     EXPECT_EQ(journal, (std::vector<std::string>{"exit event, no app"}));
 }
 
@@ -153,17 +163,16 @@ TEST_F(Runner, ProcessExitRunsTheHandlerThatRunAppRegistered) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            struct Reporter : ofBaseApp {
-                ~Reporter() override { fprintf(stderr, "[destructor]"); }
-                void exit() override { fprintf(stderr, "[exit hook]"); }
+            struct Reporter : rec::Sink {
+                void seen(const rec::Seen& s) override {
+                    if (*exitStep(s)) fprintf(stderr, "[%s]", exitStep(s));
+                }
             };
-            struct Listener {
-                void onExit(ofEventArgs&) { fprintf(stderr, "[exit event]"); }
-            };
-            static Listener listener;
-            ofEvents.exit += Poco::delegate(&listener, &Listener::onExit);
+            static Reporter reporter;
+            static rec::EventRecorder listener(reporter);
+            listener.attach();
             ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
-            ofRunApp(new Reporter);
+            ofRunApp(new rec::RecordingApp(reporter));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "^\\[exit hook\\]\\[exit event\\]\\[destructor\\]$");

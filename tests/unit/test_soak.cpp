@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "fixture.h"
+#include "hook_recorder.h"
 #include "malloc_counter.h"
 #include "testApp.h"
 
@@ -85,50 +86,47 @@ std::ostream& operator<<(std::ostream& os, const Tally& t) {
               << ", moves " << t.moved;
 }
 
-class CountingApp : public ofBaseApp {
+// Counts what the recorder hands it; of a resize it also keeps the size.
+struct Counter : rec::Sink {
+    void seen(const rec::Seen& s) override {
+        switch (s.kind) {
+            case rec::Kind::update: counted.updates++; break;
+            case rec::Kind::draw: counted.draws++; break;
+            case rec::Kind::windowResized:
+                counted.resizes++;
+                lastWidth = s.args[0];
+                lastHeight = s.args[1];
+                break;
+            case rec::Kind::keyPressed: counted.keysPressed++; break;
+            case rec::Kind::keyReleased: counted.keysReleased++; break;
+            case rec::Kind::mouseMoved: counted.moved++; break;
+            case rec::Kind::mouseDragged: counted.dragged++; break;
+            case rec::Kind::mousePressed: counted.mousePressed++; break;
+            case rec::Kind::mouseReleased: counted.mouseReleased++; break;
+            default: break;
+        }
+    }
+
+    Tally counted;
+    int lastWidth = 0, lastHeight = 0;
+};
+
+// The counter is a base of its own ahead of the application, so that it is there for the
+// application's whole life, destructor included.
+struct HookCounter {
+    Counter hooks;
+};
+
+class CountingApp : private HookCounter, public rec::RecordingApp {
 public:
-    void update() override { seen.updates++; }
-    void draw() override { seen.draws++; }
-    void windowResized(int, int) override { seen.resizes++; }
-    void keyPressed(int) override { seen.keysPressed++; }
-    void keyReleased(int) override { seen.keysReleased++; }
-    void mouseMoved(int, int) override { seen.moved++; }
-    void mouseDragged(int, int, int) override { seen.dragged++; }
-    void mousePressed(int, int, int) override { seen.mousePressed++; }
-    void mouseReleased(int, int, int) override { seen.mouseReleased++; }
-    Tally seen;
+    CountingApp() : rec::RecordingApp(hooks) {}
+    const Tally& seen() const { return hooks.counted; }
 };
 
 // Listens to every core event the window notifies.
-struct CoreListener {
-    void onUpdate(const void*, ofEventArgs&) { heard.updates++; }
-    void onDraw(const void*, ofEventArgs&) { heard.draws++; }
-    void onResize(const void*, ofResizeEventArgs& r) {
-        heard.resizes++;
-        lastWidth = r.width;
-        lastHeight = r.height;
-    }
-    void onKeyPressed(const void*, ofKeyEventArgs&) { heard.keysPressed++; }
-    void onKeyReleased(const void*, ofKeyEventArgs&) { heard.keysReleased++; }
-    void onMoved(const void*, ofMouseEventArgs&) { heard.moved++; }
-    void onDragged(const void*, ofMouseEventArgs&) { heard.dragged++; }
-    void onPressed(const void*, ofMouseEventArgs&) { heard.mousePressed++; }
-    void onReleased(const void*, ofMouseEventArgs&) { heard.mouseReleased++; }
-
-    void attach() {
-        ofEvents.update += Poco::delegate(this, &CoreListener::onUpdate);
-        ofEvents.draw += Poco::delegate(this, &CoreListener::onDraw);
-        ofEvents.windowResized += Poco::delegate(this, &CoreListener::onResize);
-        ofEvents.keyPressed += Poco::delegate(this, &CoreListener::onKeyPressed);
-        ofEvents.keyReleased += Poco::delegate(this, &CoreListener::onKeyReleased);
-        ofEvents.mouseMoved += Poco::delegate(this, &CoreListener::onMoved);
-        ofEvents.mouseDragged += Poco::delegate(this, &CoreListener::onDragged);
-        ofEvents.mousePressed += Poco::delegate(this, &CoreListener::onPressed);
-        ofEvents.mouseReleased += Poco::delegate(this, &CoreListener::onReleased);
-    }
-
-    Tally heard;
-    int lastWidth = 0, lastHeight = 0;
+struct CoreListener : Counter {
+    void attach() { events.attach(); }
+    rec::EventRecorder events{*this};
 };
 
 // Heap allocations Poco makes per notification of an event with one listener.
@@ -197,8 +195,8 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
     SoakResult r;
     for (long p = 0; p < passes; p++) {
         if (p == warmUp) {
-            r.listenedNotifications = -listener.heard.inputs() - listener.heard.updates -
-                                      listener.heard.draws;
+            r.listenedNotifications = -listener.counted.inputs() - listener.counted.updates -
+                                      listener.counted.draws;
             malloc_counter_clear();
             malloc_counter_arm(1);
         }
@@ -221,7 +219,7 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
     malloc_counter_arm(0);
     r.allocations = malloc_counter_calls();
     r.listenedNotifications +=
-        listener.heard.inputs() + listener.heard.updates + listener.heard.draws;
+        listener.counted.inputs() + listener.counted.updates + listener.counted.draws;
     return r;
 }
 
@@ -254,8 +252,8 @@ TEST_F(Soak, AMillionPassesWithInputStormsCountEverythingAndAllocateNothing) {
     // runAppViaInfiniteLoop updates once before the loop.
     Tally sent = r.sent;
     sent.updates++;
-    EXPECT_EQ(app->seen, sent);
-    EXPECT_EQ(listener.heard, sent);
+    EXPECT_EQ(app->seen(), sent);
+    EXPECT_EQ(listener.counted, sent);
     EXPECT_EQ(listener.lastWidth, r.lastWidth);
     EXPECT_EQ(listener.lastHeight, r.lastHeight);
     EXPECT_TRUE(r.rateAlwaysFinite);
@@ -285,7 +283,7 @@ TEST_F(Soak, TheSketchSurvivesTheStormsAndAllocatesNothing) {
     EXPECT_EQ(runnerWindow()->getFrameNum(), kPasses);
     Tally sent = r.sent;
     sent.updates++;
-    EXPECT_EQ(listener.heard, sent);
+    EXPECT_EQ(listener.counted, sent);
     EXPECT_TRUE(r.rateAlwaysFinite);
     EXPECT_EQ(fake::count("glDrawArrays"), (std::size_t)(150 * kPasses));
     EXPECT_EQ(r.allocations, perNotification * (unsigned long)r.listenedNotifications);
@@ -314,7 +312,7 @@ TEST_F(Soak, TheFrameCountersStopAtIntMaxRatherThanOverflow) {
     EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, INT_MAX);
     EXPECT_EQ(fake::count("glClear"), 0u);
     fake::callbacks().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 3, 4);
-    EXPECT_EQ(app->seen.mousePressed, 1);
+    EXPECT_EQ(app->seen().mousePressed, 1);
 }
 
 }  // namespace

@@ -2,19 +2,26 @@
 // did in between, so a test can assert on the order of both together.
 #pragma once
 
-#include <Poco/Delegate.h>
-
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fake_gl.h"
-#include "ofBaseApp.h"
-#include "ofEvents.h"
+#include "hook_recorder.h"
 
-class Timeline {
+// The frame loop's hooks and events (setup, update, draw, windowResized) mark it as
+// "setup hook", "windowResized event 640x480" and so on.
+class Timeline : public rec::Sink {
 public:
+    void seen(const rec::Seen& s) override {
+        if (!rec::isFrameLoop(s.kind)) return;
+        std::string what = std::string(rec::name(s.kind)) + (s.event ? " event" : " hook");
+        if (s.kind == rec::Kind::windowResized)
+            what += " " + std::to_string(s.args[0]) + "x" + std::to_string(s.args[1]);
+        mark(what);
+    }
+
     // Notes `what` as happening after the fake calls recorded so far.
     void mark(const std::string& what) { marks_.push_back({fake::callCount(), what}); }
 
@@ -58,50 +65,22 @@ private:
 };
 
 // An application whose hooks mark the timeline; `onDraw` runs inside the draw hook.
-class TimelineApp : public ofBaseApp {
+class TimelineApp : public rec::RecordingApp {
 public:
-    explicit TimelineApp(Timeline& t) : t_(t) {}
-    void setup() override { t_.mark("setup hook"); }
-    void update() override { t_.mark("update hook"); }
+    explicit TimelineApp(Timeline& t) : rec::RecordingApp(t) {}
     void draw() override {
-        t_.mark("draw hook");
+        rec::RecordingApp::draw();
         if (onDraw) onDraw();
-    }
-    void windowResized(int w, int h) override {
-        t_.mark("windowResized hook " + std::to_string(w) + "x" + std::to_string(h));
     }
 
     void (*onDraw)() = nullptr;
-
-private:
-    Timeline& t_;
 };
 
 // Listens to the frame loop's core events through Poco delegates while it lives.
 class TimelineListener {
 public:
-    explicit TimelineListener(Timeline& t) : t_(t) {
-        ofEvents.setup += Poco::delegate(this, &TimelineListener::onSetup);
-        ofEvents.update += Poco::delegate(this, &TimelineListener::onUpdate);
-        ofEvents.draw += Poco::delegate(this, &TimelineListener::onDraw);
-        ofEvents.windowResized += Poco::delegate(this, &TimelineListener::onResize);
-    }
-    ~TimelineListener() {
-        ofEvents.setup -= Poco::delegate(this, &TimelineListener::onSetup);
-        ofEvents.update -= Poco::delegate(this, &TimelineListener::onUpdate);
-        ofEvents.draw -= Poco::delegate(this, &TimelineListener::onDraw);
-        ofEvents.windowResized -= Poco::delegate(this, &TimelineListener::onResize);
-    }
-    TimelineListener(const TimelineListener&) = delete;
-    TimelineListener& operator=(const TimelineListener&) = delete;
+    explicit TimelineListener(Timeline& t) : events_(t) { events_.attach(); }
 
 private:
-    void onSetup(ofEventArgs&) { t_.mark("setup event"); }
-    void onUpdate(ofEventArgs&) { t_.mark("update event"); }
-    void onDraw(ofEventArgs&) { t_.mark("draw event"); }
-    void onResize(ofResizeEventArgs& a) {
-        t_.mark("windowResized event " + std::to_string(a.width) + "x" +
-                std::to_string(a.height));
-    }
-    Timeline& t_;
+    rec::EventRecorder events_;
 };
