@@ -1,6 +1,6 @@
 # Debian packages of what cmake/package.cmake installs, one per install component:
 #   swaying-column-dev   the `dev` component: libraries, headers, CMake and pkg-config files
-#   swaying-column       the `program` component: the swaying-column program
+#   swaying-column       the `program` component: swaying-column and swaying-column-record
 # Made by `cpack -G DEB` in the build folder, for the /usr prefix. Included last, once every
 # install rule is known. The first line of each description is the package's summary.
 
@@ -33,8 +33,12 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME swaying-column)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "A column of teal dots swaying in an OpenGL window
 A 1024 x 768 window in which a column of 150 dots rises on black, swaying sideways in a
-slow wave and stretching and shrinking every 6.3 seconds. Escape ends it.")
-# Its shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them.
+slow wave and stretching and shrinking every 6.3 seconds. Escape ends it. With it comes
+swaying-column-record, which renders the same animation without a display to PNG, MP4
+or GIF.")
+# Their shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them, and libEGL, which the
+# record program loads when it starts rendering.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libegl1")
 
 include(CPack)

@@ -106,16 +106,21 @@ check_dev_package() {
   expect_depends "$deb" "$(owner_of "$poco_dir/PocoFoundationConfig.cmake")" "Poco Foundation"
 }
 
+# Package file $1 holds the programs in bin folder $2.
 check_program_package() {
-  local deb=$1 program=$2 needed path
+  local deb=$1 bin=$2 program needed path
   step "what $(basename "$deb") holds and needs"
-  expect_files "$deb" "usr/bin/swaying-column"
-  # Every shared library the program names, as the dynamic loader finds it here.
-  for needed in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib {print $3}')
-    [ -n "$path" ] || fail "ldd does not resolve $needed"
-    expect_depends "$deb" "$(owner_of "$path")" "$needed"
+  expect_files "$deb" "usr/bin/swaying-column usr/bin/swaying-column-record"
+  # Every shared library each program names, as the dynamic loader finds it here, and
+  # libEGL, which the record program loads itself.
+  for program in "$bin/swaying-column" "$bin/swaying-column-record"; do
+    for needed in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib {print $3}')
+      [ -n "$path" ] || fail "ldd does not resolve $needed"
+      expect_depends "$deb" "$(owner_of "$path")" "$needed"
+    done
   done
+  expect_depends "$deb" libegl1 "the record program"
 }
 
 case "$mode" in
@@ -124,6 +129,7 @@ install)
   step "install into the scratch prefix"
   "$CMAKE" --install "$BUILD_DIR" --prefix "$PREFIX"
   for f in lib/libofruntime.a include/swaying-column/ofMain.h bin/swaying-column \
+           bin/swaying-column-record \
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/cmake/SwayingColumn/SwayingColumnTargets.cmake \
@@ -177,7 +183,7 @@ deb)
   dpkg-deb -x "$dev" "$work/root"
   dpkg-deb -x "$program_deb" "$work/root"
   check_dev_package "$dev"
-  check_program_package "$program_deb" "$work/root/usr/bin/swaying-column"
+  check_program_package "$program_deb" "$work/root/usr/bin"
   build_with_cmake "$example" "$work/src" "$work/root/usr"
   step "run the example built against the extracted prefix"
   "$CHECK" "$work/src/build/mouse-trail"
@@ -185,6 +191,9 @@ deb)
   step "run the packaged program"
   "$SOURCE_DIR/scripts/xvfb-screenshot.sh" "$work/root/usr/bin/swaying-column" \
     "$work/program.png" 1
+  step "run the packaged record program"
+  "$work/root/usr/bin/swaying-column-record" --out "$work/packaged.png" --frames 2 --size 64x48
+  [ -f "$work/packaged-00001.png" ] || fail "the packaged record program wrote no frames"
   ;;
 *)
   echo "usage: $0 install|cmake|make|deb" >&2
