@@ -3,6 +3,7 @@
 // the exit event's listener has reported the frames drawn.
 //
 // Usage: trail_check PROGRAM [gtest flags]
+#include "still_frame.h"
 #include "xharness.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,5 @@ TEST(InstalledPackage, SketchFollowsTheMouseTakesKeysAndEndsOnEscape)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s PROGRAM [gtest flags]\n", argv[0]);
-        return 2;
-    }
-    program = argv[1];
-    return RUN_ALL_TESTS();
+    return still::runChecks(argc, argv, program);
 }
