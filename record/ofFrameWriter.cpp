@@ -12,6 +12,8 @@ std::string ofPartialPath(const std::string& path) {
 }
 
 // A file name with something before the extension: "frames/.png" names no file.
+static const int kGifMaxFps = 50;
+
 static bool endsWith(const std::string& path, const char* extension) {
     size_t n = strlen(extension);
     size_t slash = path.rfind('/');
@@ -23,8 +25,16 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  const ofFrameFormat& format,
                                                  std::string& error) {
     if (endsWith(path, ".png")) return std::make_unique<ofPngSequenceWriter>(path, format);
-    if (endsWith(path, ".gif"))
+    if (endsWith(path, ".gif")) {
+        // A GIF's frames last whole hundredths of a second, and players show frames of one
+        // hundredth or less for a tenth: above 50 frames a second some frames would get 1.
+        if (format.fps > kGifMaxFps) {
+            error = "a GIF plays at most " + std::to_string(kGifMaxFps) +
+                    " frames a second, not " + std::to_string(format.fps) + " (try --fps 25)";
+            return nullptr;
+        }
         return std::make_unique<ofVideoWriter>(path, format, ofVideoWriter::GIF);
+    }
     if (endsWith(path, ".mp4")) {
         // yuv420p keeps one colour sample for every two by two pixels.
         if (format.outWidth % 2 != 0 || format.outHeight % 2 != 0) {

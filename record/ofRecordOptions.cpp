@@ -155,15 +155,18 @@ std::string ofRecordUsage(const std::string& program) {
            "Renders the sketch without a display on a fixed clock (frame k at k / F seconds)\n"
            "and records it.\n"
            "  --out PATH       frames/shot.png writes frames/shot-00000.png, shot-00001.png, ...;\n"
-           "                   clip.mp4 writes H.264; loop.gif writes a looping GIF\n"
+           "                   clip.mp4 writes H.264; loop.gif writes a looping GIF (--fps 50\n"
+           "                   at most: a GIF's frames last whole hundredths of a second)\n"
            "  --seconds S      S * F frames, rounded, at least one\n"
            "  --frames N       N frames, 1 to " + std::to_string(kRecordMaxFrames) + "\n"
            "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
            "  --size WxH       the window's size while rendering (default 1024x768)\n"
            "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
            "  --help           this text\n"
-           "Nothing appears under PATH until the recording is complete; Ctrl-C removes the partial\n"
-           "output. Exit status: 0 done, 1 failed, 2 bad command line, 130 or 143 interrupted.\n";
+           "Nothing half-written appears under PATH (or a frame's name): each file is written\n"
+           "beside it and renamed once complete; Ctrl-C removes the partial output.\n"
+           "Exit status: 0 done, 1 failed (including an output the format cannot take),\n"
+           "2 malformed command line, 130 or 143 interrupted.\n";
 }
 
 void ofFormatProgress(char* line, size_t size, int nDone, int nTotal, double seconds) {

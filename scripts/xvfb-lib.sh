@@ -50,6 +50,8 @@ xvfb_end_process() {
 xvfb_start() {
   command -v Xvfb >/dev/null || { echo "Xvfb not found (Debian: xvfb)" >&2; return 1; }
   XVFB_DIR=$(mktemp -d -t xvfb.XXXXXX)
+  # There before the server starts, so the wait below never reads a file not made yet.
+  : >"$XVFB_DIR/display"
   # -displayfd: Xvfb picks a free display itself and writes its number once it
   # accepts clients, so no fixed number can clash with another server. In a session of
   # its own, since Xvfb acts on SIGINT even where its parent ignores it: Ctrl-C in the

@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
     BadInput{{"--out", "@/missing/clip.mp4", "--frames", "3"}, 1, "No such file or directory"},
     BadInput{{"--out", "@/missing/shot.png", "--frames", "3"}, 1, "No such file or directory"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "1023x767"}, 1, "MP4 needs an even width and height, not 1023x767"},
+    BadInput{{"--out", "@/loop.gif", "--frames", "3"}, 1, "a GIF plays at most 50 frames a second, not 60 (try --fps 25)"},
     BadInput{{"--out", "@/clip.mp4", "--fps", "0", "--frames", "3"}, 2, "--fps must be a whole number from 1 to 1000, not '0'"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "-1"}, 2, "--frames must be a whole number"},
     BadInput{{"--out", "@/clip.mp4", "--seconds", "abc"}, 2, "--seconds must be a number of seconds above 0, not 'abc'"},
@@ -101,7 +102,7 @@ TEST(RecordProgram, UnwritableFolderSaysSoAndLeavesNothing) {
     mkdir(ro.c_str(), 0555);
     bool bMounted = geteuid() == 0 && mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
     if (geteuid() == 0 && !bMounted) GTEST_SKIP() << "root writes anywhere, and no read-only tmpfs here";
-    Result r = runRecord({"--out", ro + "/clip.gif", "--frames", "3"});
+    Result r = runRecord({"--out", ro + "/clip.gif", "--fps", "25", "--frames", "3"});
     if (bMounted) umount(ro.c_str());
     EXPECT_TRUE(r.status.exitedWith(1)) << r.status.describe();
     expectOneLine(r.err, "cannot write '" + ro + "/clip.gif'");

@@ -264,6 +264,17 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderBadPath, ::testing::Values(
     BadPath{"missing/clip.gif", "No such file or directory"},
     BadPath{"missing/shot.png", "No such file or directory"}));
 
+// Frames of a hundredth of a second would play at a tenth.
+TEST(Recorder, GifTakesAtMostFiftyFramesASecond) {
+    ScratchDir dir;
+    ofRecorder fifty, sixty;
+    ASSERT_TRUE(fifty.open(dir / "fifty.gif", 64, 48, 50, 2)) << fifty.getError();
+    fifty.discard();
+    ASSERT_FALSE(sixty.open(dir / "sixty.gif", 64, 48, 51, 2));
+    EXPECT_EQ(sixty.getError(), "a GIF plays at most 50 frames a second, not 51 (try --fps 25)");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{});
+}
+
 TEST(Recorder, Mp4NeedsAnEvenSize) {
     ScratchDir dir;
     ofRecorder recorder;
