@@ -1,7 +1,5 @@
 #include "ofAppRunner.h"
 
-#include <limits.h>
-#include <math.h>
 #include <stdlib.h>
 
 #include "ofAppRunnerState.h"
@@ -68,15 +66,7 @@ void ofSetVerticalSync(bool bSync) {
 // ---------------------------------------------------------------------------------------
 // The window from anywhere.
 
-// Geometry comes back as float components; a window reporting something no int can hold
-// (NaN, or beyond the int range) would make a plain conversion undefined.
-static int pixelsOf(float v) {
-    if (isnan(v)) return 0;
-    if (v >= (float)INT_MAX) return INT_MAX;
-    if (v <= (float)INT_MIN) return INT_MIN;
-    return (int)v;
-}
-
+// Geometry comes back as float components, converted as ofGetWidth converts sizes.
 float ofGetFrameRate() {
     return window != nullptr ? window->getFrameRate() : 0.0f;
 }
@@ -118,19 +108,19 @@ void ofSetWindowShape(int w, int h) {
 }
 
 int ofGetWindowPositionX() {
-    return window != nullptr ? pixelsOf(window->getWindowPosition().x) : 0;
+    return window != nullptr ? ofTruncateToInt(window->getWindowPosition().x) : 0;
 }
 
 int ofGetWindowPositionY() {
-    return window != nullptr ? pixelsOf(window->getWindowPosition().y) : 0;
+    return window != nullptr ? ofTruncateToInt(window->getWindowPosition().y) : 0;
 }
 
 int ofGetScreenWidth() {
-    return window != nullptr ? pixelsOf(window->getScreenSize().x) : 0;
+    return window != nullptr ? ofTruncateToInt(window->getScreenSize().x) : 0;
 }
 
 int ofGetScreenHeight() {
-    return window != nullptr ? pixelsOf(window->getScreenSize().y) : 0;
+    return window != nullptr ? ofTruncateToInt(window->getScreenSize().y) : 0;
 }
 
 void ofHideCursor() {
