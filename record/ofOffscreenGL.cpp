@@ -83,12 +83,17 @@ bool ofOffscreenGL::create(int w, int h, std::string& error) {
                 " is not positive";
         return false;
     }
-    bool bMade = createContext(error);
+    bool bMade = createContext(error) && sizeFits(w, h, error);
     for (int slot = 0; bMade && slot < nFramebuffers; slot++) {
         bMade = createFramebuffer(slot, w, h, error);
     }
-    if (bMade) bind(0);
-    if (!bMade) release();
+    if (bMade) {
+        bind(0);
+        // Rows of RGBA bytes are always whole words, so tight packing is the default's too.
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    } else {
+        release();
+    }
     return bMade;
 }
 
@@ -152,7 +157,7 @@ bool ofOffscreenGL::createContext(std::string& error) {
     return true;
 }
 
-bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error) {
+bool ofOffscreenGL::sizeFits(int w, int h, std::string& error) {
     GLint maxRenderbuffer = 0;
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
@@ -165,7 +170,10 @@ bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error
                 std::to_string(maxHeight);
         return false;
     }
+    return true;
+}
 
+bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error) {
     glGenRenderbuffers(1, &colorBuffers[slot]);
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffers[slot]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -192,8 +200,6 @@ bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error
     }
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    // Rows of RGBA bytes are always whole words, so tight packing is the default's too.
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
 }
 

@@ -38,6 +38,8 @@ public:
 
 private:
     bool createContext(std::string& error);
+    // Whether the GL renders and reads back frames of w x h.
+    bool sizeFits(int w, int h, std::string& error);
     bool createFramebuffer(int slot, int w, int h, std::string& error);
     void release();
 
