@@ -60,17 +60,9 @@ bool deliverOldest() {
     return true;
 }
 
-// Hands on every frame drawn but the last, which the renderer may still be drawing: its
-// read-back waits until the next frame is under way in the other framebuffer.
-bool deliverAllButLast() {
-    while (headless.nFramesDone < headless.nFramesDrawn - 1) {
-        if (!deliverOldest()) return false;
-    }
-    return true;
-}
-
-bool drainFrames() {
-    while (headless.nFramesDone < headless.nFramesDrawn) {
+// Hands on frames until nFrames of them are done; false if the sink has failed.
+bool deliverUpTo(int nFrames) {
+    while (headless.nFramesDone < nFrames) {
         if (!deliverOldest()) return false;
     }
     return true;
@@ -91,7 +83,9 @@ bool runFrame(int k) {
         headless.nFramesDone++;
         return true;
     }
-    return deliverAllButLast();
+    // The frame just drawn may still be in the renderer: its read-back waits until the
+    // next frame is under way in the other framebuffer.
+    return deliverUpTo(headless.nFramesDrawn - 1);
 }
 
 // Mesa's read-back allocates and frees a few megabytes every frame. By default the C
@@ -180,7 +174,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     for (; k < headless.nFrames && bSinkFine && !headless.bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
-    if (bSinkFine && headless.sink != nullptr) bSinkFine = drainFrames();
+    if (bSinkFine && headless.sink != nullptr) bSinkFine = deliverUpTo(headless.nFramesDrawn);
     headless.bStopped = !bSinkFine || k < headless.nFrames;
 }
 
