@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <thread>
 
-#include <png.h>
+#include "ofPngFile.h"
 
 // Compression is the slow part of a PNG; more workers than this gain little beside the
 // renderer and the encoder of the frames' memory traffic.
@@ -73,27 +73,10 @@ bool ofPngSequenceWriter::write(int worker, const unsigned char* rgba, int frame
     char partial[PATH_MAX];
     formatName(name, stem.c_str(), frameIndex, "");
     formatName(partial, stem.c_str(), frameIndex, kPartialSuffix);
-    FILE* file = fopen(partial, "wb");
-    if (file == nullptr) {
-        error = writeError(name, errno);
-        return false;
-    }
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = rgb->width;
-    image.height = rgb->height;
-    image.format = PNG_FORMAT_RGB;
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    bool bOk = png_image_write_to_stdio(&image, file, 0, rgb->data[0], rgb->linesize[0], nullptr);
-    int err = errno;
-    png_image_free(&image);
-    if (fflush(file) != 0) { bOk = false; err = errno; }
-    if (fclose(file) != 0) { bOk = false; err = errno; }
-    if (bOk && rename(partial, name) != 0) { bOk = false; err = errno; }
-    if (!bOk) {
-        unlink(partial);
-        error = writeError(name, err != 0 ? err : EIO);
+    int err = ofWritePngFile(name, partial, rgb->width, rgb->height, rgb->data[0],
+                             rgb->linesize[0]);
+    if (err != 0) {
+        error = writeError(name, err);
         return false;
     }
     if (frameIndex >= 0 && frameIndex < (int)bWritten.size()) bWritten[frameIndex] = 1;

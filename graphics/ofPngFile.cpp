@@ -1,0 +1,34 @@
+#include "ofPngFile.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <png.h>
+
+int ofWritePngFile(const char* target, const char* temporary, int w, int h,
+                   const unsigned char* rgb, int rowStride) {
+    FILE* file = fopen(temporary, "wb");
+    if (file == nullptr) return errno;
+
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)w;
+    image.height = (png_uint_32)h;
+    image.format = PNG_FORMAT_RGB;
+    // Fast compression: flat sketch colours compress well at any level, and a screenshot
+    // taken while drawing holds the frame up for as long as it takes.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    errno = 0;
+    // One byte a component, so the stride in components is the stride in bytes.
+    bool bOk = png_image_write_to_stdio(&image, file, 0, rgb, rowStride, nullptr);
+    int err = bOk ? 0 : (errno != 0 ? errno : EIO);
+    png_image_free(&image);
+    if (fflush(file) != 0 && err == 0) err = errno;
+    if (fclose(file) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(temporary, target) != 0) err = errno;
+    if (err != 0) unlink(temporary);
+    return err;
+}
