@@ -55,6 +55,15 @@ struct Seen {
 
 }  // namespace
 
+// The value of option `name`, a whole number from 1 to max, or its one-line error.
+static bool parseCount(const std::string& name, const char* value, long max, long& n,
+                       std::string& error) {
+    if (parseInt(value, 1, max, n)) return true;
+    error = name + " must be a whole number from 1 to " + std::to_string(max) + ", not " +
+            quoted(value);
+    return false;
+}
+
 // Takes one option and its value; false with error.
 static bool takeOption(const std::string& name, const char* value, ofRecordOptions& o, Seen& seen,
                        std::string& error) {
@@ -64,11 +73,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         o.outPath = value;
         seen.bOut = true;
     } else if (name == "--frames") {
-        if (!parseInt(value, 1, kRecordMaxFrames, n)) {
-            error = "--frames must be a whole number from 1 to " + std::to_string(kRecordMaxFrames) +
-                    ", not " + quoted(value);
-            return false;
-        }
+        if (!parseCount(name, value, kRecordMaxFrames, n, error)) return false;
         o.nFrames = (int)n;
         seen.bFrames = true;
     } else if (name == "--seconds") {
@@ -77,11 +82,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
             return false;
         }
     } else if (name == "--fps") {
-        if (!parseInt(value, 1, kRecordMaxFps, n)) {
-            error = "--fps must be a whole number from 1 to " + std::to_string(kRecordMaxFps) +
-                    ", not " + quoted(value);
-            return false;
-        }
+        if (!parseCount(name, value, kRecordMaxFps, n, error)) return false;
         o.fps = (int)n;
     } else if (name == "--size" || name == "--out-size") {
         int& w = name == "--size" ? o.width : o.outWidth;
