@@ -49,6 +49,11 @@ set(SC_PUBLIC_HEADERS
   graphics/ofGraphics.h
   graphics/ofBitmapFont.h
   graphics/ofImage.h
+  graphics/of3dGraphics.h
+  graphics/ofCamera.h
+  graphics/ofOrbitCamera.h
+  graphics/ofLight.h
+  graphics/ofMaterial.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -34,6 +34,7 @@ needs=(
   "libswscale-dev   pc:libswscale"
   "libpng-dev       pc:libpng"
   "libstb-dev       header:stb/stb_image_write.h"
+  "libglm-dev       header:glm/glm.hpp"
 )
 if [[ "${1:-}" == "--test" ]]; then
   needs+=(

@@ -101,6 +101,15 @@ struct RasterState {
 };
 // ---- end of line width, blending and the matrix stacks ----
 
+// ---- 3D: loaded matrices and lights ----
+struct SpaceState {
+    // The matrix last loaded into the model-view (0) and the projection (1).
+    float loaded[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+                           {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    int maxLights = 8;  // Mesa's
+};
+// ---- end of 3D ----
+
 struct GetOverride {
     GLenum what;
     int value;
@@ -161,6 +170,7 @@ fake::Draw gDraws[fake::kMaxDraws];
 GlState gGl;
 PixelState gPix;
 RasterState gRaster;
+SpaceState gSpace;
 GlutState gGlut;
 GlxState gGlx;
 XState gX;
@@ -312,6 +322,7 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
         case GL_PACK_ALIGNMENT: out[0] = gPix.packAlignment; return 1;
         case GL_READ_BUFFER: out[0] = gPix.readBuffer; return 1;
+        case GL_MAX_LIGHTS: out[0] = gSpace.maxLights; return 1;
         default: break;
     }
     if (isClientArray(pname)) {
@@ -546,7 +557,11 @@ void glMatrixMode(GLenum mode) {
     gGl.matrixMode = mode;
 }
 
-void glLoadIdentity(void) { record("glLoadIdentity", {}); }
+void glLoadIdentity(void) {
+    record("glLoadIdentity", {});
+    std::memcpy(gSpace.loaded[gGl.matrixMode == GL_PROJECTION], SpaceState{}.loaded[0],
+                16 * sizeof(float));
+}
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z) { record("glScalef", {x, y, z}); }
 
@@ -596,6 +611,10 @@ GLboolean glIsEnabled(GLenum cap) {
 
 void glGetFloatv(GLenum pname, GLfloat* params) {
     record("glGetFloatv", {double(pname)}, params);
+    if (pname == GL_MODELVIEW_MATRIX || pname == GL_PROJECTION_MATRIX) {
+        std::memcpy(params, gSpace.loaded[pname == GL_PROJECTION_MATRIX], 16 * sizeof(float));
+        return;
+    }
     double v[4];
     int n = queryState(pname, v);
     for (int i = 0; i < n; ++i) params[i] = static_cast<GLfloat>(v[i]);
@@ -649,6 +668,54 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 }
 
 // ---- end of line width, blending and the matrix stacks ----
+
+// ---- 3D: loaded matrices, normals, indexed draws, polygon mode, lights ----
+
+void glLoadMatrixf(const GLfloat* m) {
+    record("glLoadMatrixf", {m[0], m[5], m[10], m[12], m[13], m[14]}, m);
+    std::memcpy(gSpace.loaded[gGl.matrixMode == GL_PROJECTION], m, 16 * sizeof(float));
+}
+
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* ptr) {
+    record("glNormalPointer", {double(type), double(stride)}, ptr);
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    record("glDrawElements", {double(mode), double(count), double(type)}, indices);
+}
+
+void glPolygonMode(GLenum face, GLenum mode) {
+    record("glPolygonMode", {double(face), double(mode)});
+}
+
+void glShadeModel(GLenum mode) { record("glShadeModel", {double(mode)}); }
+
+void glColorMaterial(GLenum face, GLenum mode) {
+    record("glColorMaterial", {double(face), double(mode)});
+}
+
+// The vector forms record the light or face, the name and four values (three for a
+// spot direction).
+void glLightfv(GLenum light, GLenum pname, const GLfloat* v) {
+    if (pname == GL_SPOT_DIRECTION)
+        record("glLightfv", {double(light), double(pname), v[0], v[1], v[2]}, v);
+    else
+        record("glLightfv", {double(light), double(pname), v[0], v[1], v[2], v[3]}, v);
+}
+
+void glLightf(GLenum light, GLenum pname, GLfloat param) {
+    record("glLightf", {double(light), double(pname), param});
+}
+
+void glMaterialfv(GLenum face, GLenum pname, const GLfloat* v) {
+    record("glMaterialfv", {double(face), double(pname), v[0], v[1], v[2], v[3]}, v);
+}
+
+void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+    record("glMaterialf", {double(face), double(pname), param});
+}
+
+// ---- end of 3D ----
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
@@ -1022,6 +1089,7 @@ void reset() {
     gGl = GlState{};
     gPix = PixelState{};
     gRaster = RasterState{};
+    gSpace = SpaceState{};
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};
@@ -1116,6 +1184,10 @@ int matrixDepth(GLenum mode) {
 }
 int matrixStackErrors() { return gRaster.stackErrors; }
 // ---- end of line width, blending and the matrix stacks ----
+// ---- 3D ----
+const float* loadedMatrix(GLenum mode) { return gSpace.loaded[mode == GL_PROJECTION]; }
+void setMaxLights(int n) { gSpace.maxLights = n; }
+// ---- end of 3D ----
 void setMaxViewportDims(int w, int h) {
     gGl.maxViewport[0] = w;
     gGl.maxViewport[1] = h;

@@ -127,6 +127,17 @@ int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
 int matrixStackErrors();
 // ---- end of line width, blending and the matrix stacks ----------------------
 
+// ---- 3D ---------------------------------------------------------------------
+// glGetFloatv(GL_MODELVIEW_MATRIX / GL_PROJECTION_MATRIX) answers the matrix last given
+// to glLoadMatrixf in that mode (identity at the start and after glLoadIdentity); the
+// other matrix calls leave it alone. glGetIntegerv(GL_MAX_LIGHTS) answers 8, or what
+// setMaxLights gave. glLoadMatrixf records m[0], m[5], m[10], m[12], m[13], m[14];
+// glLightfv and glMaterialfv the light or face, the name and the values;
+// glDrawElements the mode, count and type, with the indices as p.
+const float* loadedMatrix(GLenum mode);  // 16 floats, column by column
+void setMaxLights(int n);
+// ---- end of 3D --------------------------------------------------------------
+
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays call. Vertices are copied when the vertex array is a
 // GL_FLOAT array of size 2, tightly packed or with a larger stride (x and y
