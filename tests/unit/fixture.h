@@ -13,6 +13,8 @@
 #include "ofAppRunner.h"
 #include "ofAppRunnerState.h"
 #include "ofGraphics.h"
+#include "of3dGraphics.h"
+#include "ofLight.h"
 #include "ofUtils.h"
 
 // The window's module state, shared by every window.
@@ -50,6 +52,10 @@ protected:
     static constexpr long long startMs = 1'700'000'000'000LL;
 
     void SetUp() override {
+        // The 3D state back to the start, before the fake forgets the calls it takes.
+        ofSetSphereResolution(20);
+        ofDisableDepthTest();
+        ofDisableLighting();
         fake::reset();
         fake::setTimeMs(startMs);
         runnerApp() = nullptr;

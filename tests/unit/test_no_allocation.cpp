@@ -11,7 +11,12 @@
 
 #include "fixture.h"
 #include "malloc_counter.h"
+#include "of3dGraphics.h"
 #include "ofBitmapFont.h"
+#include "ofCamera.h"
+#include "ofLight.h"
+#include "ofMaterial.h"
+#include "ofOrbitCamera.h"
 #include "ofMath.h"
 #include "ofTypes.h"
 #include "testApp.h"
@@ -24,6 +29,15 @@ unsigned long countAllocations(void (*body)()) {
     body();
     malloc_counter_arm(0);
     return malloc_counter_calls();
+}
+
+// A thousand rounds of the GLUT loop, 16 ms apart.
+void aThousandFrames() {
+    for (int i = 0; i < 1000; i++) {
+        fake::callbacks().idle();
+        fake::callbacks().display();
+        fake::advanceMs(16);
+    }
 }
 
 // A zero below proves nothing unless the counter sees each way of allocating; volatile
@@ -180,13 +194,7 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     fake::setRecording(false);
     fake::clearCalls();
 
-    unsigned long allocations = countAllocations([] {
-        for (int i = 0; i < 1000; i++) {
-            fake::callbacks().idle();
-            fake::callbacks().display();
-            fake::advanceMs(16);
-        }
-    });
+    unsigned long allocations = countAllocations(aThousandFrames);
 
     EXPECT_EQ(allocations, 0u);
     // Every shape and string of every frame was drawn, and the window went through its
@@ -194,6 +202,87 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
+}
+
+// The 3D vocabulary every frame: depth, both cameras, lights and a material, and every
+// primitive filled and outlined at two resolutions. The orbit camera starts listening at
+// its first begin, in the frame before the count.
+class spaceApp : public ofBaseApp {
+public:
+    static constexpr int kPrimitivesPerFrame = 2 * 9;
+
+    void setup() override {
+        key.setPosition(200, 300, 400);
+        rim.setDirectional();
+        rim.setPosition(-1, 0, 0);
+        shiny.setDiffuseColor(ofColor(200, 40, 40));
+        shiny.setSpecularColor(ofColor(255, 255, 255));
+        shiny.setShininess(60);
+    }
+
+    void draw() override {
+        const int frame = ofGetFrameNum();
+        ofEnableDepthTest();
+        ofEnableLighting();
+        ofSetSmoothLighting(frame % 2 == 0);
+        key.enable();
+        rim.enable();
+        rim.setSpotlight(30);
+        orbit.setOrbit((float)frame, 20, 400 + frame % 10);
+        orbit.begin();
+        ofSetSphereResolution(frame % 2 ? 12 : 24);
+        for (bool bFill : {true, false}) {
+            if (bFill)
+                ofFill();
+            else
+                ofNoFill();
+            shiny.begin();
+            ofBox(10, 0, 0, 20);
+            ofBox(20);
+            ofSphere(0, 30, 0, 15);
+            ofSphere(5);
+            shiny.end();
+            ofCylinder(0, -30, 0, 10, 20);
+            ofCylinder(3, 4);
+            ofCone(30, 0, 0, 10, 20);
+            ofCone(3, 4);
+            ofPlane(0, 0, -50, 100, 80);
+        }
+        ofFill();
+        sink = orbit.worldToScreen(ofPoint(1, 2, 3)).x + orbit.screenToWorld(ofPoint(4, 5, 0.5f)).y;
+        orbit.end();
+        still.setPosition(0, 0, 300);
+        still.lookAt(ofPoint(0, 0, 0));
+        still.setFov(45);
+        still.enableOrtho();
+        still.begin();
+        ofPlane(50, 50);
+        still.end();
+        still.disableOrtho();
+        rim.disable();
+        ofDisableLighting();
+        ofDisableDepthTest();
+    }
+
+private:
+    ofOrbitCamera orbit;
+    ofCamera still;
+    ofLight key, rim;
+    ofMaterial shiny;
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfCamerasLightsAndPrimitivesAllocateNothing) {
+    openWindow();
+    runApp(new spaceApp());
+    fake::setRecording(false);
+    frame();
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(aThousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(fake::count("glDrawElements"), 1000u * (spaceApp::kPrimitivesPerFrame + 1));
 }
 
 }  // namespace
