@@ -32,7 +32,7 @@ static float clampLatitude(float latitude) {
 
 ofOrbitCamera::ofOrbitCamera()
     : orbitTarget(0, 0, 0), homeTarget(0, 0, 0), longitude(0), latitude(0),
-      distance(startDistance), homeDistance(startDistance), bMouseInput(true),
+      distance(startDistance), homeLongitude(0), homeLatitude(0), homeDistance(startDistance), bMouseInput(true),
       bListening(false), dragButton(-1), lastX(0), lastY(0), lastClickMs(0), lastClickX(0),
       lastClickY(0), bClicked(false) {
     place();
@@ -56,9 +56,9 @@ void ofOrbitCamera::setOrbit(float newLongitude, float newLatitude, float newDis
               "distance positive); the camera stays", newLongitude, newLatitude, newDistance);
         return;
     }
-    longitude = newLongitude;
-    latitude = clampLatitude(newLatitude);
-    distance = newDistance;
+    longitude = homeLongitude = newLongitude;
+    latitude = homeLatitude = clampLatitude(newLatitude);
+    distance = homeDistance = newDistance;
     place();
 }
 
@@ -94,7 +94,8 @@ void ofOrbitCamera::setTarget(const ofPoint& target) {
 }
 
 void ofOrbitCamera::reset() {
-    longitude = latitude = 0;
+    longitude = homeLongitude;
+    latitude = homeLatitude;
     distance = homeDistance;
     orbitTarget = homeTarget;
     place();

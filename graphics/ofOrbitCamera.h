@@ -31,16 +31,18 @@ public:
     ofOrbitCamera(const ofOrbitCamera&) = delete;
     ofOrbitCamera& operator=(const ofOrbitCamera&) = delete;
 
-    // Puts the camera on the orbit: degrees of longitude and latitude, and a distance.
+    // Puts the camera on the orbit: degrees of longitude and latitude, and a distance;
+    // reset() comes back to it.
     void setOrbit(float longitude, float latitude, float distance);
     float getLongitude() const;
     float getLatitude() const;
     float getDistance() const;
 
-    // The distance and the target, kept as the place reset() returns to.
+    // The distance and the target, which reset() comes back to as well.
     void setDistance(float distance);
     void setTarget(const ofPoint& target);
-    // Back to longitude 0 and latitude 0 at the distance and target last set.
+    // Back to the orbit, distance and target the sketch last set (the start's if none):
+    // what the mouse did is undone.
     void reset();
 
     // Listens to the mouse (the start) or stops; listening begins at the first begin().
@@ -59,7 +61,8 @@ private:
     void pan(float dx, float dy);
 
     ofPoint orbitTarget, homeTarget;
-    float longitude, latitude, distance, homeDistance;
+    float longitude, latitude, distance;
+    float homeLongitude, homeLatitude, homeDistance;  // where reset() returns
     bool bMouseInput;  // wanted by the sketch
     bool bListening;   // listeners added to ofEvents
     int dragButton;    // the button held, -1 for none

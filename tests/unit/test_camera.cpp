@@ -179,9 +179,10 @@ TEST_F(OrbitCamera, RightDragAndTheWheelZoomAndAMiddleDragPans) {
 
 TEST_F(OrbitCamera, ADoubleClickResetsItAndDisabledItIgnoresTheMouse) {
     start();
-    app->cam.setDistance(300);
+    app->cam.setOrbit(15, 10, 300);
     app->cam.setTarget(ofPoint(0, 10, 0));
     drag(GLUT_LEFT_BUTTON, 500, 400, 40, 40);
+    drag(GLUT_MIDDLE_BUTTON, 500, 400, 40, 40);
     drag(GLUT_RIGHT_BUTTON, 500, 400, 0, 40);
     const fake::Callbacks& cb = fake::callbacks();
     cb.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 600, 300);
@@ -189,18 +190,20 @@ TEST_F(OrbitCamera, ADoubleClickResetsItAndDisabledItIgnoresTheMouse) {
     fake::advanceMs(200);
     cb.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 602, 301);
     cb.mouse(GLUT_LEFT_BUTTON, GLUT_UP, 602, 301);
-    EXPECT_EQ(app->cam.getLongitude(), 0);
-    EXPECT_EQ(app->cam.getLatitude(), 0);
+    // Back to where the sketch put it, whatever the mouse did.
+    EXPECT_EQ(app->cam.getLongitude(), 15);
+    EXPECT_EQ(app->cam.getLatitude(), 10);
     EXPECT_EQ(app->cam.getDistance(), 300);
+    EXPECT_EQ(app->cam.getTarget().x, 0);
     EXPECT_EQ(app->cam.getTarget().y, 10);
 
     app->cam.disableMouseInput();
     EXPECT_FALSE(ofEvents.mouseDragged.hasDelegates());
     drag(GLUT_LEFT_BUTTON, 500, 400, 40, 40);
-    EXPECT_EQ(app->cam.getLongitude(), 0);
+    EXPECT_EQ(app->cam.getLongitude(), 15);
     app->cam.enableMouseInput();
     drag(GLUT_LEFT_BUTTON, 500, 400, 40, 0);
-    EXPECT_EQ(app->cam.getLongitude(), -20);
+    EXPECT_EQ(app->cam.getLongitude(), -5);
 }
 
 TEST_F(OrbitCamera, ItListensFromItsFirstBeginUntilItIsGone) {
