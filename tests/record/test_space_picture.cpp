@@ -14,41 +14,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "pinhole.h"
 #include "record_support.h"
 
 namespace {
 
 constexpr int kW = 320, kH = 240;
-constexpr double kPi = 3.14159265358979;
 
-struct Vec {
-    double x, y, z;
-    Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    Vec operator*(double k) const { return {x * k, y * k, z * k}; }
-    double dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
-    Vec cross(const Vec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
-    Vec unit() const { return *this * (1 / std::sqrt(dot(*this))); }
-};
-
-// A pinhole camera: where a point lands on the screen, in pixels from the top-left.
-struct Pinhole {
-    Vec eye, target, up;
-    double fovDegrees;
-
-    double focal() const { return (kH / 2.0) / std::tan(fovDegrees * kPi / 360); }
-    void project(const Vec& p, double& sx, double& sy) const {
-        const Vec f = (target - eye).unit(), s = f.cross(up).unit(), u = s.cross(f);
-        const Vec d = p - eye;
-        sx = kW / 2.0 + s.dot(d) / f.dot(d) * focal();
-        sy = kH / 2.0 - u.dot(d) / f.dot(d) * focal();
-    }
-    // The direction of the ray through screen point (sx, sy).
-    Vec ray(double sx, double sy) const {
-        const Vec f = (target - eye).unit(), s = f.cross(up).unit(), u = s.cross(f);
-        const double a = (sx - kW / 2.0) / focal(), b = -(sy - kH / 2.0) / focal();
-        return Vec{f.x + s.x * a + u.x * b, f.y + s.y * a + u.y * b, f.z + s.z * a + u.z * b}.unit();
-    }
-};
+using pinhole::Vec;
+using pinhole::kPi;
 
 struct Picture {
     std::vector<unsigned char> rgba;  // bottom row first, as GL reads it
@@ -105,7 +79,7 @@ double inside(const std::vector<Point2>& poly, Point2 q) {
 }
 
 TEST(SpacePicture, AUnitCubeCoversItsPredictedSilhouetteToAPixel) {
-    const Pinhole cam{{3, 2, 6}, {0, 0, 0}, {0, 1, 0}, 50};
+    const pinhole::Camera cam{{3, 2, 6}, {0, 0, 0}, {0, 1, 0}, 50, kW, kH};
     std::vector<Point2> corners;
     for (int i = 0; i < 8; i++) {
         Point2 s;
@@ -134,7 +108,7 @@ TEST(SpacePicture, AUnitCubeCoversItsPredictedSilhouetteToAPixel) {
 
 // The red cube lies nearer and wholly within the blue one's outline, and is drawn first.
 TEST(SpacePicture, WithDepthTheNearerBoxHidesTheFartherAndWithoutItDoesNot) {
-    const Pinhole cam{{0, 0, 6}, {0, 0, 0}, {0, 1, 0}, 60};
+    const pinhole::Camera cam{{0, 0, 6}, {0, 0, 0}, {0, 1, 0}, 60, kW, kH};
     double left, top, right, bottom;
     cam.project({-0.5, 0.5, 1.5}, left, top);  // the red cube's front face
     cam.project({0.5, -0.5, 1.5}, right, bottom);
@@ -167,7 +141,7 @@ TEST(SpacePicture, WithDepthTheNearerBoxHidesTheFartherAndWithoutItDoesNot) {
 // 0.2: each pixel of the sphere is 150 * (0.2 + max(0, n . l)) for the normal n where its
 // ray meets the sphere, and the brightest faces the light.
 TEST(SpacePicture, ALitSphereIsBrightestWhereItsNormalFacesTheLight) {
-    const Pinhole cam{{0, 0, 5}, {0, 0, 0}, {0, 1, 0}, 60};
+    const pinhole::Camera cam{{0, 0, 5}, {0, 0, 0}, {0, 1, 0}, 60, kW, kH};
     const Vec light = Vec{1, 1, 1}.unit();
     const Picture picture = render("lit-sphere");
     int brightest = -1, worst = 0, nSphere = 0;
@@ -198,8 +172,7 @@ TEST(SpacePicture, ALitSphereIsBrightestWhereItsNormalFacesTheLight) {
 // 180 pixels of left-drag turn the orbit camera 90 degrees round, from +z to -x, where
 // the sphere in front of the cube moves out to the cube's right.
 TEST(SpacePicture, ADragOfKnownLengthTurnsTheOrbitCameraByTheExpectedAngle) {
-    const double longitude = -180 * 0.5 * kPi / 180;
-    const Pinhole cam{{6 * std::sin(longitude), 0, 6 * std::cos(longitude)}, {0, 0, 0}, {0, 1, 0}, 60};
+    const pinhole::Camera cam{pinhole::orbitEye(-180 * 0.5, 0, 6), {0, 0, 0}, {0, 1, 0}, 60, kW, kH};
     double sx, sy;
     cam.project({0, 0, 2}, sx, sy);
     ASSERT_GT(sx, kW / 2.0 + 20);
