@@ -14,10 +14,8 @@
 #include <GL/glut.h>
 
 #include "fake_gl.h"
-#include "of3dGraphics.h"
+#include "lit_boxes.h"
 #include "ofAppGlutWindow.h"
-#include "ofCamera.h"
-#include "ofLight.h"
 #include "ofAppRunner.h"
 #include "ofBitmapFont.h"
 #include "ofGraphics.h"
@@ -360,114 +358,20 @@ void BM_ofRandom(benchmark::State& state) {
 BENCHMARK(BM_ofRandom);
 
 // ---- 3D ----
-// A frame of 1000 lit boxes under a camera and a light, through the runtime, and the same
-// GL calls by hand with a box mesh of its own: the measure of what the runtime adds per
-// box.
-
-constexpr int kBoxes = 1000;
-
-float boxX(int i) { return opaque((float)(i % 10) * 30 - 150); }
-float boxY(int i) { return opaque((float)(i / 10 % 10) * 30 - 150); }
-float boxZ(int i) { return opaque((float)(i / 100) * -30); }
+// A frame of 1000 lit boxes through the runtime, and the same GL calls by hand.
 
 void BM_thousandLitBoxes(benchmark::State& state) {
     programs();
-    static ofCamera cam;
-    static ofLight light;
-    light.setPosition(100, 200, 300);
-    for (auto _ : state) {
-        ofEnableDepthTest();
-        ofEnableLighting();
-        light.enable();
-        cam.begin();
-        for (int i = 0; i < kBoxes; i++) {
-            ofSetColor(200, 100, 50);
-            ofBox(boxX(i), boxY(i), boxZ(i), 20);
-        }
-        cam.end();
-        ofDisableLighting();
-        ofDisableDepthTest();
-    }
+    static litBoxes::RuntimeFrame frame;
+    for (auto _ : state) frame.draw();
 }
 BENCHMARK(BM_thousandLitBoxes);
 
-// The unit cube a hand-written program would keep: each face's four corners, with normals.
-struct HandBox {
-    float v[24][6];
-    GLushort index[36];
-    HandBox() {
-        static const float normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        for (int f = 0; f < 6; f++) {
-            const float* n = normals[f];
-            // Two axes across the face.
-            const int a = n[0] != 0 ? 1 : 0, b = n[2] != 0 ? 1 : 2;
-            for (int c = 0; c < 4; c++) {
-                float* out = v[f * 4 + c];
-                for (int k = 0; k < 3; k++) out[k] = 0.5f * n[k];
-                out[a] = c == 1 || c == 2 ? 0.5f : -0.5f;
-                out[b] = c >= 2 ? 0.5f : -0.5f;
-                for (int k = 0; k < 3; k++) out[3 + k] = n[k];
-            }
-            const GLushort q[6] = {0, 1, 2, 0, 2, 3};
-            for (int k = 0; k < 6; k++) index[f * 6 + k] = (GLushort)(f * 4 + q[k]);
-        }
-    }
-};
-
 void BM_thousandLitBoxesByHand(benchmark::State& state) {
     programs();
-    static HandBox box;
-    static float projection[16], view[16];
-    static ofCamera cam;
-    cam.getProjectionMatrix(projection);
-    cam.getModelViewMatrix(view);
-    const GLfloat lightAt[4] = {100, 200, 300, 1};
-    const GLfloat white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
-    const GLfloat spotDirection[3] = {0, 0, -1};
+    static litBoxes::HandFrame frame;
     for (auto _ : state) {
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_LIGHTING);
-        glEnable(GL_NORMALIZE);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        glEnable(GL_COLOR_MATERIAL);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
-        glLightfv(GL_LIGHT0, GL_POSITION, lightAt);
-        glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
-        glEnable(GL_LIGHT0);
-        GLfloat savedProjection[16], savedView[16];
-        glGetFloatv(GL_PROJECTION_MATRIX, savedProjection);
-        glGetFloatv(GL_MODELVIEW_MATRIX, savedView);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(projection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(view);
-        glLightfv(GL_LIGHT0, GL_POSITION, lightAt);
-        glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
-        for (int i = 0; i < kBoxes; i++) {
-            glColor4f(200 / 255.0f, 100 / 255.0f, 50 / 255.0f, 1);
-            GLfloat saved[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, saved);
-            glTranslatef(boxX(i), boxY(i), boxZ(i));
-            glScalef(20, 20, 20);
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_NORMAL_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), box.v[0]);
-            glNormalPointer(GL_FLOAT, 6 * sizeof(float), box.v[0] + 3);
-            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, box.index);
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glLoadMatrixf(saved);
-        }
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(savedProjection);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(savedView);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_NORMALIZE);
-        glDisable(GL_COLOR_MATERIAL);
-        glDisable(GL_DEPTH_TEST);
+        frame.draw();
         benchmark::ClobberMemory();
     }
 }
