@@ -49,6 +49,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofGraphics.h
   graphics/ofBitmapFont.h
   graphics/ofImage.h
+  graphics/ofMesh.h
+  graphics/ofVboMesh.h
   graphics/of3dGraphics.h
   graphics/ofCamera.h
   graphics/ofOrbitCamera.h
