@@ -40,8 +40,8 @@ struct RuntimeFrame {
 };
 
 struct HandFrame {
-    float v[24][6];  // each face's four corners, with its normal
-    GLushort index[36];
+    float v[24][3], n[24][3];  // each face's four corners, and its normal at each
+    GLuint index[36];
     float projection[16], view[16];
 
     // The camera's matrices are taken once, as a hand-written program would work them out.
@@ -49,17 +49,17 @@ struct HandFrame {
         static const float normals[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
                                             {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (int f = 0; f < 6; f++) {
-            const float* n = normals[f];
-            const int a = n[0] != 0 ? 1 : 0, b = n[2] != 0 ? 1 : 2;  // the axes across it
+            const float* facing = normals[f];
+            const int a = facing[0] != 0 ? 1 : 0, b = facing[2] != 0 ? 1 : 2;  // across it
             for (int c = 0; c < 4; c++) {
                 float* out = v[f * 4 + c];
-                for (int k = 0; k < 3; k++) out[k] = 0.5f * n[k];
+                for (int k = 0; k < 3; k++) out[k] = 0.5f * facing[k];
                 out[a] = c == 1 || c == 2 ? 0.5f : -0.5f;
                 out[b] = c >= 2 ? 0.5f : -0.5f;
-                for (int k = 0; k < 3; k++) out[3 + k] = n[k];
+                for (int k = 0; k < 3; k++) n[f * 4 + c][k] = facing[k];
             }
-            const GLushort q[6] = {0, 1, 2, 0, 2, 3};
-            for (int k = 0; k < 6; k++) index[f * 6 + k] = (GLushort)(f * 4 + q[k]);
+            const GLuint q[6] = {0, 1, 2, 0, 2, 3};
+            for (int k = 0; k < 6; k++) index[f * 6 + k] = (GLuint)(f * 4 + q[k]);
         }
         ofCamera cam;
         cam.getProjectionMatrix(projection);
@@ -102,10 +102,10 @@ struct HandFrame {
             glTranslatef(boxX(i), boxY(i), boxZ(i));
             glScalef(20, 20, 20);
             glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, v);
             glEnableClientState(GL_NORMAL_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), v[0]);
-            glNormalPointer(GL_FLOAT, 6 * sizeof(float), v[0] + 3);
-            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, index);
+            glNormalPointer(GL_FLOAT, 0, n);
+            glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, index);
             glDisableClientState(GL_NORMAL_ARRAY);
             glLoadMatrixf(saved);
         }

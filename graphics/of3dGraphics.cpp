@@ -5,49 +5,26 @@
 #include <GL/gl.h>
 
 #include "ofGraphics.h"
+#include "ofMesh.h"
 #include "ofUtils.h"
-
-// One corner of a primitive's unit mesh: where it is and which way its surface faces. GL
-// reads both from the same array, a corner apart.
-struct MeshVertex {
-    float p[3];
-    float n[3];
-};
-
-// A unit mesh of triangles in fixed storage, sized for the largest resolution, so that
-// changing the resolution never allocates either.
-template <int MaxVertices, int MaxIndices>
-struct UnitMesh {
-    MeshVertex v[MaxVertices];
-    GLushort index[MaxIndices];
-    int nVertices = 0;
-    int nIndices = 0;
-    int builtFor = 0;  // the resolution it was built for; 0 before the first build
-
-    void clear() { nVertices = nIndices = 0; }
-    int addVertex(float x, float y, float z, float nx, float ny, float nz) {
-        v[nVertices] = {{x, y, z}, {nx, ny, nz}};
-        return nVertices++;
-    }
-    void addTriangle(int a, int b, int c) {
-        index[nIndices++] = (GLushort)a;
-        index[nIndices++] = (GLushort)b;
-        index[nIndices++] = (GLushort)c;
-    }
-};
 
 static const int minSphereResolution = 3;
 static const int maxSphereResolution = 128;
-static const int maxRing = maxSphereResolution + 1;  // a seam corner closes each ring
 static int sphereResolution = 20;
 static bool bDepthTest = false;
 
-static UnitMesh<24, 36> boxMesh;
-static UnitMesh<4, 6> planeMesh;
-static UnitMesh<maxRing*(maxSphereResolution / 2 + 1), maxSphereResolution * maxSphereResolution * 3>
-    sphereMesh;
-static UnitMesh<4 * maxRing + 2, maxSphereResolution * 12> cylinderMesh;
-static UnitMesh<3 * maxRing + 1, maxSphereResolution * 6> coneMesh;
+// The unit meshes, each built at its first draw, the round ones again when the resolution
+// changes. Clearing keeps a mesh's room, so going back to a resolution it has held
+// before allocates nothing.
+static ofMesh boxMesh, planeMesh, sphereMesh, cylinderMesh, coneMesh;
+static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
+
+// One corner, where it is and which way the surface faces there; its index.
+static int addCorner(ofMesh& mesh, float x, float y, float z, float nx, float ny, float nz) {
+    mesh.addVertex(x, y, z);
+    mesh.addNormal(ofPoint(nx, ny, nz));
+    return mesh.getNumVertices() - 1;
+}
 
 static const float twoPi = 6.283185307f;
 
@@ -80,30 +57,28 @@ static void buildBox() {
     static const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     boxMesh.clear();
     for (const int* face : faces) {
-        int first = boxMesh.nVertices;
+        int first = boxMesh.getNumVertices();
         for (const float* c : corners) {
             float p[3], n[3] = {0, 0, 0};
             p[face[0]] = 0.5f * (float)face[1];
             n[face[0]] = (float)face[1];
             p[face[2]] = c[0];
             p[face[3]] = c[1];
-            boxMesh.addVertex(p[0], p[1], p[2], n[0], n[1], n[2]);
+            addCorner(boxMesh, p[0], p[1], p[2], n[0], n[1], n[2]);
         }
         boxMesh.addTriangle(first, first + 1, first + 2);
         boxMesh.addTriangle(first, first + 2, first + 3);
     }
-    boxMesh.builtFor = 1;
 }
 
 static void buildPlane() {
     planeMesh.clear();
-    planeMesh.addVertex(-0.5f, -0.5f, 0, 0, 0, 1);
-    planeMesh.addVertex(0.5f, -0.5f, 0, 0, 0, 1);
-    planeMesh.addVertex(0.5f, 0.5f, 0, 0, 0, 1);
-    planeMesh.addVertex(-0.5f, 0.5f, 0, 0, 0, 1);
+    addCorner(planeMesh, -0.5f, -0.5f, 0, 0, 0, 1);
+    addCorner(planeMesh, 0.5f, -0.5f, 0, 0, 0, 1);
+    addCorner(planeMesh, 0.5f, 0.5f, 0, 0, 0, 1);
+    addCorner(planeMesh, -0.5f, 0.5f, 0, 0, 0, 1);
     planeMesh.addTriangle(0, 1, 2);
     planeMesh.addTriangle(0, 2, 3);
-    planeMesh.builtFor = 1;
 }
 
 // Longitude turns from +z towards +x, so that rings run counter-clockwise seen from +y.
@@ -118,7 +93,7 @@ static void buildSphere(int res) {
         float y = sinf(latitude), across = cosf(latitude);
         for (int i = 0; i <= res; i++) {
             float x = across * ringX(i, res), z = across * ringZ(i, res);
-            sphereMesh.addVertex(x, y, z, x, y, z);
+            addCorner(sphereMesh, x, y, z, x, y, z);
         }
     }
     for (int r = 0; r < rings; r++) {
@@ -128,14 +103,13 @@ static void buildSphere(int res) {
             sphereMesh.addTriangle(below, above + 1, above);
         }
     }
-    sphereMesh.builtFor = res;
+    sphereBuiltFor = res;
 }
 
 // A flat disc of radius 1 at height y facing up (+1) or down (-1).
-template <class Mesh>
-static void addCap(Mesh& mesh, int res, float y, float facing) {
-    int centre = mesh.addVertex(0, y, 0, 0, facing, 0);
-    for (int i = 0; i <= res; i++) mesh.addVertex(ringX(i, res), y, ringZ(i, res), 0, facing, 0);
+static void addCap(ofMesh& mesh, int res, float y, float facing) {
+    int centre = addCorner(mesh, 0, y, 0, 0, facing, 0);
+    for (int i = 0; i <= res; i++) addCorner(mesh, ringX(i, res), y, ringZ(i, res), 0, facing, 0);
     for (int i = 0; i < res; i++) {
         if (facing > 0)
             mesh.addTriangle(centre, centre + 1 + i, centre + 2 + i);
@@ -148,8 +122,8 @@ static void buildCylinder(int res) {
     cylinderMesh.clear();
     for (int i = 0; i <= res; i++) {
         float x = ringX(i, res), z = ringZ(i, res);
-        cylinderMesh.addVertex(x, -0.5f, z, x, 0, z);
-        cylinderMesh.addVertex(x, 0.5f, z, x, 0, z);
+        addCorner(cylinderMesh, x, -0.5f, z, x, 0, z);
+        addCorner(cylinderMesh, x, 0.5f, z, x, 0, z);
     }
     for (int i = 0; i < res; i++) {
         int low = 2 * i;
@@ -158,7 +132,7 @@ static void buildCylinder(int res) {
     }
     addCap(cylinderMesh, res, 0.5f, 1);
     addCap(cylinderMesh, res, -0.5f, -1);
-    cylinderMesh.builtFor = res;
+    cylinderBuiltFor = res;
 }
 
 // The side of a unit cone (radius 1, height 1) faces out and up alike: its normal is
@@ -168,17 +142,17 @@ static void buildCone(int res) {
     const float k = 0.70710678f;
     coneMesh.clear();
     for (int i = 0; i <= res; i++)
-        coneMesh.addVertex(ringX(i, res), -0.5f, ringZ(i, res), k * ringX(i, res), k,
-                           k * ringZ(i, res));
+        addCorner(coneMesh, ringX(i, res), -0.5f, ringZ(i, res), k * ringX(i, res), k,
+                  k * ringZ(i, res));
     // One tip corner per segment, facing the middle of its segment, so that the shading
     // runs smoothly round the tip.
     for (int i = 0; i < res; i++) {
         float x = ringX(2 * i + 1, 2 * res), z = ringZ(2 * i + 1, 2 * res);
-        int tip = coneMesh.addVertex(0, 0.5f, 0, k * x, k, k * z);
+        int tip = addCorner(coneMesh, 0, 0.5f, 0, k * x, k, k * z);
         coneMesh.addTriangle(i, i + 1, tip);
     }
     addCap(coneMesh, res, -0.5f, -1);
-    coneMesh.builtFor = res;
+    coneBuiltFor = res;
 }
 
 void ofSetSphereResolution(int res) {
@@ -201,31 +175,21 @@ static bool allFinite(float a, float b, float c, float d, float e, float f) {
 // The mesh scaled by (sx, sy, sz) and moved to (x, y, z). The model-view matrix is read
 // and loaded back rather than pushed, so a sketch with every stack entry in use can still
 // draw, and nothing of the scale can linger.
-template <class Mesh>
-static void drawMesh(const Mesh& mesh, float x, float y, float z, float sx, float sy, float sz) {
+static void drawMesh(ofMesh& mesh, float x, float y, float z, float sx, float sy, float sz) {
     if (!allFinite(x, y, z, sx, sy, sz)) return;
     GLfloat saved[16] = {};
     glGetFloatv(GL_MODELVIEW_MATRIX, saved);
     glTranslatef(x, y, z);
     glScalef(sx, sy, sz);
-
-    bool bOutline = !ofGetFill();
-    if (bOutline) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), mesh.v[0].p);
-    glNormalPointer(GL_FLOAT, sizeof(MeshVertex), mesh.v[0].n);
-    glDrawElements(GL_TRIANGLES, mesh.nIndices, GL_UNSIGNED_SHORT, mesh.index);
-    // 2D shapes draw with the vertex array alone; a normal array left on would be read
-    // past its end by their longer draws.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    if (bOutline) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-
+    if (ofGetFill())
+        mesh.draw();
+    else
+        mesh.drawWireframe();
     glLoadMatrixf(saved);
 }
 
 void ofBox(float x, float y, float z, float size) {
-    if (boxMesh.builtFor == 0) buildBox();
+    if (boxMesh.getNumVertices() == 0) buildBox();
     drawMesh(boxMesh, x, y, z, size, size, size);
 }
 
@@ -234,7 +198,7 @@ void ofBox(float size) {
 }
 
 void ofSphere(float x, float y, float z, float radius) {
-    if (sphereMesh.builtFor != sphereResolution) buildSphere(sphereResolution);
+    if (sphereBuiltFor != sphereResolution) buildSphere(sphereResolution);
     drawMesh(sphereMesh, x, y, z, radius, radius, radius);
 }
 
@@ -243,7 +207,7 @@ void ofSphere(float radius) {
 }
 
 void ofCylinder(float x, float y, float z, float radius, float height) {
-    if (cylinderMesh.builtFor != sphereResolution) buildCylinder(sphereResolution);
+    if (cylinderBuiltFor != sphereResolution) buildCylinder(sphereResolution);
     drawMesh(cylinderMesh, x, y, z, radius, height, radius);
 }
 
@@ -252,7 +216,7 @@ void ofCylinder(float radius, float height) {
 }
 
 void ofCone(float x, float y, float z, float radius, float height) {
-    if (coneMesh.builtFor != sphereResolution) buildCone(sphereResolution);
+    if (coneBuiltFor != sphereResolution) buildCone(sphereResolution);
     drawMesh(coneMesh, x, y, z, radius, height, radius);
 }
 
@@ -261,7 +225,7 @@ void ofCone(float radius, float height) {
 }
 
 void ofPlane(float x, float y, float z, float width, float height) {
-    if (planeMesh.builtFor == 0) buildPlane();
+    if (planeMesh.getNumVertices() == 0) buildPlane();
     drawMesh(planeMesh, x, y, z, width, height, 1);
 }
 

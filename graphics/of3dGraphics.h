@@ -10,9 +10,10 @@
 // ofNoFill. Boxes, spheres and planes face every way as a camera with y up sees them:
 // the cylinder and the cone stand along y (the cone's tip at +y), and the plane lies in
 // x and y facing +z. A primitive with a coordinate or size that is NaN or infinite draws
-// nothing. Each one draws a unit mesh built once (the round ones once per resolution)
-// under a translation and a scale, restores the model-view matrix exactly, uses no
-// matrix stack entry and never allocates.
+// nothing. Each one draws a unit ofMesh built once (the round ones once per resolution)
+// under a translation and a scale, restores the model-view matrix exactly and uses no
+// matrix stack entry. Drawing never allocates, nor does a change of resolution back to
+// one drawn before.
 #pragma once
 
 // The depth test: a fragment is drawn only where it is nearer than what is there

@@ -10,24 +10,27 @@ namespace {
 
 using Primitives = RuntimeTest;
 
-// A corner as the primitives lay it out: position, then normal.
+// A corner of a mesh: where it is and which way it faces.
 struct Corner {
-    float p[3];
-    float n[3];
+    const float* p;
+    const float* n;
 };
 
+// The mesh of the last primitive drawn, read from the arrays it handed GL: three floats
+// a vertex and a normal, and unsigned indices.
 struct Drawn {
-    const Corner* corners;
-    const GLushort* index;
+    const float* vertices;
+    const float* normals;
+    const GLuint* index;
     int nIndices;
+    Corner corner(int i) const { return {vertices + 3 * index[i], normals + 3 * index[i]}; }
 };
 
-// The mesh of the last primitive drawn, read from the arrays it handed GL.
 Drawn lastMesh() {
-    const fake::Call* vertices = fake::last("glVertexPointer");
     const fake::Call* draw = fake::last("glDrawElements");
-    return {static_cast<const Corner*>(vertices->p), static_cast<const GLushort*>(draw->p),
-            (int)draw->a[1]};
+    return {static_cast<const float*>(fake::last("glVertexPointer")->p),
+            static_cast<const float*>(fake::last("glNormalPointer")->p),
+            static_cast<const GLuint*>(draw->p), (int)draw->a[1]};
 }
 
 TEST_F(Primitives, DepthTestIsOffUntilAskedAndFollowsTheCalls) {
@@ -87,7 +90,7 @@ TEST_F(Primitives, EachDrawsItsUnitMeshUnderItsTranslationAndScale) {
         const fake::Call* d = fake::last("glDrawElements");
         EXPECT_EQ(d->a[0], GL_TRIANGLES) << c.what;
         EXPECT_EQ(d->a[1], c.nIndices) << c.what;
-        EXPECT_EQ(d->a[2], GL_UNSIGNED_SHORT) << c.what;
+        EXPECT_EQ(d->a[2], GL_UNSIGNED_INT) << c.what;
         EXPECT_EQ(fake::last("glVertexPointer")->a[0], 3) << c.what;
         EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY)) << c.what;
         EXPECT_FALSE(fake::clientState(GL_NORMAL_ARRAY)) << c.what;
@@ -144,9 +147,7 @@ TEST_F(Primitives, UnitMeshesLieOnTheirSurfacesAndFaceOutwards) {
             const Drawn mesh = lastMesh();
             ASSERT_GT(mesh.nIndices, 0) << c.what;
             for (int i = 0; i < mesh.nIndices; i += 3) {
-                const Corner& a = mesh.corners[mesh.index[i]];
-                const Corner& b = mesh.corners[mesh.index[i + 1]];
-                const Corner& k = mesh.corners[mesh.index[i + 2]];
+                const Corner a = mesh.corner(i), b = mesh.corner(i + 1), k = mesh.corner(i + 2);
                 float e1[3], e2[3], cross[3], facing = 0, out = 0;
                 for (int j = 0; j < 3; j++) {
                     e1[j] = b.p[j] - a.p[j];
