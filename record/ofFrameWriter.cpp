@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
 
@@ -9,6 +12,12 @@ const char* const kPartialSuffix = ".part";
 
 std::string ofPartialPath(const std::string& path) {
     return path + kPartialSuffix;
+}
+
+int ofRecordThreads(int nRequested) {
+    if (nRequested > 0) return nRequested;
+    int nCores = (int)std::thread::hardware_concurrency();
+    return std::max(1, std::min(kRecordPoolThreads, nCores));
 }
 
 // A file name with something before the extension: "frames/.png" names no file.
