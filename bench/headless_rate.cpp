@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("headless %s %dx%d: %d frames in %.3f s, %.1f frames per second\n",
-                bReadBack ? "with read-back" : "render only", w, h, window.getFramesDone(),
+                raw != nullptr ? "into a raw file" : bReadBack ? "with read-back" : "render only",
+                w, h, window.getFramesDone(),
                 seconds, window.getFramesDone() / seconds);
     return 0;
 }

@@ -49,8 +49,8 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  std::string& error);
 
 // The size of each thread pool a recording runs (the colour conversion's, the encoder's,
-// the renderer's): nRequested when above 0, else one thread a core up to
-// kRecordPoolThreads, beyond which none of them gets faster.
+// the renderer's): nRequested when above 0, else one thread for each core the process
+// may run on, up to kRecordPoolThreads, beyond which none of them gets faster.
 const int kRecordPoolThreads = 4;
 int ofRecordThreads(int nRequested);
 
