@@ -3,16 +3,22 @@
 // distance 560, 60 degrees, 640 x 480) puts each primitive's middle, the picture shows
 // that primitive's colour, shaded by the lights (its faces or its slope differ in
 // brightness); the glazed sphere has a highlight; the corners show the background; and
-// the caption is drawn over the scene.
+// the caption is drawn over the scene. Then its record program (PROGRAM-record) records
+// two frames a second apart, and the second shows the scene 45 degrees further round.
 //
 // Usage: scene_check PROGRAM [gtest flags]
 #include "pinhole.h"
+#include "png_read.h"
 #include "still_frame.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,10 +30,10 @@ constexpr int kW = 640, kH = 480;
 
 using pinhole::Vec;
 
-// Where the scene's camera shows point p, in pixels from the top-left.
-void project(const Vec& p, int& sx, int& sy)
+// Where the scene's camera at `longitude` shows point p, in pixels from the top-left.
+void project(const Vec& p, double longitude, int& sx, int& sy)
 {
-    const pinhole::Camera cam{pinhole::orbitEye(30, 25, 560), {0, 0, 0}, {0, 1, 0}, 60, kW, kH};
+    const pinhole::Camera cam{pinhole::orbitEye(longitude, 25, 560), {0, 0, 0}, {0, 1, 0}, 60, kW, kH};
     double x, y;
     cam.project(p, x, y);
     sx = (int)std::floor(x);
@@ -39,13 +45,9 @@ int brightness(xh::Rgb c)
     return c.r + c.g + c.b;
 }
 
-TEST(OrbitScene, LitPrimitivesStandWhereTheCameraPutsThem)
+// Each primitive shows its colour, shaded, where the camera at `longitude` puts its middle.
+void expectPrimitivesFrom(const xh::Image& image, double longitude)
 {
-    xh::XServer server;
-    const xh::Image image = still::capture(server, program, 0, kBackground).image;
-    ASSERT_EQ(image.width, kW);
-    ASSERT_EQ(image.height, kH);
-
     struct Primitive {
         const char* what;
         Vec middle;
@@ -61,7 +63,7 @@ TEST(OrbitScene, LitPrimitivesStandWhereTheCameraPutsThem)
     };
     for (const Primitive& p : primitives) {
         int sx, sy;
-        project(p.middle, sx, sy);
+        project(p.middle, longitude, sx, sy);
         // A square of 15 pixels round the middle: all of the primitive's colour, and not
         // one flat shade.
         int least = 1000, most = 0, off = 0;
@@ -72,13 +74,22 @@ TEST(OrbitScene, LitPrimitivesStandWhereTheCameraPutsThem)
                 least = std::min(least, brightness(c));
                 most = std::max(most, brightness(c));
             }
-        EXPECT_EQ(off, 0) << p.what << " at " << sx << ", " << sy;
-        EXPECT_GT(most - least, 6) << p.what << ": no shading";
+        EXPECT_EQ(off, 0) << p.what << " at " << sx << ", " << sy << " from " << longitude;
+        EXPECT_GT(most - least, 6) << p.what << ": no shading from " << longitude;
     }
+}
+
+TEST(OrbitScene, LitPrimitivesStandWhereTheCameraPutsThem)
+{
+    xh::XServer server;
+    const xh::Image image = still::capture(server, program, 0, kBackground).image;
+    ASSERT_EQ(image.width, kW);
+    ASSERT_EQ(image.height, kH);
+    expectPrimitivesFrom(image, 30);
 
     int highlights = 0;
     int sx, sy;
-    project({120, 0, 0}, sx, sy);
+    project({120, 0, 0}, 30, sx, sy);
     for (int y = sy - 40; y <= sy + 40; y++)
         for (int x = sx - 40; x <= sx + 40; x++)
             highlights += image.at(x, y).r > 200 && image.at(x, y).g > 220;
@@ -91,6 +102,26 @@ TEST(OrbitScene, LitPrimitivesStandWhereTheCameraPutsThem)
     for (int y = kH - 22; y < kH - 8; y++)
         for (int x = 10; x < 400; x++) caption += still::near(image.at(x, y), {200, 205, 215}, 4);
     EXPECT_GT(caption, 300) << "no caption";
+}
+
+// At one frame a second the second frame is 1 s on: the camera 45 degrees further round.
+TEST(OrbitScene, ItsRecordingTurnsRoundTheScene)
+{
+    std::string folder = ::testing::TempDir() + "orbit-scene-XXXXXX";
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr);
+    xh::Child record(program + "-record",
+                     {"--out", folder + "/turn.png", "--frames", "2", "--fps", "1", "--size", "640x480"}, "");
+    const xh::ExitStatus status = record.waitExit(std::chrono::milliseconds(90000));
+    ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << record.stderrText();
+    for (int frame : {0, 1}) {
+        const std::string path = folder + "/turn-0000" + std::to_string(frame) + ".png";
+        xh::Image image;
+        ASSERT_TRUE(readPngRgb(path, image.width, image.height, image.rgb)) << path;
+        ASSERT_EQ(image.width, kW);
+        expectPrimitivesFrom(image, 30 + 45 * frame);
+        std::remove(path.c_str());
+    }
+    rmdir(folder.c_str());
 }
 
 }  // namespace
