@@ -3,7 +3,8 @@
 // allocation at all (the soak tests cover listeners, where Poco allocates per notification).
 // Nor does a sketch that uses the whole drawing, text, maths, point and window vocabulary
 // every frame, short of the two calls documented to allocate: ofSaveScreen, and
-// ofSetWindowTitle with a title longer than a string holds inline.
+// ofSetWindowTitle with a title longer than a string holds inline; nor does drawing
+// pictures once they are made.
 #include <GL/glut.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "fixture.h"
 #include "malloc_counter.h"
 #include "ofBitmapFont.h"
+#include "ofImage.h"
 #include "ofMath.h"
 #include "ofTypes.h"
 #include "testApp.h"
@@ -46,6 +48,20 @@ TEST(AllocationCounter, SeesEveryKindOfAllocation) {
 }
 
 using NoAllocation = RuntimeTest;
+
+// Heap allocations over a thousand frames of the running application, 16 ms apart, with the
+// call log off and the counts cleared.
+unsigned long allocationsOverAThousandFrames() {
+    fake::setRecording(false);
+    fake::clearCalls();
+    return countAllocations([] {
+        for (int i = 0; i < 1000; i++) {
+            fake::callbacks().idle();
+            fake::callbacks().display();
+            fake::advanceMs(16);
+        }
+    });
+}
 
 TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothing) {
     openWindow();
@@ -177,16 +193,7 @@ private:
 TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     openWindow();
     runApp(new vocabularyApp());
-    fake::setRecording(false);
-    fake::clearCalls();
-
-    unsigned long allocations = countAllocations([] {
-        for (int i = 0; i < 1000; i++) {
-            fake::callbacks().idle();
-            fake::callbacks().display();
-            fake::advanceMs(16);
-        }
-    });
+    unsigned long allocations = allocationsOverAThousandFrames();
 
     EXPECT_EQ(allocations, 0u);
     // Every shape and string of every frame was drawn, and the window went through its
@@ -194,6 +201,46 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
+}
+
+// Pictures every frame: images and textures drawn, bound and unbound, the image with its
+// pixels changed in memory. Only making them allocates, in setup.
+class picturesApp : public ofBaseApp {
+public:
+    static constexpr int kDrawsPerFrame = 4;
+
+    void setup() override {
+        image.allocate(16, 8, 4);
+        grey.allocate(5, 5, 1);
+        grey.getTexture().setFilter(OF_FILTER_NEAREST);
+    }
+
+    void draw() override {
+        const int frame = ofGetFrameNum();
+        image.setColor(frame % 16, 3, ofColor(255, 0, 0));
+        image.update();
+        sink = image.getColor(1, 1).r + image.getWidth() + image.getHeight();
+        image.draw(10, 10);
+        image.draw(20, 20, 64, 32);
+        grey.getTexture().draw(5, 5);
+        grey.getTexture().bind();
+        ofRect(0, 0, 4, 4);
+        grey.getTexture().unbind();
+    }
+
+private:
+    ofImage image;
+    ofImage grey;
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesDrawingPicturesAllocateNothing) {
+    openWindow();
+    runApp(new picturesApp());
+    unsigned long allocations = allocationsOverAThousandFrames();
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * picturesApp::kDrawsPerFrame);
 }
 
 }  // namespace
