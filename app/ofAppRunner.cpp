@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "ofAppRunnerState.h"
-#include "ofDrawingSize.h"
+#include "ofDrawingTarget.h"
 #include "ofFrameLoop.h"
 #include "ofMath.h"
 #include "ofPlatform.h"

@@ -10,6 +10,7 @@
 #include "ofAppRunner.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
+#include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
 
@@ -141,6 +142,7 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
 
     if (state.ofAppPtr != nullptr) state.ofAppPtr->draw();
     ofEvents.draw.notify(nullptr, voidEventArgs);
+    ofEndTargetsLeftBound();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.

@@ -51,6 +51,7 @@ set(SC_PUBLIC_HEADERS
   graphics/ofImage.h
   graphics/ofPixels.h
   graphics/ofTexture.h
+  graphics/ofFbo.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

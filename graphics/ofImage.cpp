@@ -12,7 +12,7 @@
 #include <GL/gl.h>
 
 #include "ofAppRunner.h"
-#include "ofDrawingSize.h"
+#include "ofDrawingTarget.h"
 #include "ofImageFile.h"
 #include "ofPngFile.h"
 #include "ofUtils.h"
@@ -198,15 +198,6 @@ void ofImage::update() {
     if (pixels.isAllocated()) upload();
 }
 
-// Rows from GL come bottom first; a picture in memory has its top row first.
-static void flipRows(ofPixels& pixels) {
-    size_t rowBytes = (size_t)pixels.getWidth() * (size_t)pixels.getNumChannels();
-    unsigned char* top = pixels.getData();
-    unsigned char* bottom = top + rowBytes * (size_t)(pixels.getHeight() - 1);
-    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
-        std::swap_ranges(top, top + rowBytes, bottom);
-}
-
 bool ofImage::grabScreen(int x, int y, int w, int h) {
     int drawW = ofGetWidth(), drawH = ofGetHeight();
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > drawW - w || y > drawH - h) {
@@ -217,7 +208,8 @@ bool ofImage::grabScreen(int x, int y, int w, int h) {
     ofPixels grabbed;
     if (!grabbed.allocate(w, h, 3)) return false;
     readDrawnPixels(x, drawH - y - h, w, h, GL_RGB, grabbed.getData());
-    flipRows(grabbed);
+    // GL gives the bottom row first.
+    grabbed.flipRows();
     pixels = std::move(grabbed);
     upload();
     return true;

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <new>
 
 #include "ofUtils.h"
@@ -108,4 +109,13 @@ void ofPixels::setColor(int x, int y, const ofColor& c) {
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
     if (channels == 4) p[3] = toByte(c.a);
+}
+
+void ofPixels::flipRows() {
+    if (bytes.empty()) return;
+    size_t rowBytes = (size_t)width * (size_t)channels;
+    unsigned char* top = bytes.data();
+    unsigned char* bottom = top + rowBytes * (size_t)(height - 1);
+    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
+        std::swap_ranges(top, top + rowBytes, bottom);
 }

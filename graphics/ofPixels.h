@@ -42,6 +42,9 @@ public:
     // does nothing.
     void setColor(int x, int y, const ofColor& c);
 
+    // Turns the picture upside down: the top row becomes the bottom one.
+    void flipRows();
+
     // Whether w x h of this many channels lies within the limits; when not, `why` says how.
     static bool fits(int w, int h, int channels, const char*& why);
 

@@ -30,6 +30,7 @@ std::string text(const Rgb& c) {
 
 struct Frame {
     std::vector<unsigned char> rgba;  // bottom row first, as GL reads it
+    std::string out;                  // the probe's lines
     bool bOk = false;
     Rgb at(int x, int y) const {  // y from the top
         const unsigned char* p = &rgba[((size_t)(kH - 1 - y) * kW + x) * 4];
@@ -53,6 +54,7 @@ protected:
             << status.describe() << "\n" << probe.stdoutText() << probe.stderrText();
         std::ifstream in(path, std::ios::binary);
         frame.rgba.assign(std::istreambuf_iterator<char>(in), {});
+        frame.out = probe.stdoutText();
         std::remove(path.c_str());
         frame.bOk = frame.rgba.size() == (size_t)kW * kH * 4;
         EXPECT_TRUE(frame.bOk) << "the probe wrote " << frame.rgba.size() << " bytes";
@@ -97,6 +99,25 @@ TEST_P(Pictures, ImagesLandWhereTheyAreDrawnTintedScaledAndTurned) {
     for (auto [x, y] : {std::pair{12, 7}, {19, 7}, {13, 6}, {13, 11}, {112, 20}, {100, 28},
                         {150, 100}, {145, 100}, {149, 106}})
         expectAt(frame, x, y, {0, 0, 0}, 0, "background");
+}
+
+TEST_P(Pictures, ATargetDrawnIntoLandsTheRightWayUpAndOneLargerThanTheWindowReadsBack) {
+    const Frame frame = run("target");
+    ASSERT_TRUE(frame.bOk);
+    // The small target at (20, 30): blue, red at its top-left, green at its bottom-right.
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            Rgb want{0, 0, 255};
+            if (x < 16 && y < 12) want = {255, 0, 0};
+            if (x >= 48 && y >= 36) want = {0, 255, 0};
+            expectAt(frame, 20 + x, 30 + y, want, 0, "target");
+        }
+    for (auto [x, y] : {std::pair{19, 30}, {84, 30}, {20, 29}, {20, 78}})
+        expectAt(frame, x, y, {0, 0, 0}, 0, "around the target");
+    EXPECT_NE(frame.out.find("inside 64 48\ninside 800 600\nafter 200 150\n"), std::string::npos)
+        << frame.out;
+    EXPECT_NE(frame.out.find("big 255 255 0 255\n"), std::string::npos) << frame.out;
+    EXPECT_NE(frame.out.find("corner 0 0 0 0\n"), std::string::npos) << frame.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, Pictures, ::testing::Values("headless", "glut"),

@@ -19,6 +19,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "captured_log.h"
 #include "fixture.h"
 #include "ofImage.h"
 
@@ -29,20 +30,6 @@ using Bytes = std::vector<unsigned char>;
 std::string colorText(const ofColor& c) {
     return std::to_string((int)c.r) + "," + std::to_string((int)c.g) + "," +
            std::to_string((int)c.b) + "," + std::to_string((int)c.a);
-}
-
-// What ofLog printed while `body` ran.
-template <class F>
-std::string logOf(F body) {
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    body();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
-
-int lineCount(const std::string& text) {
-    return (int)std::count(text.begin(), text.end(), '\n');
 }
 
 void appendToBytes(void* context, void* data, int size) {

@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "malloc_counter.h"
 #include "ofBitmapFont.h"
+#include "ofFbo.h"
 #include "ofImage.h"
 #include "ofMath.h"
 #include "ofTypes.h"
@@ -204,15 +205,18 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
 }
 
 // Pictures every frame: images and textures drawn, bound and unbound, the image with its
-// pixels changed in memory. Only making them allocates, in setup.
+// pixels changed in memory; a render target begun, cleared, drawn into, nested in another
+// and drawn. Only making them allocates, in setup.
 class picturesApp : public ofBaseApp {
 public:
-    static constexpr int kDrawsPerFrame = 4;
+    static constexpr int kDrawsPerFrame = 9;
 
     void setup() override {
         image.allocate(16, 8, 4);
         grey.allocate(5, 5, 1);
         grey.getTexture().setFilter(OF_FILTER_NEAREST);
+        trail.allocate(256, 192);
+        inner.allocate(32, 32, true);
     }
 
     void draw() override {
@@ -226,9 +230,22 @@ public:
         grey.getTexture().bind();
         ofRect(0, 0, 4, 4);
         grey.getTexture().unbind();
+
+        trail.begin();
+        ofClear(0, 0, 0, 10);
+        ofCircle((float)(frame % 256), 96, 8);
+        inner.begin();
+        ofRect(0, 0, (float)ofGetWidth(), (float)ofGetHeight());
+        inner.end();
+        inner.draw(0, 0);
+        trail.end();
+        trail.draw(0, 0);
+        trail.draw(0, 0, 512, 384);
     }
 
 private:
+    ofFbo trail;
+    ofFbo inner;
     ofImage image;
     ofImage grey;
     volatile float sink = 0;

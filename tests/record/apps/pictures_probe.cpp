@@ -6,6 +6,12 @@
 //   image  the 6 x 4 RGBA test picture at (13, 7); the same tinted by (255, 128, 0) at
 //          (60, 7); the 3 x 2 grey picture, nearest-filtered, drawn 12 x 8 at (100, 20); the
 //          RGB picture turned a quarter clockwise about (150, 100), drawn at (0, 0) there.
+//   target a 64 x 48 target cleared to blue with a red 16 x 12 rect at its top-left
+//          corner and a green one at its bottom-right, drawn at (20, 30); and a 800 x 600
+//          target, four times the window, with a yellow 50 x 40 rect at (700, 500), read
+//          back. Lines "inside W H" (ofGetWidth and ofGetHeight in each target, small one
+//          first), "big R G B A" (the big target's pixel at (725, 520), and "corner R G B A"
+//          at (0, 0)), "after W H" (after end()).
 // Lines: "ready" when the scene is set up, and a line for any failure, with status 1.
 #include <GL/gl.h>
 
@@ -18,6 +24,7 @@
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
+#include "ofFbo.h"
 #include "ofImage.h"
 #include "picture_pattern.h"
 #include "report.h"
@@ -79,6 +86,47 @@ private:
     ofImage rgba, rgb, grey;
 };
 
+void reportPixel(const char* what, const ofPixels& pixels, int x, int y) {
+    const ofColor c = pixels.getColor(x, y);
+    report("%s %d %d %d %d", what, (int)c.r, (int)c.g, (int)c.b, (int)c.a);
+}
+
+class TargetScene {
+public:
+    void setup() {
+        if (!small.allocate(64, 48) || !big.allocate(800, 600)) fail("allocate");
+    }
+    void draw(bool bReport) {
+        small.begin();
+        ofClear(0, 0, 255);
+        ofSetColor(255, 0, 0);
+        ofRect(0, 0, 16, 12);
+        ofSetColor(0, 255, 0);
+        ofRect(48, 36, 16, 12);
+        if (bReport) report("inside %d %d", ofGetWidth(), ofGetHeight());
+        small.end();
+
+        big.begin();
+        ofClear(0, 0, 0, 0);
+        ofSetColor(255, 255, 0);
+        ofRect(700, 500, 50, 40);
+        if (bReport) report("inside %d %d", ofGetWidth(), ofGetHeight());
+        big.end();
+        if (bReport) {
+            report("after %d %d", ofGetWidth(), ofGetHeight());
+            ofPixels pixels;
+            if (!big.readToPixels(pixels)) fail("readToPixels");
+            reportPixel("big", pixels, 725, 520);
+            reportPixel("corner", pixels, 0, 0);
+        }
+        ofSetColor(255, 255, 255);
+        small.draw(20, 30);
+    }
+
+private:
+    ofFbo small, big;
+};
+
 class PicturesProbe : public ofBaseApp {
 public:
     explicit PicturesProbe(std::string scene) : scene_(std::move(scene)) {}
@@ -87,6 +135,8 @@ public:
         ofBackground(0, 0, 0);
         if (scene_ == "image")
             image_.setup();
+        else if (scene_ == "target")
+            target_.setup();
         else
             fail("no such scene");
         report("ready");
@@ -94,6 +144,7 @@ public:
 
     void draw() override {
         if (scene_ == "image") image_.draw();
+        if (scene_ == "target") target_.draw(frame_ == kReadFrame);
         if (frame_++ == kReadFrame) {
             writeFrame();
             std::exit(0);
@@ -103,6 +154,7 @@ public:
 private:
     std::string scene_;
     ImageScene image_;
+    TargetScene target_;
     int frame_ = 0;
 };
 
