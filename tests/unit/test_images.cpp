@@ -12,30 +12,18 @@
 
 #include <zlib.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "captured_log.h"
 #include "fixture.h"
 #include "ofImage.h"
+#include "picture_files.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using pictures::Bytes;
 
 std::string colorText(const ofColor& c) {
     return std::to_string((int)c.r) + "," + std::to_string((int)c.g) + "," +
            std::to_string((int)c.b) + "," + std::to_string((int)c.a);
-}
-
-void appendToBytes(void* context, void* data, int size) {
-    Bytes* out = static_cast<Bytes*>(context);
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    out->insert(out->end(), p, p + size);
 }
 
 // A w x h picture of n channels whose every byte is known: channel c of pixel (x, y) is
@@ -49,17 +37,8 @@ Bytes pattern(int w, int h, int n) {
     return bytes;
 }
 
-Bytes pngOf(int w, int h, int n, const Bytes& pixels) {
-    Bytes out;
-    stbi_write_png_to_func(appendToBytes, &out, w, h, n, pixels.data(), w * n);
-    return out;
-}
-
-Bytes jpegOf(int w, int h, const Bytes& rgb) {
-    Bytes out;
-    stbi_write_jpg_to_func(appendToBytes, &out, w, h, 3, rgb.data(), 95);
-    return out;
-}
+using pictures::jpeg;
+using pictures::png;
 
 void putBigEndian(Bytes& out, unsigned long value, int nBytes) {
     for (int i = nBytes - 1; i >= 0; i--) out.push_back((unsigned char)(value >> (8 * i)));
@@ -189,11 +168,11 @@ TEST_F(Images, PngAndJpegFilesLoadWithTheirChannels) {
         int channels;
         const Bytes* exact;  // the pixels expected, or nullptr for the lossy JPEG
     } cases[] = {
-        {"rgba.png", pngOf(5, 3, 4, rgba), 4, &rgba},
-        {"rgb.png", pngOf(5, 3, 3, rgb), 3, &rgb},
-        {"grey.png", pngOf(5, 3, 1, grey), 1, &grey},
-        {"grey-alpha.png", pngOf(5, 3, 2, greyAlpha), 4, nullptr},
-        {"flat.jpg", jpegOf(5, 3, Bytes(5 * 3 * 3, 0)), 3, nullptr},
+        {"rgba.png", png(5, 3, 4, rgba), 4, &rgba},
+        {"rgb.png", png(5, 3, 3, rgb), 3, &rgb},
+        {"grey.png", png(5, 3, 1, grey), 1, &grey},
+        {"grey-alpha.png", png(5, 3, 2, greyAlpha), 4, nullptr},
+        {"flat.jpg", jpeg(5, 3, Bytes(5 * 3 * 3, 0)), 3, nullptr},
     };
     for (const auto& c : cases) {
         ofImage image;
@@ -219,8 +198,8 @@ TEST_F(Images, PngAndJpegFilesLoadWithTheirChannels) {
 }
 
 TEST_F(Images, BadFilesAreRefusedWithOneLineNamingTheFileAndTheImageKeepsWhatItHeld) {
-    const Bytes good = pngOf(16, 16, 3, pattern(16, 16, 3));
-    const Bytes jpeg = jpegOf(16, 16, pattern(16, 16, 3));
+    const Bytes good = png(16, 16, 3, pattern(16, 16, 3));
+    const Bytes goodJpeg = jpeg(16, 16, pattern(16, 16, 3));
     ASSERT_EQ(mkdir((dir + "/folder.png").c_str(), 0700), 0);
     made.push_back(dir + "/folder.png");
     const struct {
@@ -236,7 +215,7 @@ TEST_F(Images, BadFilesAreRefusedWithOneLineNamingTheFileAndTheImageKeepsWhatItH
         {"truncated.png", "damaged or cut short", firstPart(good, 0.6), true},
         {"header-only.png", "damaged or cut short", firstPart(good, 0.1), true},
         {"signature-only.png", "header is damaged or cut short", Bytes(good.begin(), good.begin() + 20), true},
-        {"truncated.jpg", "cut short", firstPart(jpeg, 0.6), true},
+        {"truncated.jpg", "cut short", firstPart(goodJpeg, 0.6), true},
         {"huge.png", "claims", pngHeaderClaiming(100000, 100000), true},
         {"wide.png", "claims", pngHeaderClaiming(1u << 20, 1), true},
         {"huge.jpg", "claims", jpegHeaderClaiming(65000, 65000), true},
