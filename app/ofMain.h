@@ -1,7 +1,7 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// images, textures, render targets, screenshots and the constants, and Poco::delegate for
-// listening to the core events.
+// images, textures, render targets, meshes, screenshots and the constants, and
+// Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -23,3 +23,5 @@
 #include "ofBitmapFont.h"
 #include "ofImage.h"
 #include "ofFbo.h"
+#include "ofMesh.h"
+#include "ofVboMesh.h"

@@ -52,6 +52,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofPixels.h
   graphics/ofTexture.h
   graphics/ofFbo.h
+  graphics/ofMesh.h
+  graphics/ofVboMesh.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h
