@@ -24,7 +24,6 @@ struct BoundTarget {
     GLint outerViewport[4];
     GLfloat outerProjection[16];
     GLfloat outerModelview[16];
-    GLint outerMatrixMode;
 };
 
 static BoundTarget boundTargets[ofFbo::maxNesting];
@@ -52,7 +51,6 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
     t.height = h;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &t.outerFramebuffer);
     glGetIntegerv(GL_VIEWPORT, t.outerViewport);
-    glGetIntegerv(GL_MATRIX_MODE, &t.outerMatrixMode);
     glGetFloatv(GL_PROJECTION_MATRIX, t.outerProjection);
     glGetFloatv(GL_MODELVIEW_MATRIX, t.outerModelview);
     nBoundTargets++;
@@ -60,7 +58,7 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     // ofGetWidth and ofGetHeight answer the target's size from here on.
-    ofSetupScreen();
+    ofSetupScreen(w, h);
 }
 
 static void unbindInnermost() {
@@ -69,9 +67,9 @@ static void unbindInnermost() {
     glViewport(t.outerViewport[0], t.outerViewport[1], t.outerViewport[2], t.outerViewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(t.outerProjection);
+    // The model-view matrix is left current, as the pixel projection leaves it.
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(t.outerModelview);
-    glMatrixMode((GLenum)t.outerMatrixMode);
 }
 
 void ofEndTargetsLeftBound() {

@@ -29,7 +29,7 @@ public:
     // Drawing between begin() and end() goes into the target: its own viewport, the same
     // top-left pixel projection as the window's, and ofGetWidth() and ofGetHeight() report
     // its size. end() gives back what was bound before (the window or an outer target),
-    // its viewport, projection and transform. A begin() of a target not allocated or
+    // its viewport, projection and transform, with the model-view matrix current. A begin() of a target not allocated or
     // already bound, one past maxNesting, and an end() of a target that is not the
     // innermost bound log a line and change nothing; a target still bound when the frame
     // has been drawn is ended then, with a line. Neither allocates.
