@@ -2,8 +2,9 @@
 // cylinder, cone, plane) with their normals, for lighting.
 //
 // Nothing here is on until a sketch asks: the depth test starts off, so 2D drawing keeps
-// covering what was drawn before it. The depth buffer itself is always there and is
-// cleared with the colour before every frame.
+// covering what was drawn before it. The window's depth buffer is always there and is
+// cleared with the colour before every frame; a render target has one when allocated
+// with it.
 //
 // Each primitive is centred where it is placed and drawn in the current colour (or the
 // current material under lighting), filled, or as the edges of its triangles after

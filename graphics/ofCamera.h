@@ -11,7 +11,8 @@
 //
 // Screen points are window pixels as the mouse reports them, (0, 0) at the top-left, with
 // z the depth between the near plane (0) and the far plane (1). The projection is made
-// for the current drawing size (ofGetWidth and ofGetHeight) whenever it is used.
+// for the current drawing size (ofGetWidth and ofGetHeight: a render target's while one is
+// bound) whenever it is used.
 #pragma once
 
 #include "ofTypes.h"

@@ -137,6 +137,38 @@ TEST(SpacePicture, WithDepthTheNearerBoxHidesTheFartherAndWithoutItDoesNot) {
     }
 }
 
+// In a render target with a depth buffer, the camera takes the target's size (an aspect
+// of 2 here, not the window's 4 / 3) and the nearer box hides the farther.
+TEST(SpacePicture, ARenderTargetWithDepthHidesTheFartherBoxAtItsOwnSize) {
+    const pinhole::Camera cam{{0, 0, 6}, {0, 0, 0}, {0, 1, 0}, 60, 200, 100};
+    double left, top, right, bottom;
+    cam.project({-0.5, 0.5, 1.5}, left, top);
+    cam.project({0.5, -0.5, 1.5}, right, bottom);
+    const Picture picture = render("depth-fbo");
+    int frontWrong = 0, blue = 0, outsideWrong = 0, besideWrong = 0;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) {
+            const unsigned char* p = picture.at(x, y);
+            if (x >= 200 || y >= 100) {
+                outsideWrong += p[0] != 128 || p[1] != 128 || p[2] != 128;
+                continue;
+            }
+            blue += p[2] == 255 && p[0] == 0;
+            const bool inFront = x + 0.5 > left + 1 && x + 0.5 < right - 1 && y + 0.5 > top + 1 &&
+                                 y + 0.5 < bottom - 1;
+            if (inFront && !(p[0] == 255 && p[2] == 0)) frontWrong++;
+            // Just beside the face, where a projection of the window's aspect would
+            // still show red.
+            const bool beside = (x + 0.5 > right + 2 && x + 0.5 < right + 4) ||
+                                (x + 0.5 < left - 2 && x + 0.5 > left - 4);
+            if (beside && y + 0.5 > top + 1 && y + 0.5 < bottom - 1 && p[0] != 0) besideWrong++;
+        }
+    EXPECT_EQ(frontWrong, 0) << "the red box's front face, predicted at " << left << ".." << right;
+    EXPECT_EQ(besideWrong, 0) << "red beside the predicted face";
+    EXPECT_GT(blue, 300);
+    EXPECT_EQ(outsideWrong, 0) << "the window round the target";
+}
+
 // Diffuse light from (1, 1, 1) on a grey surface of 150, with GL's global ambient light of
 // 0.2: each pixel of the sphere is 150 * (0.2 + max(0, n . l)) for the normal n where its
 // ray meets the sphere, and the brightest faces the light.

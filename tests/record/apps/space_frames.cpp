@@ -7,6 +7,9 @@
 //   depth-on   a red unit cube at z = 1, then a blue cube of side 2 at z = -1 behind it,
 //              seen from (0, 0, 6) with the depth test on;
 //   depth-off  the same with the depth test off;
+//   depth-fbo  the depth-on scene drawn into a 200 x 100 render target with a depth buffer,
+//              cleared to black, and the target drawn at the window's top-left corner
+//              over a grey background;
 //   lit-sphere a grey (150) sphere of radius 1 (resolution 128) at the origin, seen from
 //              (0, 0, 5), lit only by a directional white light from (1, 1, 1);
 //   orbit      an orbit camera at distance 6 round a red unit cube, with a blue sphere of
@@ -50,6 +53,10 @@ public:
 
     void setup() override {
         ofBackground(0, 0, 0);
+        if (scene_ == "depth-fbo") {
+            ofBackground(128, 128, 128);
+            target_.allocate(200, 100, true);
+        }
         ofSetSphereResolution(128);
         orbit_.setDistance(6);
     }
@@ -71,6 +78,7 @@ public:
     void draw() override {
         if (scene_ == "cube") drawCube();
         if (scene_ == "depth-on" || scene_ == "depth-off") drawDepth(scene_ == "depth-on");
+        if (scene_ == "depth-fbo") drawDepthInTarget();
         if (scene_ == "lit-sphere") drawLitSphere();
         if (scene_ == "orbit") drawOrbit();
     }
@@ -98,6 +106,15 @@ private:
         ofBox(0, 0, -1, 2);
         cam_.end();
         ofDisableDepthTest();
+    }
+
+    void drawDepthInTarget() {
+        target_.begin();
+        ofClear(0, 0, 0);
+        drawDepth(true);
+        target_.end();
+        ofSetColor(255, 255, 255);
+        target_.draw(0, 0);
     }
 
     void drawLitSphere() {
@@ -133,6 +150,7 @@ private:
     ofCamera cam_;
     ofOrbitCamera orbit_;
     ofLight light_;
+    ofFbo target_;
 };
 
 }  // namespace
