@@ -18,12 +18,20 @@ static const float degreesPerPixel = 0.5f;
 static const float zoomPerPixel = 0.01f;
 static const float zoomPerNotch = 0.9f;
 static const float maxLatitude = 89.0f;
-static const int doubleClickMs = 300;
+static const unsigned int doubleClickMs = 300;
 static const int doubleClickPixels = 4;
 static const float startDistance = 500.0f;
 
 static float degToRad(float degrees) {
     return degrees * 0.017453292f;
+}
+
+// How near and how far the mouse may zoom: a distance of 0, or one that overflows, would
+// leave the camera no view.
+static const float nearestZoom = 1e-3f, farthestZoom = 1e9f;
+
+static float clampZoom(float distance) {
+    return distance < nearestZoom ? nearestZoom : distance > farthestZoom ? farthestZoom : distance;
 }
 
 static float clampLatitude(float latitude) {
@@ -141,13 +149,14 @@ void ofOrbitCamera::begin() {
 
 void ofOrbitCamera::onMousePressed(ofMouseEventArgs& args) {
     if (args.button == wheelUp || args.button == wheelDown) {
-        distance *= args.button == wheelUp ? zoomPerNotch : 1.0f / zoomPerNotch;
+        distance = clampZoom(distance * (args.button == wheelUp ? zoomPerNotch : 1.0f / zoomPerNotch));
         place();
         return;
     }
     if (args.button == leftButton) {
         int now = ofGetElapsedTimeMillis();
-        bool bDouble = bClicked && now - lastClickMs <= doubleClickMs &&
+        // Unsigned, so that a clock reading past a wrap still subtracts.
+        bool bDouble = bClicked && (unsigned int)now - (unsigned int)lastClickMs <= doubleClickMs &&
                        abs(args.x - lastClickX) <= doubleClickPixels &&
                        abs(args.y - lastClickY) <= doubleClickPixels;
         // A third press starts counting again.
@@ -172,7 +181,7 @@ void ofOrbitCamera::onMouseDragged(ofMouseEventArgs& args) {
         latitude = clampLatitude(latitude + dy * degreesPerPixel);
         place();
     } else if (dragButton == rightButton) {
-        distance *= expf(dy * zoomPerPixel);
+        distance = clampZoom(distance * expf(dy * zoomPerPixel));
         place();
     } else if (dragButton == middleButton) {
         pan(dx, dy);

@@ -7,7 +7,8 @@
 //   left-drag      orbits: 0.5 degrees a pixel, right turning the camera left round
 //                  the target, down raising it;
 //   right-drag     zooms: down moves away, 1% of the distance a pixel;
-//   the wheel      zooms: 10% of the distance a notch;
+//   the wheel      zooms: 10% of the distance a notch (the mouse zooms no nearer
+//                  than 0.001 and no farther than 1e9);
 //   middle-drag    pans: the target moves with the pointer across the view;
 //   double-click   (two left presses within 300 ms and 4 pixels) resets the orbit.
 //

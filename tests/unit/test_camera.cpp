@@ -175,6 +175,17 @@ TEST_F(OrbitCamera, RightDragAndTheWheelZoomAndAMiddleDragPans) {
     EXPECT_NEAR(app->cam.getTarget().y, 0, 1e-4);
     const ofPoint before = app->cam.worldToScreen(ofPoint(0, 0, 0));
     EXPECT_NEAR(before.x, 512 + 10, 1e-2);
+
+    // However far the mouse zooms, the camera keeps a view: between 0.001 and 1e9 away.
+    drag(GLUT_RIGHT_BUTTON, 500, 0, 0, 100000, 1);
+    EXPECT_EQ(app->cam.getDistance(), 1e9f);
+    for (int i = 0; i < 400; i++) {
+        cb.mouse(3, GLUT_DOWN, 500, 400);
+        cb.mouse(3, GLUT_UP, 500, 400);
+    }
+    EXPECT_EQ(app->cam.getDistance(), 1e-3f);
+    const ofPoint p = app->cam.getPosition();
+    EXPECT_NEAR(p.z - app->cam.getTarget().z, 1e-3f, 1e-6);
 }
 
 TEST_F(OrbitCamera, ADoubleClickResetsItAndDisabledItIgnoresTheMouse) {
