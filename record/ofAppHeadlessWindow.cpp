@@ -18,6 +18,7 @@ namespace {
 struct HeadlessState {
     int nFrames = 1;
     int fps = 60;
+    int firstFrame = 0;        // frames before it are run but not read back
     ofFrameSink* sink = nullptr;
 
     ofOffscreenGL gl;
@@ -26,7 +27,7 @@ struct HeadlessState {
     int width = 0, height = 0;
 
     int clockFrame = 0;        // the frame the clock reads
-    int nFramesDone = 0;       // frames handed to the sink (or drawn, without one)
+    int nFramesDone = 0;       // frames handed to the sink or skipped (or drawn, without one)
     int nFramesDrawn = 0;      // display passes completed
     bool bStopped = false;
     volatile sig_atomic_t bStopRequested = 0;
@@ -50,8 +51,15 @@ void flushFrame() {
 const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
 
 // Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
+// A frame before the first one is only counted: reading it back would cost as much as
+// drawing it.
 bool deliverOldest() {
     int frame = headless.nFramesDone;
+    if (frame < headless.firstFrame) {
+        headless.sink->skipFrame(frame);
+        headless.nFramesDone++;
+        return true;
+    }
     unsigned char* target = headless.sink->acquireFrame();
     if (target == nullptr) return false;
     headless.gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
@@ -117,6 +125,10 @@ void ofAppHeadlessWindow::setFixedRate(int fps) {
 
 void ofAppHeadlessWindow::setFrameSink(ofFrameSink* sink) {
     headless.sink = sink;
+}
+
+void ofAppHeadlessWindow::setFirstFrame(int firstFrame) {
+    headless.firstFrame = firstFrame > 0 ? firstFrame : 0;
 }
 
 bool ofAppHeadlessWindow::isReady() const {
