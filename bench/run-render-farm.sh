@@ -63,8 +63,9 @@ for ((i = 1; i <= repeats; i++)); do
     t[join$n]+="$(seconds join $n) "
   done
   for a in "${starts[@]}"; do t[ahead$a]+="$(seconds ahead "$a") "; done
-  echo "run $i: $(for key in "${!t[@]}"; do printf '%s=%s ' "$key" "${t[$key]##* }"; done)" >>"$raw"
+  echo "run $i: $(for key in "${!t[@]}"; do last=${t[$key]% }; printf '%s=%s ' "$key" "${last##* }"; done)" >>"$raw"
 done
+# shellcheck disable=SC2086  # each entry is a list of times
 m() { printf '%s\n' ${t[$1]} | median; }
 
 whole_s=$(m whole)
@@ -81,7 +82,7 @@ echo "| range start A | --range A:A+60 takes, s | of which running A frames ahea
 echo "|---|---|---|---|"
 base=$(m ahead0)
 for a in "${starts[@]}"; do
-  awk -v a="$a" -v s="$(m ahead$a)" -v b="$base" 'BEGIN {
+  awk -v a="$a" -v s="$(m "ahead$a")" -v b="$base" 'BEGIN {
     per = a > 0 ? sprintf("%.2f", 1000 * (s - b) / a) : "-"
     printf "| %d | %.2f | %.2f | %s |\n", a, s, s - b, per }'
 done
