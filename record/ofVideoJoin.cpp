@@ -129,8 +129,11 @@ bool matches(const Part& p, const Part& reference, std::string& error) {
                        (a->extradata_size == 0 ||
                         memcmp(a->extradata, b->extradata, a->extradata_size) == 0);
     if (!bSameCoding) {
-        error = name + " is encoded differently from " + other + " (" +
-                avcodec_get_name(a->codec_id) + " against " + avcodec_get_name(b->codec_id) + ")";
+        std::string how = a->codec_id != b->codec_id
+                              ? std::string(avcodec_get_name(a->codec_id)) + " against " +
+                                    avcodec_get_name(b->codec_id)
+                              : std::string(avcodec_get_name(a->codec_id)) + " with other settings";
+        error = name + " is encoded differently from " + other + " (" + how + ")";
         return false;
     }
     return true;

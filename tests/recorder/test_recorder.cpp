@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -519,6 +520,19 @@ std::vector<std::string> withDifferent(const ScratchDir& dir, std::function<void
     return parts;
 }
 
+// Frames 10:20 of the same timeline, tagged as a part but encoded by the ffmpeg program
+// with encoder options given (a file this program would never write).
+std::vector<std::string> withForeignSecondPart(const ScratchDir& dir, const std::string& encoder) {
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 10}});
+    std::string second = dir / "foreign.mp4";
+    std::string command = "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 " +
+                          encoder + " -metadata comment='swaying-column frames 10:20 of 20 at 25 fps' '" +
+                          second + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    parts.push_back(second);
+    return parts;
+}
+
 class VideoJoinRefuses : public ::testing::TestWithParam<JoinRefusal> {};
 
 TEST_P(VideoJoinRefuses, WithOneLineNamingThePartAndWritesNothing) {
@@ -562,6 +576,12 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
     JoinRefusal{"different timeline", [](const ScratchDir& d) {
         return withDifferent(d, [](Recording& r) { r.nFrames = 30; });
     }, "'@/part-10.mp4' is from a timeline of 30 frames, not 20 as '@/part-0.mp4'"},
+    JoinRefusal{"different codec", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v mpeg4");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (mpeg4 against h264)"},
+    JoinRefusal{"different encoder settings", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v libx264 -pix_fmt yuv420p -profile:v high");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (h264 with other settings)"},
     JoinRefusal{"not an MP4", [](const ScratchDir& d) {
         std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
         FILE* f = fopen((d / "text.mp4").c_str(), "w");
