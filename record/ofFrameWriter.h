@@ -20,6 +20,7 @@ struct ofFrameFormat {
     int firstFrame = 0;
     int endFrame = 0;
     int nTimelineFrames = 0;
+    int nThreads = 0;   // threads of each pool a writer runs; 0: chosen from the cores
 };
 
 class ofFrameWriter {
@@ -55,6 +56,12 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
 // Whether path names a file with the extension (".mp4"), in any case, and something
 // before it: "frames/.png" names no file.
 bool ofHasExtension(const std::string& path, const char* extension);
+
+// The size of each thread pool a recording runs (the colour conversion's, the encoder's,
+// the renderer's): nRequested when above 0, else one thread for each core the process
+// may run on, up to kRecordPoolThreads, beyond which none of them gets faster.
+const int kRecordPoolThreads = 4;
+int ofRecordThreads(int nRequested);
 
 // The name things are written under until they are complete: path with ".part" added.
 extern const char* const kPartialSuffix;

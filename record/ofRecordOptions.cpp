@@ -1,5 +1,7 @@
 #include "ofRecordOptions.h"
 
+#include "ofFrameWriter.h"
+
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -139,6 +141,9 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
     } else if (name == "--fps") {
         if (!parseCount(name, value, kRecordMaxFps, n, error)) return false;
         o.fps = (int)n;
+    } else if (name == "--threads") {
+        if (!parseCount(name, value, kRecordMaxThreads, n, error)) return false;
+        o.nThreads = (int)n;
     } else if (name == "--size" || name == "--out-size") {
         int& w = name == "--size" ? o.width : o.outWidth;
         int& h = name == "--size" ? o.height : o.outHeight;
@@ -231,7 +236,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
-           "       [--out-size WxH] [--range A:B | --chunk K/N]\n"
+           "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -244,6 +249,11 @@ std::string ofRecordUsage(const std::string& program) {
            "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
            "  --size WxH       the window's size while rendering (default 1024x768)\n"
            "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
+           "  --threads N      threads in each of the recording's pools, 1 to " + std::to_string(kRecordMaxThreads) + ": the\n"
+           "                   renderer's (unless LP_NUM_THREADS is set), the colour\n"
+           "                   conversion's and the encoder's, or how many PNG files are\n"
+           "                   written at once (at most 8); default: one a core up to " + std::to_string(kRecordPoolThreads) + "\n"
+           "                   (PNG: one a core but one, up to 8)\n"
            "  --range A:B      only frames A to B-1 of the timeline; frames before A are run\n"
            "                   but not written, so the sketch reaches A as in a whole run.\n"
            "                   PNG frames keep their timeline numbers; an MP4 starts on a key\n"

@@ -25,6 +25,10 @@ void ofRecorder::setRange(int first, int end, int nTimeline) {
     nTimelineFrames = nTimeline;
 }
 
+void ofRecorder::setThreads(int n) {
+    nThreads = n;
+}
+
 bool ofRecorder::open(const std::string& path, int width, int height, int fps, int nFrames) {
     ofFrameFormat format;
     format.width = width;
@@ -38,6 +42,7 @@ bool ofRecorder::open(const std::string& path, int width, int height, int fps, i
         format.endFrame = endFrame;
         format.nTimelineFrames = nTimelineFrames;
     }
+    format.nThreads = nThreads;
     writer = ofMakeFrameWriter(path, format, error);
     if (writer == nullptr) return false;
     if (!writer->open(error)) {

@@ -27,6 +27,10 @@ public:
     // Written frames are outWidth x outHeight, scaled from the rendered size by averaging
     // areas; both 0 (the default) write them at the rendered size. Set before open.
     void setOutputSize(int outWidth, int outHeight);
+    // Threads in each of the writer's pools: PNG files written at once, or the colour
+    // conversion's and the encoder's threads; 0 (the default) chooses from the cores.
+    // Set before open.
+    void setThreads(int nThreads);
 
     // The output holds frames firstFrame to endFrame - 1 of a timeline of nTimelineFrames
     // (default: the whole of it). A PNG sequence keeps the frames' timeline numbers; an MP4
@@ -70,6 +74,7 @@ private:
     int firstFrame = 0;
     int endFrame = 0;
     int nTimelineFrames = 0;  // 0: no range
+    int nThreads = 0;
 
     // Everything below is guarded by lock.
     mutable std::mutex lock;
