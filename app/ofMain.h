@@ -1,6 +1,7 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// meshes, screenshots and the constants, and Poco::delegate for listening to the core events.
+// free-form shapes and curves, meshes, screenshots and the constants, and Poco::delegate
+// for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -23,3 +24,4 @@
 #include "ofImage.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"
+#include "ofShape.h"

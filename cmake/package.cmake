@@ -51,6 +51,7 @@ set(SC_PUBLIC_HEADERS
   graphics/ofImage.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
+  graphics/ofShape.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h
