@@ -52,6 +52,7 @@ set(SC_PUBLIC_HEADERS
   graphics/ofMesh.h
   graphics/ofVboMesh.h
   graphics/ofShape.h
+  graphics/ofPolyline.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofCurveRun.h"
 #include "ofGraphics.h"
 #include "ofUtils.h"
 
@@ -142,17 +143,7 @@ void ofVertex(float x, float y) {
 
 void ofCurveVertex(float x, float y) {
     if (!inShape("ofCurveVertex") || !finite2(x, y)) return;
-    if (nCurveRun >= 4)
-        for (int i = 0; i < 3; i++) curveRun[i] = curveRun[i + 1];
-    curveRun[nCurveRun < 4 ? nCurveRun : 3] = ofPoint(x, y);
-    nCurveRun++;
-    if (nCurveRun < 4) return;
-    // Each point from the fourth on adds the piece between the middle two of the latest
-    // four; the first piece brings its start too.
-    if (nCurveRun == 4) addShapeVertex(curveRun[1]);
-    for (int i = 1; i <= curveResolution; i++)
-        addShapeVertex(ofCurvePoint(curveRun[0], curveRun[1], curveRun[2], curveRun[3],
-                                    (float)i / (float)curveResolution));
+    nCurveRun = ofCurveRunAdd(curveRun, nCurveRun, ofPoint(x, y), addShapeVertex);
 }
 
 void ofBezierVertex(float cx1, float cy1, float cx2, float cy2, float x, float y) {
@@ -165,9 +156,8 @@ void ofBezierVertex(float cx1, float cy1, float cx2, float cy2, float x, float y
         return;
     }
     const float* last = &shapeXYZ[(c.first + c.count - 1) * 3];
-    const ofPoint a(last[0], last[1]), c1(cx1, cy1), c2(cx2, cy2), b(x, y);
-    for (int i = 1; i <= curveResolution; i++)
-        addShapeVertex(ofBezierPoint(a, c1, c2, b, (float)i / (float)curveResolution));
+    ofBezierRun(ofPoint(last[0], last[1]), ofPoint(cx1, cy1), ofPoint(cx2, cy2), ofPoint(x, y),
+                addShapeVertex);
 }
 
 void ofNextContour(bool bClose) {

@@ -2,6 +2,7 @@
 // shape and the one draw of what it hands back, each contour's line when outlined, the
 // points of curves, and bad input dropped with one line and no call into GL or GLU.
 #include "fixture.h"
+#include "log_capture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -26,18 +27,6 @@ protected:
         fake::makeContextCurrent(true);
         ofSetCurveResolution(20);
         fake::clearCalls();
-    }
-
-    static std::string logOf(const std::function<void()>& body) {
-        std::fflush(stdout);
-        ::testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
-    }
-
-    static int lines(const std::string& text) {
-        return (int)std::count(text.begin(), text.end(), '\n');
     }
 
     // The locations handed to gluTessVertex, x and y.
@@ -153,7 +142,7 @@ TEST_F(FreeShapes, BadInputIsDroppedWithAtMostOneLine) {
     for (const auto& c : cases) {
         fake::clearCalls();
         const std::string log = logOf(c.body);
-        EXPECT_EQ(lines(log), c.logLines) << c.what << ":\n" << log;
+        EXPECT_EQ(linesIn(log), c.logLines) << c.what << ":\n" << log;
         EXPECT_EQ(tessellated(), c.tessellated) << c.what;
         EXPECT_EQ(fake::drawCount(), c.draws) << c.what;
     }

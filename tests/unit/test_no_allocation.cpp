@@ -14,6 +14,7 @@
 #include "ofBitmapFont.h"
 #include "ofMath.h"
 #include "ofMesh.h"
+#include "ofPolyline.h"
 #include "ofShape.h"
 #include "ofTypes.h"
 #include "ofVboMesh.h"
@@ -247,12 +248,12 @@ TEST_F(NoAllocation, AThousandFramesOfMeshesBuiltAndDrawnAllocateNothingAfterThe
 }
 
 // A concave shape of a hundred vertices with a hole, of corners, curve and Bézier
-// vertices, filled and outlined, and single curves, every frame: the shape's buffers keep
-// their room, so only the first frame may allocate. (On the real stack GLU's tessellator
+// vertices, filled and outlined, single curves, and a polyline rebuilt and drawn, every
+// frame: the buffers keep their room, so only the first frame may allocate. (On the real stack GLU's tessellator
 // allocates inside itself; the fake's does not.)
 class shapeApp : public ofBaseApp {
 public:
-    static constexpr int kDrawsPerFrame = 1 + 2 + 2;
+    static constexpr int kDrawsPerFrame = 1 + 2 + 2 + 1;
 
     void draw() override {
         const float t = (float)ofGetFrameNum();
@@ -273,7 +274,18 @@ public:
         }
         ofBezier(0, 0, 10, 20, 30, 20, 40, t);
         ofCurve(-10, 0, 0, 0, 40, t, 50, 0);
+
+        outline.clear();
+        outline.addVertex(0, 0);
+        for (int i = 0; i < 5; i++) outline.curveTo(10.0f * i, t + (i % 2) * 10);
+        outline.bezierTo(50, 0, 60, 10, 70, t);
+        outline.arc(ofPoint(100, 100), 20, 10, t, t + 90);
+        outline.close();
+        outline.draw();
     }
+
+private:
+    ofPolyline outline;
 };
 
 TEST_F(NoAllocation, AThousandFramesOfFreeFormShapesAllocateNothingAfterTheFirst) {
