@@ -9,10 +9,12 @@
 
 #include "fake_gl.h"
 #include "ofAppGlutWindow.h"
+#include "ofAppGlutWindowCallbacks.h"
 #include "ofFrameLoop.h"
 #include "ofAppRunner.h"
 #include "ofAppRunnerState.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "of3dGraphics.h"
 #include "ofLight.h"
 #include "ofUtils.h"
@@ -20,6 +22,11 @@
 // The window's module state, shared by every window.
 inline ofWindowState& windowState() {
     return ofGetWindowState();
+}
+
+// The drawing state, for tests that set it up or look inside.
+inline ofGraphicsState& graphics() {
+    return ofGetGraphicsState();
 }
 
 // The runner's pointers to the application and the window.
@@ -62,10 +69,8 @@ protected:
         runnerWindow() = nullptr;
         windowState().ofAppPtr = nullptr;
         windowState().modes.windowW = windowState().modes.windowH = 0;
-        bgColor[0] = bgColor[1] = bgColor[2] = bgColor[3] = 0.0f;
-        bBakgroundAuto = true;
-        currentStyle = ofStyle();
-        currentLogLevel = OF_WARNING;
+        ofResetGraphicsState();
+        ofSetLogLevel(OF_WARNING);
         ofResetElapsedTimeCounter();
     }
 
