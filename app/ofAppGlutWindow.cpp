@@ -14,6 +14,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofPlatform.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // The window's module state lives with the shared frame loop.
@@ -123,6 +124,13 @@ static void queryDrawableLimit() {
     maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
 }
 
+// A replay that has run out of records ends the program as the session ended.
+static void endReplayedSession(ofCaptureEnd how) {
+    if (how == OF_CAPTURE_END_ESCAPE) ofAppGlutWindow::exitApp();
+    if (how == OF_CAPTURE_END_CLOSED) ofAppGlutWindow::exitForLostWindow();
+    exit(0);
+}
+
 void ofAppGlutWindow::initializeWindow() {
     glutMouseFunc(mouse_cb);
     glutMotionFunc(motion_cb);
@@ -135,10 +143,12 @@ void ofAppGlutWindow::initializeWindow() {
     glutSpecialUpFunc(special_key_up_cb);
     glutReshapeFunc(resize_cb);
     glutWindowStatusFunc(window_status_cb);
+    glutEntryFunc(entry_cb);
     // setupOpenGL has made the window's context current.
     queryDrawableLimit();
 
     frameClock().nFramesSinceWindowResized = 0;
+    ofSessionSetEndHandler(endReplayedSession);
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
@@ -357,12 +367,19 @@ void ofAppGlutWindow::passive_motion_cb(int x, int y) {
     ofNotifyMouseMoved(mouseEventArgs, x, y);
 }
 
+void ofAppGlutWindow::entry_cb(int entryState) {
+    static ofMouseEventArgs mouseEventArgs;
+    ofNotifyMouseEntry(mouseEventArgs, entryState == GLUT_ENTERED);
+}
+
 void ofAppGlutWindow::exitForLostWindow() {
+    ofSessionEnd(OF_CAPTURE_END_CLOSED);
     ofPlatformReportWindowLost();
     exit(1);
 }
 
 void ofAppGlutWindow::exitApp() {
+    ofSessionEnd(OF_CAPTURE_END_ESCAPE);
     ofLog(OF_VERBOSE, "GLUT app is being terminated!");
     exit(0);
 }

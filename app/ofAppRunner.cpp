@@ -6,6 +6,7 @@
 #include "ofFrameLoop.h"
 #include "ofMath.h"
 #include "ofPlatform.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // The runner's state. Internal linkage, so that a sketch may have globals of these names.
@@ -20,6 +21,8 @@ ofRunnerState ofGetRunnerState() {
 }
 
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
+    // A replay that cannot be read is refused before any window opens.
+    ofSessionReadEnvironment();
     window = windowPtr;
     window->setupOpenGL(w, h, screenMode);
 }
@@ -141,4 +144,16 @@ int ofGetMouseY() {
 
 bool ofIsInDisplayPass() {
     return window != nullptr && ofGetWindowState().clock.bInDisplayPass;
+}
+
+bool ofGetKeyPressed(int key) {
+    const ofWindowState::Input& input = ofGetWindowState().input;
+    if (key == -1) return input.nKeysDown > 0;
+    return key >= 0 && key < ofWindowState::Input::nKeys && input.bKeyDown[key];
+}
+
+bool ofGetMousePressed(int button) {
+    const ofWindowState::Input& input = ofGetWindowState().input;
+    if (button == -1) return input.nButtonsDown > 0;
+    return button >= 0 && button < ofWindowState::Input::nButtons && input.bButtonDown[button];
 }

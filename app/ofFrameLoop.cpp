@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <GL/gl.h>
@@ -11,6 +12,7 @@
 #include "ofBaseApp.h"
 #include "ofConstants.h"
 #include "ofGraphics.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
@@ -53,22 +55,50 @@ void ofResetWindowState() {
     modes.nonFullScreenX = -1;
     modes.nonFullScreenY = -1;
 
-    state.input.buttonInUse = 0;
+    ofWindowState::Input& input = state.input;
+    input.buttonInUse = 0;
+    memset(input.bKeyDown, 0, sizeof input.bKeyDown);
+    memset(input.bButtonDown, 0, sizeof input.bButtonDown);
+    input.nKeysDown = 0;
+    input.nButtonsDown = 0;
 }
+
+// Hands one piece of input to the session for the length of its routing; routes nothing
+// when the session drops it (real input during a replay).
+class SessionInput {
+public:
+    SessionInput(ofCaptureKind kind, int a, int b = 0, int c = 0)
+        : bRouted(ofSessionInput(kind, state.clock.nFrameCount, a, b, c)) {}
+    ~SessionInput() {
+        if (bRouted) ofSessionEndInput();
+    }
+    explicit operator bool() const { return bRouted; }
+
+private:
+    bool bRouted;
+};
 
 // ---------------------------------------------------------------------------------------
 // Frame loop
+
+static void runUpdateHooks();
+static void deliverReplayed(const ofCaptureRecord& record);
+static const ofSessionDriver replayDriver = {runUpdateHooks, deliverReplayed};
 
 void ofFrameLoopStart(ofBaseApp* appPtr) {
     static ofEventArgs voidEventArgs;
 
     state.ofAppPtr = appPtr;
+    ofSessionBegin(state.modes.windowW, state.modes.windowH, replayDriver);
+    // The start pass cannot be skipped: a replay delivers what came before it and runs it.
+    ofSessionBeginPass(OF_CAPTURE_START, state.clock.nFrameCount);
     if (appPtr != nullptr) {
         appPtr->setup();
         appPtr->update();
     }
     ofEvents.setup.notify(nullptr, voidEventArgs);
     ofEvents.update.notify(nullptr, voidEventArgs);
+    ofSessionEndPass();
 }
 
 // A pause that fills what is left of the frame period; computed in 64 bits because
@@ -87,11 +117,17 @@ void ofFrameLoopPace() {
     clock.prevMillis = ofGetElapsedTimeMillis();
 }
 
-void ofFrameLoopUpdate() {
+static void runUpdateHooks() {
     static ofEventArgs voidEventArgs;
 
     if (state.ofAppPtr != nullptr) state.ofAppPtr->update();
     ofEvents.update.notify(nullptr, voidEventArgs);
+}
+
+void ofFrameLoopUpdate() {
+    if (!ofSessionBeginPass(OF_CAPTURE_UPDATE, state.clock.nFrameCount)) return;
+    runUpdateHooks();
+    ofSessionEndPass();
 }
 
 static void clearToBackground(const float* color) {
@@ -117,9 +153,10 @@ static void countFrame(int& counter) {
     if (counter < INT_MAX) counter++;
 }
 
-void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
+bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     static ofEventArgs voidEventArgs;
     ofWindowState::FrameClock& clock = state.clock;
+    if (!ofSessionBeginPass(OF_CAPTURE_DRAW, clock.nFrameCount)) return false;
     clock.bInDisplayPass = true;
 
     if (state.modes.windowMode != OF_MODE_GAME && state.modes.bNewScreenMode) {
@@ -154,9 +191,13 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     countFrame(clock.nFramesSinceWindowResized);
     measureFrame();
     countFrame(clock.nFrameCount);
+    ofSessionEndPass();
+    return true;
 }
 
 void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h) {
+    SessionInput session(OF_CAPTURE_RESIZE, w, h);
+    if (!session) return;
     state.modes.windowW = w;
     state.modes.windowH = h;
     if (state.ofAppPtr != nullptr) state.ofAppPtr->windowResized(w, h);
@@ -217,13 +258,43 @@ void ofFrameLoopToggleFullscreen() {
 // ---------------------------------------------------------------------------------------
 // Input
 
+// Letters are released in the case they were typed in or the other: Shift may have
+// changed between the press and the release.
+static void noteKey(int key, bool bDown) {
+    ofWindowState::Input& input = state.input;
+    if (key < 0 || key >= ofWindowState::Input::nKeys) return;
+    int other = key >= 'a' && key <= 'z' ? key - 32 : key >= 'A' && key <= 'Z' ? key + 32 : key;
+    if (bDown) {
+        if (!input.bKeyDown[key]) input.nKeysDown++;
+        input.bKeyDown[key] = true;
+        return;
+    }
+    for (int k : {key, other}) {
+        if (input.bKeyDown[k]) input.nKeysDown--;
+        input.bKeyDown[k] = false;
+    }
+}
+
+static void noteButton(int button, bool bDown) {
+    ofWindowState::Input& input = state.input;
+    if (button < 0 || button >= ofWindowState::Input::nButtons) return;
+    if (bDown != input.bButtonDown[button]) input.nButtonsDown += bDown ? 1 : -1;
+    input.bButtonDown[button] = bDown;
+}
+
 void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
+    SessionInput session(OF_CAPTURE_KEY_PRESSED, key);
+    if (!session) return;
+    noteKey(key, true);
     if (state.ofAppPtr != nullptr) state.ofAppPtr->keyPressed(key);
     args.key = key;
     ofEvents.keyPressed.notify(nullptr, args);
 }
 
 void ofNotifyKeyReleased(ofKeyEventArgs& args, int key) {
+    SessionInput session(OF_CAPTURE_KEY_RELEASED, key);
+    if (!session) return;
+    noteKey(key, false);
     if (state.ofAppPtr != nullptr) state.ofAppPtr->keyReleased(key);
     args.key = key;
     ofEvents.keyReleased.notify(nullptr, args);
@@ -235,16 +306,38 @@ static void setMousePosition(int x, int y) {
     state.ofAppPtr->mouseY = y;
 }
 
+static ofCaptureKind captureKindOf(ofMouseButtonAction action) {
+    return action == OF_MOUSE_BUTTON_PRESSED    ? OF_CAPTURE_MOUSE_PRESSED
+           : action == OF_MOUSE_BUTTON_RELEASED ? OF_CAPTURE_MOUSE_RELEASED
+                                                : OF_CAPTURE_MOUSE_BUTTON;
+}
+
+// GLUT reports each step of the wheel as a press and a release of buttons 3 (away from
+// the user), 4 (towards), 5 (left) and 6 (right).
+static void notifyScroll(int x, int y, int button) {
+    static ofMouseEventArgs scrollEventArgs;
+    float scrollX = button == OF_MOUSE_WHEEL_LEFT ? -1.0f : button == OF_MOUSE_WHEEL_RIGHT ? 1.0f : 0.0f;
+    float scrollY = button == OF_MOUSE_WHEEL_UP ? 1.0f : button == OF_MOUSE_WHEEL_DOWN ? -1.0f : 0.0f;
+    if (state.ofAppPtr != nullptr) state.ofAppPtr->mouseScrolled(x, y, scrollX, scrollY);
+    scrollEventArgs = {x, y, button, scrollX, scrollY};
+    ofEvents.mouseScrolled.notify(nullptr, scrollEventArgs);
+}
+
 void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMouseButtonAction action) {
+    SessionInput session(captureKindOf(action), x, y, button);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
     ofBaseApp* app = state.ofAppPtr;
 
     setMousePosition(x, y);
     if (action == OF_MOUSE_BUTTON_PRESSED) {
+        noteButton(button, true);
         if (app != nullptr) app->mousePressed(x, y, button);
         args = {x, y, button};
         ofEvents.mousePressed.notify(nullptr, args);
+        if (button >= OF_MOUSE_WHEEL_UP && button <= OF_MOUSE_WHEEL_RIGHT) notifyScroll(x, y, button);
     } else if (action == OF_MOUSE_BUTTON_RELEASED) {
+        noteButton(button, false);
         if (app != nullptr) {
             app->mouseReleased(x, y, button);
             app->mouseReleased();
@@ -256,6 +349,8 @@ void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMou
 }
 
 void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
+    SessionInput session(OF_CAPTURE_MOUSE_DRAGGED, x, y);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
 
     if (state.ofAppPtr != nullptr) {
@@ -267,6 +362,8 @@ void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
 }
 
 void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
+    SessionInput session(OF_CAPTURE_MOUSE_MOVED, x, y);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
 
     if (state.ofAppPtr != nullptr) {
@@ -277,4 +374,50 @@ void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
     args.x = x;
     args.y = y;
     ofEvents.mouseMoved.notify(nullptr, args);
+}
+
+void ofNotifyMouseEntry(ofMouseEventArgs& args, bool bEntered) {
+    SessionInput session(bEntered ? OF_CAPTURE_MOUSE_ENTERED : OF_CAPTURE_MOUSE_EXITED, 0);
+    if (!session) return;
+    if (state.clock.nFrameCount <= 0) return;
+    ofBaseApp* app = state.ofAppPtr;
+    int x = app != nullptr ? app->mouseX : 0;
+    int y = app != nullptr ? app->mouseY : 0;
+    if (app != nullptr) {
+        if (bEntered) {
+            app->mouseEntered(x, y);
+        } else {
+            app->mouseExited(x, y);
+        }
+    }
+    args = {x, y, 0};
+    (bEntered ? ofEvents.mouseEntered : ofEvents.mouseExited).notify(nullptr, args);
+}
+
+// ---------------------------------------------------------------------------------------
+// Replay: each captured piece of input goes through the dispatch above, as it came.
+
+static void deliverReplayed(const ofCaptureRecord& r) {
+    static ofKeyEventArgs keyEventArgs;
+    static ofMouseEventArgs mouseEventArgs;
+    static ofResizeEventArgs resizeEventArgs;
+    switch (r.kind) {
+    case OF_CAPTURE_KEY_PRESSED: ofNotifyKeyPressed(keyEventArgs, r.a); break;
+    case OF_CAPTURE_KEY_RELEASED: ofNotifyKeyReleased(keyEventArgs, r.a); break;
+    case OF_CAPTURE_MOUSE_PRESSED:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_PRESSED);
+        break;
+    case OF_CAPTURE_MOUSE_RELEASED:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_RELEASED);
+        break;
+    case OF_CAPTURE_MOUSE_BUTTON:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_OTHER);
+        break;
+    case OF_CAPTURE_MOUSE_DRAGGED: ofNotifyMouseDragged(mouseEventArgs, r.a, r.b); break;
+    case OF_CAPTURE_MOUSE_MOVED: ofNotifyMouseMoved(mouseEventArgs, r.a, r.b); break;
+    case OF_CAPTURE_MOUSE_ENTERED: ofNotifyMouseEntry(mouseEventArgs, true); break;
+    case OF_CAPTURE_MOUSE_EXITED: ofNotifyMouseEntry(mouseEventArgs, false); break;
+    case OF_CAPTURE_RESIZE: ofFrameLoopResized(resizeEventArgs, r.a, r.b); break;
+    default: break;
+    }
 }

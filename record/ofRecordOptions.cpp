@@ -72,6 +72,9 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         if (*value == '\0') { error = "--out needs a file name"; return false; }
         o.outPath = value;
         seen.bOut = true;
+    } else if (name == "--replay") {
+        if (*value == '\0') { error = "--replay needs a capture file"; return false; }
+        o.replayPath = value;
     } else if (name == "--frames") {
         if (!parseCount(name, value, kRecordMaxFrames, n, error)) return false;
         o.nFrames = (int)n;
@@ -84,6 +87,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
     } else if (name == "--fps") {
         if (!parseCount(name, value, kRecordMaxFps, n, error)) return false;
         o.fps = (int)n;
+        o.bFpsGiven = true;
     } else if (name == "--size" || name == "--out-size") {
         int& w = name == "--size" ? o.width : o.outWidth;
         int& h = name == "--size" ? o.height : o.outHeight;
@@ -92,6 +96,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
                     " and at most " + std::to_string(kRecordMaxPixels) + " pixels, not " + quoted(value);
             return false;
         }
+        if (name == "--size") o.bSizeGiven = true;
     } else {
         error = "unknown option " + quoted(name.c_str()) + " (try --help)";
         return false;
@@ -106,7 +111,10 @@ static bool settle(ofRecordOptions& o, const Seen& seen, std::string& error) {
         error = "give --seconds or --frames, not both";
         return false;
     }
-    if (!seen.bFrames && seen.seconds <= 0) {
+    o.bFramesGiven = seen.bFrames;
+    o.seconds = seen.seconds;
+    // A replay lasts as long as its capture unless told otherwise.
+    if (!seen.bFrames && seen.seconds <= 0 && o.replayPath.empty()) {
         error = "--seconds or --frames is required (try --help)";
         return false;
     }
@@ -152,7 +160,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
-           "       [--out-size WxH]\n"
+           "       [--out-size WxH] [--replay FILE]\n"
            "Renders the sketch without a display on a fixed clock (frame k at k / F seconds)\n"
            "and records it.\n"
            "  --out PATH       frames/shot.png writes frames/shot-00000.png, shot-00001.png, ...;\n"
@@ -163,6 +171,10 @@ std::string ofRecordUsage(const std::string& program) {
            "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
            "  --size WxH       the window's size while rendering (default 1024x768)\n"
            "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
+           "  --replay FILE    a session captured with OF_CAPTURE=FILE: its input, clock and seed.\n"
+           "                   Frame k is what the window showed at its frame k; with --fps the\n"
+           "                   input is resampled onto frame k at k / F seconds instead. Lasts\n"
+           "                   as long as the capture; --size defaults to the captured size\n"
            "  --help           this text\n"
            "Nothing half-written appears under PATH (or a frame's name): each file is written\n"
            "beside it and renamed once complete; Ctrl-C removes the partial output.\n"

@@ -5,6 +5,7 @@
 //   --fps F               frames per second of the fixed clock (default 60)
 //   --size WxH            the window's size while rendering (default 1024x768)
 //   --out-size WxH        the written frames' size, scaled by area (default: --size)
+//   --replay FILE         the input, clock and seed of a captured session
 //   --help
 #pragma once
 
@@ -22,6 +23,14 @@ struct ofRecordOptions {
     int fps = 60;
     int nFrames = 0;
     bool bHelp = false;
+
+    // A replay: the capture to play, and which of the above were given (a replay takes
+    // the others from the capture).
+    std::string replayPath;
+    bool bFpsGiven = false;
+    bool bSizeGiven = false;
+    bool bFramesGiven = false;
+    double seconds = 0;  // --seconds as given; 0 without
 };
 
 // The bounds the command line accepts, so that a run is finite and its buffers fit in
