@@ -182,6 +182,12 @@ static void openCapture(const char* path) {
 
 void ofSessionReadEnvironment() {
     if (session.bIgnoreEnvironment) return;
+    // Each window set up starts a session of its own.
+    if (session.file != nullptr) fclose(session.file);
+    session.file = nullptr;
+    session.mode = OFF;
+    session.bEnded = false;
+    releaseClock();
     const char* replay = getenv("OF_REPLAY");
     const char* capture = getenv("OF_CAPTURE");
     if (replay != nullptr && replay[0] != '\0') {
