@@ -194,7 +194,7 @@ void ofSessionReadEnvironment() {
         ofCapture loaded;
         std::string error;
         if (!ofReadCapture(replay, loaded, error)) {
-            fprintf(stderr, "cannot replay %s\n", error.c_str());
+            fprintf(stderr, "%s: cannot replay %s\n", program_invocation_short_name, error.c_str());
             exit(1);
         }
         ofSessionReplay(loaded, 0);
