@@ -49,6 +49,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofGraphics.h
   graphics/ofBitmapFont.h
   graphics/ofImage.h
+  graphics/ofMesh.h
+  graphics/ofVboMesh.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h
