@@ -106,7 +106,7 @@ cat "$out/table-one-thread.md"
 
 echo
 echo "Capture: the program with OF_CAPTURE (A) against the program (B):"
-side_by_side capture env OF_CAPTURE="$out/capture.txt" "$program" -- "$program"
+side_by_side capture /usr/bin/env OF_CAPTURE="$out/capture.txt" "$program" -- "$program"
 cat "$out/table-capture.md"
 
 echo

@@ -76,7 +76,9 @@ static std::string programName(const char* argv0) {
 // Runs the frames into the recorder and settles what is left on disk.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
-    ofAppHeadlessWindow window;
+    // Static: the exit hook runs after this returns, at the process's exit, and may still
+    // ask the window (ofGetFrameNum, ofGetWidth); the window outlives the exit handler.
+    static ofAppHeadlessWindow window;
     ofProgressBar bar(options.nFrames);
     ofProgressSink sink(recorder, bar);
     window.setFrames(options.nFrames);
