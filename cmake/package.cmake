@@ -41,6 +41,7 @@ endfunction()
 set(SC_PUBLIC_HEADERS
   app/ofMain.h
   app/ofAppBaseWindow.h
+  app/ofAppFrameLoopWindow.h
   app/ofAppGlutWindow.h
   app/ofAppRunner.h
   app/ofBaseApp.h
