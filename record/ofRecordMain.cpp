@@ -17,6 +17,7 @@ extern "C" {
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
 #include "ofSession.h"
+#include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
 static ofAppHeadlessWindow* volatile signalledWindow = nullptr;
@@ -33,6 +34,7 @@ public:
         recorder.submitFrame(frameIndex);
         bar.update(frameIndex + 1);
     }
+    void skipFrame(int frameIndex) override { bar.update(frameIndex + 1); }
 
 private:
     ofRecorder& recorder;
@@ -89,9 +91,11 @@ static int record(const std::string& program, const ofRecordOptions& options,
     // Static: the exit hook runs after this returns, at the process's exit, and may still
     // ask the window (ofGetFrameNum, ofGetWidth); the window outlives the exit handler.
     static ofAppHeadlessWindow window;
-    ofProgressBar bar(options.nFrames);
+    // The bar counts the frames run before the range too: they take time as well.
+    ofProgressBar bar(options.endFrame);
     ofProgressSink sink(recorder, bar);
-    window.setFrames(options.nFrames);
+    window.setFrames(options.endFrame);
+    window.setFirstFrame(options.firstFrame);
     window.setFixedRate(options.fps);
     window.setFrameSink(&sink);
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
@@ -116,7 +120,8 @@ static int record(const std::string& program, const ofRecordOptions& options,
     return 0;
 }
 
-// What a replay takes from its capture: the size unless --size, and the length. On the
+// What a replay takes from its capture: the size unless --size, and the length, all of it
+// written (a replay takes no range). On the
 // captured clock the frames are the captured ones, the first N of them with --frames, or
 // those drawn before S seconds with --seconds; resampled with --fps, the frames span the
 // capture unless --frames or --seconds say otherwise.
@@ -138,6 +143,7 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
             long long frames = (long long)(lastMillis > 0 ? lastMillis : 0) * options.fps / 1000 + 1;
             options.nFrames = frames > kRecordMaxFrames ? kRecordMaxFrames : (int)frames;
         }
+        options.endFrame = options.nFrames;
         return true;
     }
     if (nDraws == 0) {
@@ -151,6 +157,7 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
     }
     if (options.seconds > 0) options.nFrames = nDrawsBefore > 0 ? nDrawsBefore : 1;
     if (!options.bFramesGiven && options.seconds <= 0) options.nFrames = nDraws;
+    options.endFrame = options.nFrames;
     return true;
 }
 
@@ -174,11 +181,18 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     }
     // The encoders' statistics and notes would bury the one line a failure prints.
     av_log_set_level(AV_LOG_ERROR);
+    if (!options.joinPath.empty()) {
+        // The join names the part at fault in its own line; the demuxer's would add nothing.
+        av_log_set_level(AV_LOG_QUIET);
+        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
+        return 0;
+    }
     sizeRenderer(options.nThreads);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
     recorder.setThreads(options.nThreads);
-    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
+    if (options.bRange) recorder.setRange(options.firstFrame, options.endFrame, options.nFrames);
+    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.endFrame))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);
 }
