@@ -1,6 +1,10 @@
 #include "ofFrameWriter.h"
 
+#include <sched.h>
 #include <string.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
@@ -9,6 +13,18 @@ const char* const kPartialSuffix = ".part";
 
 std::string ofPartialPath(const std::string& path) {
     return path + kPartialSuffix;
+}
+
+// The cores this process may run on, which under taskset are fewer than the machine's.
+static int usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+    return (int)std::thread::hardware_concurrency();
+}
+
+int ofRecordThreads(int nRequested) {
+    if (nRequested > 0) return nRequested;
+    return std::max(1, std::min(kRecordPoolThreads, usableCores()));
 }
 
 // A file name with something before the extension: "frames/.png" names no file.

@@ -15,6 +15,7 @@ struct ofFrameFormat {
     int outHeight = 0;
     int fps = 60;
     int nFrames = 0;    // how many frames at most will come
+    int nThreads = 0;   // threads of each pool a writer runs; 0: chosen from the cores
 };
 
 class ofFrameWriter {
@@ -46,6 +47,12 @@ public:
 std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  const ofFrameFormat& format,
                                                  std::string& error);
+
+// The size of each thread pool a recording runs (the colour conversion's, the encoder's,
+// the renderer's): nRequested when above 0, else one thread for each core the process
+// may run on, up to kRecordPoolThreads, beyond which none of them gets faster.
+const int kRecordPoolThreads = 4;
+int ofRecordThreads(int nRequested);
 
 // The name things are written under until they are complete: path with ".part" added.
 extern const char* const kPartialSuffix;

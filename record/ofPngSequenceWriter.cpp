@@ -18,6 +18,7 @@ static const int kMaxPngWorkers = 8;
 ofPngSequenceWriter::ofPngSequenceWriter(const std::string& path_, const ofFrameFormat& format_)
     : path(path_), stem(path_.substr(0, path_.size() - 4)), format(format_) {
     int n = (int)std::thread::hardware_concurrency() - 1;
+    if (format.nThreads > 0) n = format.nThreads;
     nWorkers = std::max(1, std::min(kMaxPngWorkers, n));
 }
 
@@ -54,7 +55,7 @@ bool ofPngSequenceWriter::open(std::string& error) {
     converters = std::vector<ofPixelConverter>(nWorkers);
     for (ofPixelConverter& c : converters) {
         if (!c.setup(format.width, format.height, format.outWidth, format.outHeight,
-                     AV_PIX_FMT_RGB24, error))
+                     AV_PIX_FMT_RGB24, AVCOL_SPC_RGB, 1, error))
             return false;
     }
     bWritten.assign(format.nFrames, 0);

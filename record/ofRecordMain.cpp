@@ -1,6 +1,7 @@
 #include "ofRecordMain.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +13,7 @@ extern "C" {
 
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
+#include "ofFrameWriter.h"
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
 
@@ -72,6 +74,14 @@ static std::string programName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// Mesa's software renderer starts a thread a core, which beside the conversion and the
+// encoder costs CPU time and gains no speed; it reads the count when the window's GL
+// starts. A count in the environment is the user's and stays.
+static void sizeRenderer(int nThreads) {
+    std::string n = std::to_string(ofRecordThreads(nThreads));
+    setenv("LP_NUM_THREADS", n.c_str(), 0);
+}
+
 // Runs the frames into the recorder and settles what is left on disk.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
@@ -114,8 +124,10 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     }
     // The encoders' statistics and notes would bury the one line a failure prints.
     av_log_set_level(AV_LOG_ERROR);
+    sizeRenderer(options.nThreads);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
+    recorder.setThreads(options.nThreads);
     if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);

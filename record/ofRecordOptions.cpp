@@ -1,5 +1,7 @@
 #include "ofRecordOptions.h"
 
+#include "ofFrameWriter.h"
+
 #include <errno.h>
 #include <math.h>
 #include <stdio.h>
@@ -84,6 +86,9 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
     } else if (name == "--fps") {
         if (!parseCount(name, value, kRecordMaxFps, n, error)) return false;
         o.fps = (int)n;
+    } else if (name == "--threads") {
+        if (!parseCount(name, value, kRecordMaxThreads, n, error)) return false;
+        o.nThreads = (int)n;
     } else if (name == "--size" || name == "--out-size") {
         int& w = name == "--size" ? o.width : o.outWidth;
         int& h = name == "--size" ? o.height : o.outHeight;
@@ -152,7 +157,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
-           "       [--out-size WxH]\n"
+           "       [--out-size WxH] [--threads N]\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
            "as those milliseconds / 1000 (at 30 fps frame 1 reads 33 and 0.033).\n"
@@ -164,6 +169,11 @@ std::string ofRecordUsage(const std::string& program) {
            "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
            "  --size WxH       the window's size while rendering (default 1024x768)\n"
            "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
+           "  --threads N      threads in each of the recording's pools, 1 to " + std::to_string(kRecordMaxThreads) + ": the\n"
+           "                   renderer's (unless LP_NUM_THREADS is set), the colour\n"
+           "                   conversion's and the encoder's, or how many PNG files are\n"
+           "                   written at once (at most 8); default: one a core up to " + std::to_string(kRecordPoolThreads) + "\n"
+           "                   (PNG: one a core but one, up to 8)\n"
            "  --help           this text\n"
            "Nothing half-written appears under PATH (or a frame's name): each file is written\n"
            "beside it and renamed once complete; Ctrl-C removes the partial output.\n"

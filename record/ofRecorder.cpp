@@ -19,6 +19,10 @@ void ofRecorder::setOutputSize(int w, int h) {
     outHeight = h;
 }
 
+void ofRecorder::setThreads(int n) {
+    nThreads = n;
+}
+
 bool ofRecorder::open(const std::string& path, int width, int height, int fps, int nFrames) {
     ofFrameFormat format;
     format.width = width;
@@ -27,6 +31,7 @@ bool ofRecorder::open(const std::string& path, int width, int height, int fps, i
     format.outHeight = outHeight > 0 ? outHeight : height;
     format.fps = fps;
     format.nFrames = nFrames;
+    format.nThreads = nThreads;
     writer = ofMakeFrameWriter(path, format, error);
     if (writer == nullptr) return false;
     if (!writer->open(error)) {

@@ -18,8 +18,24 @@ extern "C" {
 // sharp. libx264 is deterministic at a given thread count.
 static const char* const kX264Preset = "ultrafast";
 static const char* const kX264Quality = "18";  // constant rate factor
+// GIF delays are counted in hundredths of a second.
+static const AVRational kGifTick = {1, 100};
 static const int kBins = 1 << 15;
 static const int kPaletteSize = 256;
+
+// Players that find no colour description guess it from the size: BT.709 from HD up,
+// BT.601 below. The frames are converted in the matrix they would guess, and say so.
+AVColorSpace ofVideoColorSpace(int width, int height) {
+    return width >= 1280 || height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+}
+
+// The colours come from sRGB, whose primaries are BT.709's, in the limited range of video.
+static void describeColors(AVCodecContext* encoder) {
+    encoder->colorspace = ofVideoColorSpace(encoder->width, encoder->height);
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+}
 
 static std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE];
@@ -50,7 +66,8 @@ bool ofVideoWriter::open(std::string& error) {
     packet = av_packet_alloc();
     bool bOk = packet != nullptr &&
                converter.setup(format.width, format.height, format.outWidth, format.outHeight,
-                               pixels, error) &&
+                               pixels, ofVideoColorSpace(format.outWidth, format.outHeight),
+                               ofRecordThreads(format.nThreads), error) &&
                openEncoder(error) && openMuxer(error);
     if (!bOk) discard();
     return bOk;
@@ -73,6 +90,10 @@ bool ofVideoWriter::openEncoder(std::string& error) {
     encoder->pix_fmt = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_PAL8;
     AVDictionary* options = nullptr;
     if (kind == MP4) {
+        describeColors(encoder);
+        // libx264 would run one and a half frame threads a core, each holding frames of
+        // its own, for no gain in speed over a few.
+        encoder->thread_count = ofRecordThreads(format.nThreads);
         av_dict_set(&options, "preset", kX264Preset, 0);
         av_dict_set(&options, "crf", kX264Quality, 0);
         // Browsers want the parameter sets in the file's header.
@@ -138,6 +159,7 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
         frame = paletted;
     }
     frame->pts = frameIndex;
+    nFramesEncoded = std::max(nFramesEncoded, frameIndex + 1);
     return encode(frame, error);
 }
 
@@ -170,6 +192,7 @@ bool ofVideoWriter::finish(std::string& error) {
         discard();
         return false;
     }
+    if (kind == GIF) endGifOnTime();
     int status = av_write_trailer(muxer);
     bHeaderWritten = false;
     avio_flush(muxer->pb);
@@ -190,6 +213,17 @@ bool ofVideoWriter::finish(std::string& error) {
     if (!bOk) unlink(partial.c_str());
     close();
     return bOk;
+}
+
+// Each frame's delay is its start's distance from the next one's, both rounded to a tick,
+// so the delays add up to the start of the last frame; the last one's delay makes the
+// whole last the video's length rounded to a tick, where the muxer would repeat the one
+// before it.
+void ofVideoWriter::endGifOnTime() {
+    const AVRational frameTime = {1, format.fps};
+    int64_t end = av_rescale_q(nFramesEncoded, frameTime, kGifTick);
+    int64_t lastStart = av_rescale_q(nFramesEncoded - 1, frameTime, kGifTick);
+    av_opt_set_int(muxer->priv_data, "final_delay", end - lastStart, 0);
 }
 
 void ofVideoWriter::discard() {

@@ -163,6 +163,29 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
     }
 }
 
+TEST(RecordOptions, ThreadsFromOneToSixtyFourOrChosenFromTheCores) {
+    struct Accepted {
+        std::vector<std::string> args;
+        int nThreads;
+    };
+    for (const Accepted& c : {Accepted{{}, 0}, Accepted{{"--threads", "1"}, 1},
+                              Accepted{{"--threads=4"}, 4}, Accepted{{"--threads", "64"}, 64}}) {
+        std::vector<std::string> args = {"--out", "a.mp4", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ofRecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        EXPECT_EQ(o.nThreads, c.nThreads);
+    }
+    for (const char* bad : {"0", "65", "-2", "two", "2.5", "", " 3"}) {
+        ofRecordOptions o;
+        std::string error;
+        EXPECT_FALSE(parse({"--out", "a.mp4", "--frames", "5", "--threads", bad}, o, error)) << bad;
+        EXPECT_EQ(error, std::string("--threads must be a whole number from 1 to 64, not '") + bad + "'");
+    }
+    EXPECT_NE(ofRecordUsage("prog").find("--threads N"), std::string::npos);
+}
+
 struct ProgressCase {
     int nDone;
     int nTotal;

@@ -79,8 +79,7 @@ struct Recording {
 };
 
 // Runs the recorder the way the headless window drives it; the recorder's error, or "".
-std::string record(const std::string& path, const Recording& r) {
-    ofRecorder recorder;
+std::string recordWith(ofRecorder& recorder, const std::string& path, const Recording& r) {
     recorder.setOutputSize(r.outWidth, r.outHeight);
     if (!recorder.open(path, r.width, r.height, r.fps, r.nFrames)) return recorder.getError();
     for (int k = 0; k < r.nFrames; k++) {
@@ -91,6 +90,11 @@ std::string record(const std::string& path, const Recording& r) {
     }
     if (!recorder.finish()) return recorder.getError();
     return "";
+}
+
+std::string record(const std::string& path, const Recording& r) {
+    ofRecorder recorder;
+    return recordWith(recorder, path, r);
 }
 
 int maxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -234,6 +238,160 @@ TEST(Recorder, SameFramesGiveTheSameFiles) {
     }
     EXPECT_EQ(readFile(dir / "a.mp4"), readFile(dir / "b.mp4"));
     EXPECT_EQ(readFile(dir / "a.gif"), readFile(dir / "b.gif"));
+}
+
+// Flat teal, the column's colour.
+void paintTeal(unsigned char* rgba, int w, int h, int) {
+    for (size_t i = 0; i < (size_t)w * h; i++) {
+        unsigned char* p = rgba + i * 4;
+        p[0] = 0; p[1] = 200; p[2] = 150; p[3] = 255;
+    }
+}
+
+struct ColorCase {
+    int width;
+    int height;
+    const char* matrix;  // as libavutil names it
+    int nclxMatrix;      // its number in the container's colour box
+};
+
+void PrintTo(const ColorCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height;
+}
+
+// The MP4 container's own colour description ("colr" box of type "nclx"): primaries,
+// transfer and matrix in 16 bits each, then the full-range flag in the top bit.
+struct Nclx {
+    int primaries = -1, transfer = -1, matrix = -1;
+    bool bFullRange = true;
+};
+
+Nclx readNclx(const std::vector<uint8_t>& bytes) {
+    Nclx n;
+    size_t at = find(bytes, "colrnclx");
+    if (at == std::string::npos || at + 15 > bytes.size()) return n;
+    const uint8_t* p = &bytes[at + 8];
+    n.primaries = p[0] << 8 | p[1];
+    n.transfer = p[2] << 8 | p[3];
+    n.matrix = p[4] << 8 | p[5];
+    n.bFullRange = (p[6] & 0x80) != 0;
+    return n;
+}
+
+class RecorderColors : public ::testing::TestWithParam<ColorCase> {};
+
+// Players that honour the description show the colours drawn; those that guess by the
+// size guess what the frames hold.
+TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
+    const ColorCase& c = GetParam();
+    ScratchDir dir;
+    Recording r;
+    r.width = c.width;
+    r.height = c.height;
+    r.nFrames = 2;
+    r.paint = paintTeal;
+    ASSERT_EQ(record(dir / "teal.mp4", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "teal.mp4", video, error)) << error;
+    EXPECT_EQ(video.colorSpace, c.matrix);
+    EXPECT_EQ(video.colorRange, "tv");
+    EXPECT_EQ(video.colorPrimaries, "bt709");
+    EXPECT_EQ(video.colorTransfer, "bt709");
+    Nclx box = readNclx(readFile(dir / "teal.mp4"));
+    EXPECT_EQ(box.primaries, 1);
+    EXPECT_EQ(box.transfer, 1);
+    EXPECT_EQ(box.matrix, c.nclxMatrix);
+    EXPECT_FALSE(box.bFullRange);
+    ASSERT_EQ((int)video.frames.size(), r.nFrames);
+    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, r.width, r.height, 1)), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderColors, ::testing::Values(
+    ColorCase{640, 480, "smpte170m", 6},
+    ColorCase{720, 576, "smpte170m", 6},
+    ColorCase{1024, 768, "bt709", 1},
+    ColorCase{1280, 720, "bt709", 1}));
+
+struct GifTiming {
+    int nFrames;
+    int fps;
+    int centiseconds;  // the nominal length, rounded
+};
+
+void PrintTo(const GifTiming& t, std::ostream* out) {
+    *out << t.nFrames << " frames at " << t.fps << " fps";
+}
+
+class RecorderGifTiming : public ::testing::TestWithParam<GifTiming> {};
+
+// Delays are whole centiseconds: each frame starts at its own time rounded, and the last
+// one ends on the nominal length rounded.
+TEST_P(RecorderGifTiming, DelaysAddUpToTheNominalLength) {
+    const GifTiming& t = GetParam();
+    ScratchDir dir;
+    Recording r;
+    r.width = 16;
+    r.height = 16;
+    r.nFrames = t.nFrames;
+    r.fps = t.fps;
+    ASSERT_EQ(record(dir / "timed.gif", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "timed.gif", video, error)) << error;
+    ASSERT_EQ((int)video.durations.size(), t.nFrames);
+    int total = 0;
+    for (int k = 0; k < t.nFrames; k++) {
+        int delay = (int)std::lround(video.durations[k] * 100);
+        int start = (int)std::lround(video.seconds[k] * 100);
+        EXPECT_EQ(start, (int)std::lround(100.0 * k / t.fps)) << "frame " << k;
+        EXPECT_EQ(start, total) << "frame " << k;
+        total += delay;
+    }
+    EXPECT_EQ(total, t.centiseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderGifTiming, ::testing::Values(
+    GifTiming{60, 30, 200},
+    GifTiming{10, 24, 42},
+    GifTiming{1, 24, 4},
+    GifTiming{3, 50, 6},
+    GifTiming{7, 7, 100},
+    GifTiming{13, 30, 43}));
+
+// The threads share each frame's conversion out in bands: what is written is the same
+// whatever their number.
+TEST(Recorder, ThreadCountChangesNoPngOrGifByte) {
+    ScratchDir dir;
+    Recording r;
+    r.width = 96;
+    r.height = 64;
+    r.nFrames = 3;
+    r.paint = paintGradient;
+    for (int nThreads : {1, 3}) {
+        for (const char* kind : {"png", "gif"}) {
+            for (bool bScaled : {false, true}) {
+                Recording s = r;
+                s.outWidth = bScaled ? 40 : 0;
+                s.outHeight = bScaled ? 30 : 0;
+                std::string name = std::string(bScaled ? "scaled" : "full") + "-" +
+                                   std::to_string(nThreads) + "." + kind;
+                ofRecorder recorder;
+                recorder.setThreads(nThreads);
+                ASSERT_EQ(recordWith(recorder, dir / name, s), "") << name;
+            }
+        }
+    }
+    for (const char* stem : {"full", "scaled"}) {
+        std::string one = std::string(stem) + "-1", three = std::string(stem) + "-3";
+        EXPECT_EQ(readFile(dir / (one + ".gif")), readFile(dir / (three + ".gif"))) << stem;
+        for (int k = 0; k < r.nFrames; k++) {
+            char a[40], b[40];
+            snprintf(a, sizeof a, "%s-%05d.png", one.c_str(), k);
+            snprintf(b, sizeof b, "%s-%05d.png", three.c_str(), k);
+            EXPECT_EQ(readFile(dir / a), readFile(dir / b)) << a;
+        }
+    }
 }
 
 struct BadPath {
