@@ -273,6 +273,7 @@ class FullScreenPlacement : public ScreenModeTest, public ::testing::WithParamIn
 TEST_P(FullScreenPlacement, WithoutAWindowManagerItStartsAtTheCorner) {
     const bool bWindowManager = GetParam();
     fake::setWindowManagerRuns(bWindowManager);
+    fake::setContextOnCreateWindow(true);  // the window is adopted, its display known
     start(OF_MODE_WINDOW);
     displayPass();
 
