@@ -70,6 +70,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
     EXPECT_EQ(cb.special, &ofAppGlutWindow::Callbacks::special_key_cb);
     EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::Callbacks::special_key_up_cb);
     EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::Callbacks::window_status_cb);
+    EXPECT_EQ(cb.entry, &ofAppGlutWindow::Callbacks::entry_cb);
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {
