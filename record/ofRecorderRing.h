@@ -1,0 +1,89 @@
+// The recorder's inside: the ring of frame buffers, the worker threads that encode them and
+// the lock they share. The window fills one buffer while the workers encode the others, so
+// rendering and encoding overlap and a recording runs at the pace of the slower of the
+// two. Internal to the record library: ofRecorder (ofRecorder.h) is what a record program
+// sees, and each of its operations is the one of the same name here.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ofFrameWriter;
+
+class ofRecorderRing {
+public:
+    ofRecorderRing();
+    // Discards an output that was opened and not finished.
+    ~ofRecorderRing();
+    ofRecorderRing(const ofRecorderRing&) = delete;
+    ofRecorderRing& operator=(const ofRecorderRing&) = delete;
+
+    // Written frames are outWidth x outHeight, scaled from the rendered size by averaging
+    // areas; both 0 (the default) write them at the rendered size. Set before open.
+    void setOutputSize(int outWidth, int outHeight);
+    // Threads in each of the writer's pools: PNG files written at once, or the colour
+    // conversion's and the encoder's threads; 0 (the default) chooses from the cores.
+    // Set before open.
+    void setThreads(int nThreads);
+
+    // The output holds frames firstFrame to endFrame - 1 of a timeline of nTimelineFrames
+    // (default: the whole of it). A PNG sequence keeps the frames' timeline numbers; an MP4
+    // starts at 0 on a key frame and notes the range in its metadata. Set before open,
+    // whose nFrames is then endFrame.
+    void setRange(int firstFrame, int endFrame, int nTimelineFrames);
+
+    // Checks the extension and the folder, creates the output beside its name and starts
+    // the workers, for at most nFrames frames of width x height at fps. False with a
+    // one-line getError(), and nothing left behind.
+    bool open(const std::string& path, int width, int height, int fps, int nFrames);
+
+    // The frame sink: a free buffer of the ring (waiting for one while all are being
+    // encoded), or nullptr once writing has failed.
+    unsigned char* acquireFrame();
+    void submitFrame(int frameIndex);
+
+    // Waits for every submitted frame to be written, completes the output and gives it
+    // its name. False with getError() if any write failed; nothing is left behind then.
+    bool finish();
+    // Waits for the workers and removes everything written.
+    void discard();
+
+    // Whether a write has failed; acquireFrame then answers nullptr.
+    bool hasFailed() const;
+    const std::string& getError() const;
+
+private:
+    void work(int worker);
+    void stopWorkers();
+
+    static const int kMaxSlots = 16;
+
+    std::unique_ptr<ofFrameWriter> writer;
+    std::vector<std::thread> workers;
+    std::vector<std::vector<unsigned char>> slots;  // the ring's pixel buffers
+    int outWidth = 0;
+    int outHeight = 0;
+    int firstFrame = 0;
+    int endFrame = 0;
+    int nTimelineFrames = 0;  // 0: no range
+    int nThreads = 0;
+
+    // Everything below is guarded by lock.
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    int freeSlots[kMaxSlots] = {};     // a stack of slots nobody uses
+    int nFree = 0;
+    int queue[kMaxSlots] = {};         // filled slots in submission order
+    int queueFrame[kMaxSlots] = {};    // their frame numbers
+    int queueHead = 0;
+    int nQueued = 0;
+    int acquired = -1;                 // the slot the window is filling
+    bool bClosing = false;
+    bool bFailed = false;
+    bool bOpen = false;
+    std::string error;
+};
