@@ -16,43 +16,20 @@ class ofFrameWriter;
 
 class ofRecorderRing {
 public:
+    // ofRecorder's operations, as ofRecorder.h describes them.
     ofRecorderRing();
-    // Discards an output that was opened and not finished.
     ~ofRecorderRing();
     ofRecorderRing(const ofRecorderRing&) = delete;
     ofRecorderRing& operator=(const ofRecorderRing&) = delete;
 
-    // Written frames are outWidth x outHeight, scaled from the rendered size by averaging
-    // areas; both 0 (the default) write them at the rendered size. Set before open.
     void setOutputSize(int outWidth, int outHeight);
-    // Threads in each of the writer's pools: PNG files written at once, or the colour
-    // conversion's and the encoder's threads; 0 (the default) chooses from the cores.
-    // Set before open.
     void setThreads(int nThreads);
-
-    // The output holds frames firstFrame to endFrame - 1 of a timeline of nTimelineFrames
-    // (default: the whole of it). A PNG sequence keeps the frames' timeline numbers; an MP4
-    // starts at 0 on a key frame and notes the range in its metadata. Set before open,
-    // whose nFrames is then endFrame.
     void setRange(int firstFrame, int endFrame, int nTimelineFrames);
-
-    // Checks the extension and the folder, creates the output beside its name and starts
-    // the workers, for at most nFrames frames of width x height at fps. False with a
-    // one-line getError(), and nothing left behind.
     bool open(const std::string& path, int width, int height, int fps, int nFrames);
-
-    // The frame sink: a free buffer of the ring (waiting for one while all are being
-    // encoded), or nullptr once writing has failed.
     unsigned char* acquireFrame();
     void submitFrame(int frameIndex);
-
-    // Waits for every submitted frame to be written, completes the output and gives it
-    // its name. False with getError() if any write failed; nothing is left behind then.
     bool finish();
-    // Waits for the workers and removes everything written.
     void discard();
-
-    // Whether a write has failed; acquireFrame then answers nullptr.
     bool hasFailed() const;
     const std::string& getError() const;
 
