@@ -80,10 +80,8 @@ bool ofSaveScreen(const std::string& path) {
         return false;
     }
     readWindowPixels(w, h, rgb);
-    // Beside the target, so that the rename stays on one file system.
-    std::string temporary = target + "." + std::to_string((long)getpid()) + ".tmp";
     // GL gives the bottom row first.
-    int err = ofWritePngFile(target.c_str(), temporary.c_str(), w, h, rgb, -w * bytesPerPixel);
+    int err = ofWritePngFile(target.c_str(), w, h, rgb, -w * bytesPerPixel);
     free(rgb);
 
     if (err != 0) {

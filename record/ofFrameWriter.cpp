@@ -5,12 +5,6 @@
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
 
-const char* const kPartialSuffix = ".part";
-
-std::string ofPartialPath(const std::string& path) {
-    return path + kPartialSuffix;
-}
-
 // A file name with something before the extension: "frames/.png" names no file.
 static const int kGifMaxFps = 50;
 

@@ -2,7 +2,8 @@
 // the recorder's worker threads then hand it each frame's pixels (RGBA, bottom row
 // first, as the frame sink receives them); at the end it is either finished, and the
 // output takes the name that was asked for, or discarded, and nothing of it stays.
-// Until finished, everything is written beside the requested name.
+// Until finished, everything is written beside the requested name, under names of its
+// own (see ofOutputFile).
 #pragma once
 
 #include <memory>
@@ -46,7 +47,3 @@ public:
 std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  const ofFrameFormat& format,
                                                  std::string& error);
-
-// The name things are written under until they are complete: path with ".part" added.
-extern const char* const kPartialSuffix;
-std::string ofPartialPath(const std::string& path);

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,14 +22,47 @@ static const char* const kX264Quality = "18";  // constant rate factor
 static const int kBins = 1 << 15;
 static const int kPaletteSize = 256;
 
+static const int kIoBufferSize = 1 << 16;
+
 static std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE];
     av_strerror(code, text, sizeof text);
     return text;
 }
 
+// The muxer writes through the temporary file's own descriptor, never by its name, so
+// nothing can be put between the exclusive creation and the writes.
+static int writeToFile(void* opaque, uint8_t* data, int size) {
+    int fd = *(const int*)opaque;
+    for (int done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, (size_t)(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return AVERROR(errno);
+        done += (int)n;
+    }
+    return size;
+}
+
+static int readFromFile(void* opaque, uint8_t* data, int size) {
+    ssize_t n;
+    do n = ::read(*(const int*)opaque, data, (size_t)size);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return AVERROR(errno);
+    return n == 0 ? AVERROR_EOF : (int)n;
+}
+
+static int64_t seekInFile(void* opaque, int64_t offset, int whence) {
+    int fd = *(const int*)opaque;
+    if (whence == AVSEEK_SIZE) {
+        struct stat about;
+        return fstat(fd, &about) == 0 ? (int64_t)about.st_size : AVERROR(errno);
+    }
+    off_t at = lseek(fd, (off_t)offset, whence & ~AVSEEK_FORCE);
+    return at >= 0 ? (int64_t)at : AVERROR(errno);
+}
+
 ofVideoWriter::ofVideoWriter(const std::string& path_, const ofFrameFormat& format_, Kind kind_)
-    : path(path_), partial(ofPartialPath(path_)), format(format_), kind(kind_) {}
+    : path(path_), format(format_), kind(kind_) {}
 
 ofVideoWriter::~ofVideoWriter() {
     close();
@@ -40,12 +74,12 @@ int ofVideoWriter::getMaxWorkers() const {
 
 bool ofVideoWriter::open(std::string& error) {
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
-    FILE* probe = fopen(partial.c_str(), "wb");
-    if (probe == nullptr) {
-        error = "cannot write '" + path + "': " + strerror(errno);
+    int err = output.create(path.c_str());
+    if (err != 0) {
+        error = "cannot write '" + path + "': " + strerror(err);
         return false;
     }
-    fclose(probe);
+    fd = output.descriptor();
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
     packet = av_packet_alloc();
     bool bOk = packet != nullptr &&
@@ -100,17 +134,24 @@ bool ofVideoWriter::openEncoder(std::string& error) {
 
 bool ofVideoWriter::openMuxer(std::string& error) {
     const char* name = kind == MP4 ? "mp4" : "gif";
-    if (avformat_alloc_output_context2(&muxer, nullptr, name, partial.c_str()) < 0) return false;
+    // The name is only read back, by the MP4 muxer moving its index to the front.
+    if (avformat_alloc_output_context2(&muxer, nullptr, name, output.temporaryPath()) < 0)
+        return false;
     stream = avformat_new_stream(muxer, nullptr);
     if (stream == nullptr) return false;
     avcodec_parameters_from_context(stream->codecpar, encoder);
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
-    int status = avio_open(&muxer->pb, partial.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+    unsigned char* buffer = (unsigned char*)av_malloc(kIoBufferSize);
+    if (buffer == nullptr) return false;
+    muxer->pb = avio_alloc_context(buffer, kIoBufferSize, 1, &fd, readFromFile, writeToFile,
+                                   seekInFile);
+    if (muxer->pb == nullptr) {
+        av_free(buffer);
         return false;
     }
+    muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+    int status;
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
@@ -178,16 +219,12 @@ bool ofVideoWriter::finish(std::string& error) {
         error = "cannot write '" + path + "': " + avError(status);
         bOk = false;
     }
-    status = avio_closep(&muxer->pb);
-    if (bOk && status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+    closeOutput();
+    int err = bOk ? output.commit() : 0;
+    if (err != 0) {
+        error = "cannot write '" + path + "': " + strerror(err);
         bOk = false;
     }
-    if (bOk && rename(partial.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + strerror(errno);
-        bOk = false;
-    }
-    if (!bOk) unlink(partial.c_str());
     close();
     return bOk;
 }
@@ -197,13 +234,20 @@ void ofVideoWriter::discard() {
     // the partial file, which goes anyway.
     if (bHeaderWritten) av_write_trailer(muxer);
     bHeaderWritten = false;
-    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
-    unlink(partial.c_str());
     close();
 }
 
+void ofVideoWriter::closeOutput() {
+    if (muxer == nullptr || muxer->pb == nullptr) return;
+    av_freep(&muxer->pb->buffer);
+    avio_context_free(&muxer->pb);
+}
+
+// Frees everything; a file not committed by now goes.
 void ofVideoWriter::close() {
-    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
+    closeOutput();
+    output.discard();
+    fd = -1;
     avformat_free_context(muxer);
     muxer = nullptr;
     avcodec_free_context(&encoder);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ofFrameWriter.h"
+#include "ofOutputFile.h"
 #include "ofPixelConverter.h"
 
 struct AVFormatContext;
@@ -41,10 +42,12 @@ private:
     void countBins(const AVFrame* rgb);
     int splitBoxes(int nUsed);
     void splitBox(int box, int newBox);
+    void closeOutput();
     void close();
 
     std::string path;
-    std::string partial;
+    ofOutputFile output;
+    int fd = -1;  // the output's, for the muxer's reads and writes
     ofFrameFormat format;
     Kind kind;
     AVFormatContext* muxer = nullptr;
