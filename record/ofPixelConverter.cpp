@@ -9,6 +9,15 @@ ofPixelConverter::~ofPixelConverter() {
     av_frame_free(&dst);
 }
 
+// Whether the scaler takes the pixel format at the source's size: when it does, and
+// refuses the scaled conversion, the sizes are too far apart for it.
+static bool canConvertUnscaled(int width, int height, AVPixelFormat format) {
+    SwsContext* plain = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format,
+                                       SWS_POINT, nullptr, nullptr, nullptr);
+    sws_freeContext(plain);
+    return plain != nullptr;
+}
+
 bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
                              AVPixelFormat format, std::string& error) {
     srcWidth = width;
@@ -19,6 +28,13 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
     sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, outWidth, outHeight, format, flags,
                          nullptr, nullptr, nullptr);
     dst = av_frame_alloc();
+    if (sws == nullptr && (width != outWidth || height != outHeight) &&
+        canConvertUnscaled(width, height, format)) {
+        error = "cannot scale the frames from " + std::to_string(width) + "x" +
+                std::to_string(height) + " to " + std::to_string(outWidth) + "x" +
+                std::to_string(outHeight) + " (try an --out-size nearer --size)";
+        return false;
+    }
     if (sws == nullptr || dst == nullptr) {
         error = "cannot convert the frames to the output's pixel format";
         return false;

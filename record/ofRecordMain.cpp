@@ -1,9 +1,11 @@
 #include "ofRecordMain.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <string>
 
 extern "C" {
@@ -43,22 +45,22 @@ static void onSignal(int signo) {
     if (signalledWindow != nullptr) signalledWindow->stop();
 }
 
-// SA_RESETHAND: a second Ctrl-C ends a program that does not stop at the first.
-static void catchSignals(ofAppHeadlessWindow* window) {
-    signalledWindow = window;
+// The signals that end a recording early; one ignored when the program started (a
+// shell's `trap '' INT`, nohup) stays ignored. SA_RESETHAND: a second one ends a program
+// that does not stop at the first. A file-size limit fails the write that passes it
+// instead of killing the program, so that the error says so and the output goes.
+static void catchSignals() {
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-static void releaseSignals() {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    signalledWindow = nullptr;
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before;
+        if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &action, nullptr);
+    }
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 static int fail(const std::string& program, const std::string& message, int status) {
@@ -72,28 +74,32 @@ static std::string programName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Runs the frames into the recorder and settles what is left on disk.
+static int interrupted(const std::string& program, int nFrames) {
+    return fail(program, "interrupted after " + std::to_string(nFrames) +
+                         " frames; the partial output was removed", 128 + caughtSignal);
+}
+
+// Runs the frames into the recorder and settles what is left on disk. A signal before
+// the last frame is rendered removes the output; once it is, the output completes.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
     ofAppHeadlessWindow window;
+    signalledWindow = &window;
     ofProgressBar bar(options.nFrames);
     ofProgressSink sink(recorder, bar);
     window.setFrames(options.nFrames);
     window.setFixedRate(options.fps);
     window.setFrameSink(&sink);
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
-    if (!window.isReady()) {
+    if (caughtSignal == 0 && !window.isReady()) {
         recorder.discard();
         return fail(program, window.getError(), 1);
     }
-    catchSignals(&window);
-    ofRunApp(makeApp());
-    releaseSignals();
+    if (caughtSignal == 0) ofRunApp(makeApp());
     bar.end();
     if (caughtSignal != 0) {
         recorder.discard();
-        return fail(program, "interrupted after " + std::to_string(window.getFramesDone()) +
-                             " frames; the partial output was removed", 128 + caughtSignal);
+        return interrupted(program, window.getFramesDone());
     }
     if (window.wasStopped() || recorder.hasFailed() || !recorder.finish()) {
         recorder.discard();
@@ -103,20 +109,41 @@ static int record(const std::string& program, const ofRecordOptions& options,
     return 0;
 }
 
-int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
-    std::string program = programName(argc > 0 ? argv[0] : nullptr);
+// Everything but the signals and the last word on memory.
+static int recordMain(const std::string& program, int argc, char** argv,
+                      ofBaseApp* (*makeApp)()) {
     ofRecordOptions options;
     std::string error;
     if (!ofParseRecordOptions(argc, argv, options, error)) return fail(program, error, 2);
     if (options.bHelp) {
         fputs(ofRecordUsage(program).c_str(), stdout);
+        if (fflush(stdout) != 0 || ferror(stdout))
+            return fail(program, std::string("cannot write the help: ") + strerror(errno), 1);
         return 0;
     }
-    // The encoders' statistics and notes would bury the one line a failure prints.
-    av_log_set_level(AV_LOG_ERROR);
+    // The libraries' own lines (statistics, notes, an encoder's failed allocation) would
+    // bury or double the one line a failure prints.
+    av_log_set_level(AV_LOG_QUIET);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
+    if (caughtSignal != 0) return interrupted(program, 0);
     if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);
+}
+
+int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
+    catchSignals();
+    std::string program = programName(argc > 0 ? argv[0] : nullptr);
+    int status;
+    try {
+        status = recordMain(program, argc, argv, makeApp);
+    } catch (const std::bad_alloc&) {
+        // The recorder and the writers have removed their files on the way out.
+        fprintf(stderr, "%s: out of memory\n", program.c_str());
+        status = 1;
+    }
+    // A signal from here on finds the output settled and changes nothing.
+    signalledWindow = nullptr;
+    return status;
 }

@@ -1,12 +1,14 @@
 #include "ofRecorder.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ofFrameWriter.h"
 
 // Beyond one buffer per worker: the one the window fills and two waiting, so that a
 // worker never idles while the window reads back.
 static const int kSpareSlots = 3;
+static const char* const kOutOfMemory = "out of memory";
 
 ofRecorder::ofRecorder() {}
 
@@ -77,7 +79,7 @@ void ofRecorder::work(int worker) {
             queueHead = (queueHead + 1) % kMaxSlots;
             nQueued--;
         }
-        bool bOk = writer->write(worker, slots[slot].data(), frameIndex, failure);
+        bool bOk = write(worker, slot, frameIndex, failure);
         {
             std::lock_guard<std::mutex> hold(lock);
             freeSlots[nFree++] = slot;
@@ -88,6 +90,16 @@ void ofRecorder::work(int worker) {
             }
         }
         changed.notify_all();
+    }
+}
+
+// A worker thread has nobody to throw to: running out of memory is a failed write.
+bool ofRecorder::write(int worker, int slot, int frameIndex, std::string& failure) {
+    try {
+        return writer->write(worker, slots[slot].data(), frameIndex, failure);
+    } catch (const std::bad_alloc&) {
+        failure = kOutOfMemory;
+        return false;
     }
 }
 

@@ -52,6 +52,7 @@ public:
 
 private:
     void work(int worker);
+    bool write(int worker, int slot, int frameIndex, std::string& failure);
     void stopWorkers();
 
     static const int kMaxSlots = 16;

@@ -1,6 +1,7 @@
 #include "ofVideoWriter.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -59,6 +60,29 @@ static int64_t seekInFile(void* opaque, int64_t offset, int whence) {
     }
     off_t at = lseek(fd, (off_t)offset, whence & ~AVSEEK_FORCE);
     return at >= 0 ? (int64_t)at : AVERROR(errno);
+}
+
+// libx264 reports a failed allocation on standard error itself, past FFmpeg's log: the
+// encoder starts with standard error on a pipe, whose text is passed on only if it
+// starts, so that a failure shows as the program's one line. Nothing else runs then.
+static int openQuietly(AVCodecContext* encoder, const AVCodec* codec, AVDictionary** options) {
+    int held[2];
+    int saved = dup(STDERR_FILENO);
+    if (saved < 0 || pipe2(held, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (saved >= 0) ::close(saved);
+        return avcodec_open2(encoder, codec, options);
+    }
+    dup2(held[1], STDERR_FILENO);
+    ::close(held[1]);
+    int status = avcodec_open2(encoder, codec, options);
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    char text[4096];
+    ssize_t n;
+    while ((n = ::read(held[0], text, sizeof text)) > 0)
+        if (status >= 0 && ::write(STDERR_FILENO, text, (size_t)n) < 0) break;
+    ::close(held[0]);
+    return status;
 }
 
 ofVideoWriter::ofVideoWriter(const std::string& path_, const ofFrameFormat& format_, Kind kind_)
@@ -123,7 +147,7 @@ bool ofVideoWriter::openEncoder(std::string& error) {
         binOrder.assign(kBins, 0);
         binEntry.assign(kBins, 0);
     }
-    int status = avcodec_open2(encoder, codec, &options);
+    int status = openQuietly(encoder, codec, &options);
     av_dict_free(&options);
     if (status < 0) {
         error = "cannot start the encoder: " + avError(status);

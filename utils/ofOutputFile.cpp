@@ -97,6 +97,8 @@ int ofOutputFile::create(const char* target_) {
     // Found now, not at the rename once everything is written.
     const char* slash = strrchr(target, '/');
     if (strlen(slash != nullptr ? slash + 1 : target) > NAME_MAX) return ENAMETOOLONG;
+    struct stat existing;
+    if (lstat(target, &existing) == 0 && S_ISDIR(existing.st_mode)) return EISDIR;
     int err = createBeside(target, temporary, [this](const char* name) {
         int result = ofCreateExclusive(name);
         if (result < 0) return -result;
