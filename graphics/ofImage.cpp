@@ -6,6 +6,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <set>
+
 #include <GL/gl.h>
 
 #include "ofAppRunner.h"
@@ -14,6 +16,11 @@
 
 static const char framePatternChar = '#';
 static const int bytesPerPixel = 3;
+
+// Folders a save found missing (or not folders at all), said once each: a sketch that
+// saves every frame into a folder nobody made would otherwise log the same line each
+// frame. A save that succeeds into one of them again takes it off.
+static std::set<std::string> foldersReportedMissing;
 
 // Mesa's software rasterisers, as their GL_RENDERER strings name them.
 static const char* const softwareRenderers[] = {"llvmpipe", "softpipe", "swrast"};
@@ -61,6 +68,33 @@ static void readWindowPixels(int w, int h, unsigned char* rgb) {
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 
+// The folder part of a path ("." for a bare file name).
+static std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Logs a failed write, once per folder for a folder that is missing; true when err is 0.
+static bool reportWrite(const std::string& target, int err) {
+    if (err == 0) {
+        // Costs nothing while no folder is remembered, as in every working sketch.
+        if (!foldersReportedMissing.empty()) foldersReportedMissing.erase(folderOf(target));
+        return true;
+    }
+    if (err == ENOENT || err == ENOTDIR) {
+        const std::string folder = folderOf(target);
+        if (foldersReportedMissing.insert(folder).second)
+            ofLog(OF_ERROR,
+                  "ofSaveScreen: could not write %s: %s (not said again for %s until a save "
+                  "into it works)",
+                  target.c_str(), strerror(err), folder.c_str());
+        return false;
+    }
+    ofLog(OF_ERROR, "ofSaveScreen: could not write %s: %s", target.c_str(), strerror(err));
+    return false;
+}
+
 bool ofSaveScreen(const std::string& path) {
     if (path.empty() || path.back() == '/') {
         ofLog(OF_ERROR, "ofSaveScreen: no file name in \"%s\"", path.c_str());
@@ -84,9 +118,5 @@ bool ofSaveScreen(const std::string& path) {
     int err = ofWritePngFile(target.c_str(), w, h, rgb, -w * bytesPerPixel);
     free(rgb);
 
-    if (err != 0) {
-        ofLog(OF_ERROR, "ofSaveScreen: could not write %s: %s", target.c_str(), strerror(err));
-        return false;
-    }
-    return true;
+    return reportWrite(target, err);
 }

@@ -11,7 +11,9 @@
 //
 // The file is written under a temporary name beside the target and renamed when complete,
 // so no reader ever sees half a picture. On failure (no window, a path that cannot be
-// written) it logs an OF_ERROR line, leaves no file behind and returns false.
+// written) it logs an OF_ERROR line, leaves no file behind and returns false. A folder
+// that is missing is said once: later saves into it return false without a line, until
+// one into it works again.
 //
 // It allocates the pixel buffer and the file names on the heap and compresses the picture
 // on the calling thread: fine for a key press or a recording, too slow to call every frame

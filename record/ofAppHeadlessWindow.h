@@ -1,7 +1,6 @@
 // The headless window: an EGL context on Mesa's surfaceless platform rendering into an
 // off-screen buffer, with no X server and no DISPLAY. It runs the frame loop the GLUT
-// window runs, as fast as it can, for a given number of frames, on a fixed time step:
-// frame k reads the clock at exactly k / fps seconds.
+// window runs, as fast as it can, for a given number of frames, on a fixed time step.
 //
 // The clock's source reads the whole milliseconds of k * 1000 / fps, rounded down, for
 // frame k (at 60 fps: 0, 16, 33, 50, 66, ...), and 0 from the reset before setup; it stays

@@ -2,6 +2,11 @@
 // clock, its geometry, and how its loop ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +57,14 @@ TEST(HeadlessWindow, FailsWithOneLineSayingWhy) {
     }
 }
 
+// The seconds the float clock reads for a whole number of milliseconds, as the draw line
+// prints them.
+std::string secondsText(int ms) {
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", (double)((float)ms / 1000.0f));
+    return text;
+}
+
 // Frame k's update and draw read the whole milliseconds of k * 1000 / fps, setup reads 0;
 // requests to move, resize or go full screen change nothing but the recorded mode.
 TEST(HeadlessWindow, ClockStepsExactlyAndGeometryStays) {
@@ -65,12 +78,67 @@ TEST(HeadlessWindow, ClockStepsExactlyAndGeometryStays) {
         for (int k = 0; k < frames; k++) {
             const int ms = (int)((long long)k * 1000 / fps);
             if (k > 0) expected.push_back("update " + std::to_string(ms));
-            expected.push_back("draw " + std::to_string(k) + " " + std::to_string(ms) + " 320 240");
+            expected.push_back("draw " + std::to_string(k) + " " + std::to_string(ms) + " " +
+                               secondsText(ms) + " 320 240");
         }
         // Full screen was asked for at frame 1: recorded (mode 1), nothing else moved.
         expected.push_back("geometry 320 240 320 240 0 0 1");
         expected.push_back("done " + std::to_string(frames) + " 0");
         EXPECT_EQ(lines(run.out), expected) << fps << " fps";
+    }
+}
+
+// A text with every run of white space made one space and the guide's code marks gone,
+// so that a sentence reads the same wrapped in --help as in Markdown.
+std::string flattened(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '`') continue;
+        const bool bSpace = c == ' ' || c == '\n';
+        if (bSpace && (out.empty() || out.back() == ' ')) continue;
+        out += bSpace ? ' ' : c;
+    }
+    return out;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The guide and --help say what frame k reads from the record clock, with a worked
+// example; the example must be what the headless window gives.
+TEST(HeadlessWindow, TheGuideAndTheHelpSayWhatTheClockReads) {
+    xh::Child help(RECORD_PATH, {"--help"}, "");
+    ASSERT_TRUE(help.waitExit().exitedWith(0));
+    struct Doc {
+        const char* name;
+        std::string text;
+    };
+    const Doc docs[] = {{"the guide", flattened(fileText(GUIDE_PATH))},
+                        {"--help", flattened(help.stdoutText())}};
+    const std::regex example("at (\\d+) fps frame (\\d+) reads (\\d+) and ([0-9.]+)");
+    for (const Doc& doc : docs) {
+        ASSERT_FALSE(doc.text.empty()) << doc.name;
+        EXPECT_NE(doc.text.find("frame k reads ofGetElapsedTimeMillis() as 1000 k / F rounded down "
+                                "and ofGetElapsedTimef() as those milliseconds / 1000"),
+                  std::string::npos)
+            << doc.name << ": " << doc.text;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(doc.text, m, example)) << doc.name;
+        const int fps = std::stoi(m[1]), k = std::stoi(m[2]);
+        const rec::Run run =
+            rec::runHeadless({"clock", "64", "48", std::to_string(fps), std::to_string(k + 1)});
+        ASSERT_TRUE(run.status.exitedWith(0)) << run.err;
+        const std::string drawn = "draw " + std::to_string(k) + " " + m[3].str() + " ";
+        const std::vector<std::string> out = lines(run.out);
+        auto line = std::find_if(out.begin(), out.end(),
+                                 [&](const std::string& l) { return l.rfind(drawn, 0) == 0; });
+        ASSERT_NE(line, out.end()) << doc.name << ": no '" << drawn << "' in\n" << run.out;
+        std::istringstream fields(line->substr(drawn.size()));
+        float seconds = -1;
+        fields >> seconds;
+        EXPECT_EQ(seconds, std::stof(m[4])) << doc.name << ": " << *line;
     }
 }
 

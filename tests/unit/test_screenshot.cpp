@@ -53,6 +53,12 @@ protected:
         return names;
     }
 
+    // An empty file in the scratch directory.
+    bool makeFile(const std::string& name) {
+        FILE* f = fopen((dir + "/" + name).c_str(), "w");
+        return f != nullptr && fclose(f) == 0;
+    }
+
     std::string logged(const std::string& path, bool& bSaved) {
         fflush(stdout);
         ::testing::internal::CaptureStdout();
@@ -189,11 +195,7 @@ TEST_F(Screenshot, FailuresLogAnErrorReturnFalseAndLeaveNothingBehind) {
     runApp(new ofBaseApp());
     frame();
     ASSERT_EQ(mkdir((dir + "/a-directory.png").c_str(), 0777), 0);
-    {
-        FILE* f = fopen((dir + "/a-file").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        fclose(f);
-    }
+    ASSERT_TRUE(makeFile("a-file"));
     struct Case {
         const char* what;
         std::string path;
@@ -213,4 +215,46 @@ TEST_F(Screenshot, FailuresLogAnErrorReturnFalseAndLeaveNothingBehind) {
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"a-directory.png", "a-file"}));
+}
+
+// A sketch saving every frame into a folder nobody made hears of it once, not every frame;
+// each folder is said once, and again once it has worked and gone missing again.
+TEST_F(Screenshot, AMissingFolderIsSaidOnceUntilASaveIntoItWorks) {
+    openWindow(8, 8);
+    runApp(new ofBaseApp());
+    frame();
+    ASSERT_TRUE(makeFile("a-file"));
+    struct Step {
+        const char* what;
+        std::string path;
+        bool bSaved;
+        int nLines;
+    };
+    const Step steps[] = {
+        {"first into missing/", dir + "/missing/a.png", false, 1},
+        {"again into missing/", dir + "/missing/b.png", false, 0},
+        {"into another missing folder", dir + "/other/a.png", false, 1},
+        {"under a file", dir + "/a-file/a.png", false, 1},
+        {"under the file again", dir + "/a-file/b.png", false, 0},
+        {"missing/ once more", dir + "/missing/c.png", false, 0},
+    };
+    auto run = [&](const Step& s) {
+        bool bSaved = !s.bSaved;
+        const std::string out = logged(s.path, bSaved);
+        EXPECT_EQ(bSaved, s.bSaved) << s.what;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), s.nLines) << s.what << ": " << out;
+        if (s.nLines > 0) {
+            EXPECT_EQ(out.rfind("OF_ERROR: ", 0), 0u) << s.what << ": " << out;
+        }
+    };
+    for (const Step& s : steps) run(s);
+
+    // Made, saved into, removed: the next failure there is news again.
+    ASSERT_EQ(mkdir((dir + "/missing").c_str(), 0777), 0);
+    run({"into missing/ once made", dir + "/missing/d.png", true, 0});
+    ASSERT_EQ(unlink((dir + "/missing/d.png").c_str()), 0);
+    ASSERT_EQ(rmdir((dir + "/missing").c_str()), 0);
+    run({"into missing/ once gone again", dir + "/missing/e.png", false, 1});
+    run({"and after that", dir + "/missing/f.png", false, 0});
+    EXPECT_EQ(files(), std::vector<std::string>{"a-file"});
 }

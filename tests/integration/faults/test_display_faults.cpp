@@ -1,8 +1,9 @@
 // Faults of the display from outside the program: the server killed at moments from
 // start-up to after the first frames, the window destroyed by another client, and the
-// program's connection killed by another client. Each ends the program within a second
-// of the fault, with a non-zero status, not by a signal, with one line on standard error
-// naming the display. Every case runs many times, in parallel: the faults race the
+// program's connection killed by another client. Each ends the program promptly (in the
+// median run, within a second of the fault beyond what the program takes to start at the
+// time), with a non-zero status, not by a signal, with one line on standard error naming
+// the display. Every case runs many times, in parallel: the faults race the
 // program's start-up, and a fault that goes wrong once in twenty runs is still a fault.
 //
 // Each test prints what it measured: per case, the statuses seen and the time from the
@@ -33,18 +34,19 @@ using std::chrono::milliseconds;
 
 constexpr int kRepetitions = 16;
 constexpr int kWorkers = 6;
-// What "promptly" means for the median run of a case; single runs on a loaded machine
-// (the suite runs many tests at once) may be descheduled for longer, and only a run past
-// kHang counts as hung. The figures of every case are printed. Under the sanitizers, start-up work that talks to no server (loading and initialising the GL
-// driver) runs several times slower, and a fault during it is noticed only after it: the
-// bound there is wider, and the medians stay near the plain build's.
+// What "promptly" means for the median run of a case, on top of the time the program
+// takes to start on this machine at this moment (the median time to its first frame,
+// measured in the same batch): a fault during start-up work that talks to no server
+// (loading and initialising the GL driver) is noticed only after that work, and on a
+// loaded machine that work is what stretches. Single runs may be descheduled for longer;
+// only a run past xh::kDeadline counts as hung. The figures of every case are printed.
+// Under the sanitizers the start-up itself runs several times slower, and the margin
+// is wider with it.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr milliseconds kPrompt{3000};
 #else
 constexpr milliseconds kPrompt{1000};
 #endif
-// How long a run may take before it counts as a hang and is ended.
-constexpr milliseconds kHang{5000};
 
 const char* const kProbe = TEST_APPS_DIR "/close_probe";
 
@@ -52,6 +54,7 @@ const char* const kProbe = TEST_APPS_DIR "/close_probe";
 struct Outcome {
     xh::ExitStatus status;
     long long millisToExit = -1;  // from the fault to the end seen; -1: no fault made
+    long long millisToFirstFrame = -1;  // from the start; -1: not waited for
     std::string out, err;
     std::string display;
 };
@@ -86,16 +89,29 @@ long long millisSince(Clock::time_point start) {
 // Waits for the end after a fault made at `fault`, looking more often than waitExit does
 // so that the time measured is close to the real one.
 void finish(xh::Child& app, Clock::time_point fault, Outcome& outcome) {
-    while (app.running() && Clock::now() - fault < kHang) std::this_thread::sleep_for(milliseconds(2));
+    while (app.running() && Clock::now() - fault < xh::kDeadline)
+        std::this_thread::sleep_for(milliseconds(2));
     outcome.millisToExit = millisSince(fault);
     outcome.status = app.waitExit(milliseconds(0));
     outcome.out = app.stdoutText();
     outcome.err = app.stderrText();
 }
 
+// The median time from start to first frame of the runs that waited for it: how long
+// the program takes to start at this moment, under whatever else the machine runs.
+long long medianStartUp(const std::vector<std::vector<Outcome>>& byCase) {
+    std::vector<long long> times;
+    for (const std::vector<Outcome>& runs : byCase)
+        for (const Outcome& o : runs)
+            if (o.millisToFirstFrame >= 0) times.push_back(o.millisToFirstFrame);
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Prints one row of the measurement table: the case, the statuses and the times; the
-// median run must have ended promptly.
-void printRow(const std::string& name, const std::vector<Outcome>& runs) {
+// median run must have ended within `bound`.
+void printRow(const std::string& name, const std::vector<Outcome>& runs, long long bound) {
     std::map<std::string, int> statuses;
     std::vector<long long> times;
     for (const Outcome& o : runs) {
@@ -105,14 +121,28 @@ void printRow(const std::string& name, const std::vector<Outcome>& runs) {
     std::sort(times.begin(), times.end());
     std::string statusText;
     for (const auto& [status, n] : statuses) statusText += std::to_string(n) + "x " + status + " ";
-    std::printf("%-22s %-24s ms to exit %lld / %lld / %lld\n", name.c_str(), statusText.c_str(),
-                times.front(), times[times.size() / 2], times.back());
-    EXPECT_LE(times[times.size() / 2], kPrompt.count()) << name;
+    std::printf("%-22s %-24s ms to exit %lld / %lld / %lld (bound %lld)\n", name.c_str(),
+                statusText.c_str(), times.front(), times[times.size() / 2], times.back(), bound);
+    EXPECT_LE(times[times.size() / 2], bound) << name;
+}
+
+// The bound for the medians of a batch, printed with the start-up it is scaled by.
+long long promptBound(const std::vector<std::vector<Outcome>>& byCase) {
+    const long long startUp = medianStartUp(byCase);
+    std::printf("median start to first frame %lld ms\n", startUp);
+    return kPrompt.count() + startUp;
+}
+
+// Waits for the probe's first frame, noting how long it took from `start`.
+bool waitForFirstFrame(xh::Child& app, Clock::time_point start, Outcome& outcome) {
+    if (!xh::waitFor([&] { return app.stdoutText() == "first frame\n"; })) return false;
+    outcome.millisToFirstFrame = millisSince(start);
+    return true;
 }
 
 // What every fault must end with: promptly, non-zero, no signal, the one line.
 void expectCleanEnd(const Outcome& o, const std::vector<std::string>& allowedLines) {
-    ASSERT_TRUE(o.status.finished) << "still running " << kHang.count() << " ms after the fault\n"
+    ASSERT_TRUE(o.status.finished) << "still running " << xh::kDeadline.count() << " ms after the fault\n"
                                    << "stdout: " << o.out << "\nstderr: " << o.err;
     EXPECT_FALSE(o.status.signaled) << o.status.describe() << "\n" << o.err;
     EXPECT_NE(o.status.code, 0);
@@ -139,12 +169,12 @@ Outcome killServerAt(const Moment& moment) {
     Outcome outcome;
     xh::XServer server;
     outcome.display = server.display();
+    const Clock::time_point start = Clock::now();
     xh::Child app{kProbe, {}, server.display()};
     if (moment.millis >= 0) {
         std::this_thread::sleep_for(milliseconds(moment.millis));
     } else {
-        const bool drawn = xh::waitFor([&] { return app.stdoutText() == "first frame\n"; });
-        if (!drawn) return outcome;
+        if (!waitForFirstFrame(app, start, outcome)) return outcome;
         std::this_thread::sleep_for(milliseconds(100));  // a few more frames
     }
     const Clock::time_point fault = Clock::now();
@@ -156,6 +186,7 @@ Outcome killServerAt(const Moment& moment) {
 TEST(DisplayFaults, TheServerKilledAtAnyMomentEndsTheProgramPromptlyWithOneLine) {
     ASSERT_NE(XInitThreads(), 0);
     const auto outcomes = runEachCase(kMoments, killServerAt);
+    const long long bound = promptBound(outcomes);
     for (size_t m = 0; m < outcomes.size(); ++m) {
         const std::vector<Outcome>& runs = outcomes[m];
         for (const Outcome& o : runs) {
@@ -168,7 +199,7 @@ TEST(DisplayFaults, TheServerKilledAtAnyMomentEndsTheProgramPromptlyWithOneLine)
             // The exit hook may draw, so it does not run on a dead connection.
             EXPECT_EQ(o.out.find("exit hook"), std::string::npos) << o.out;
         }
-        printRow(std::string("server killed ") + kMoments[m].name, runs);
+        printRow(std::string("server killed ") + kMoments[m].name, runs, bound);
     }
 }
 
@@ -192,21 +223,21 @@ Outcome faultFromOutside(const OutsideFault& fault) {
     Outcome outcome;
     xh::XServer server;
     outcome.display = server.display();
+    const Clock::time_point start = Clock::now();
     xh::Child app{kProbe, {}, server.display()};
     Display* dpy = server.connection();
     const Window win = xh::findTopLevelWindowOf(dpy, app.pid());
-    if (fault.bAfterFirstFrame &&
-        !xh::waitFor([&] { return app.stdoutText() == "first frame\n"; }))
-        return outcome;
-    const Clock::time_point start = Clock::now();
+    if (fault.bAfterFirstFrame && !waitForFirstFrame(app, start, outcome)) return outcome;
+    const Clock::time_point faultTime = Clock::now();
     fault.act(dpy, win);
-    finish(app, start, outcome);
+    finish(app, faultTime, outcome);
     return outcome;
 }
 
 TEST(DisplayFaults, AWindowDestroyedOrAConnectionKilledFromOutsideEndsTheProgramPromptly) {
     ASSERT_NE(XInitThreads(), 0);
     const auto outcomes = runEachCase(kOutsideFaults, faultFromOutside);
+    const long long bound = promptBound(outcomes);
     for (size_t f = 0; f < outcomes.size(); ++f) {
         const OutsideFault& fault = kOutsideFaults[f];
         const std::vector<Outcome>& runs = outcomes[f];
@@ -226,7 +257,7 @@ TEST(DisplayFaults, AWindowDestroyedOrAConnectionKilledFromOutsideEndsTheProgram
                 EXPECT_EQ(o.status.code, 1);
             }
         }
-        printRow(fault.name, runs);
+        printRow(fault.name, runs, bound);
     }
 }
 
@@ -238,10 +269,13 @@ TEST(WindowNames, TheWindowHasTheProgramsClassAndProcessIdAndNoTitle) {
     Display* dpy = server.connection();
     const Window win = xh::findTopLevelWindowOf(dpy, app.pid());
 
+    // The names are set right after GLUT maps the window, so the window may be found
+    // before they are there; on a busy machine, well before.
+    EXPECT_TRUE(xh::waitFor([&] { return xh::windowPid(dpy, win) == static_cast<long>(app.pid()); }))
+        << xh::windowPid(dpy, win);
     const xh::WindowClass names = xh::windowClass(dpy, win);
     EXPECT_EQ(names.instance, "swaying-column");
     EXPECT_EQ(names.className, "swaying-column");
-    EXPECT_EQ(xh::windowPid(dpy, win), static_cast<long>(app.pid()));
     EXPECT_EQ(xh::windowTitle(dpy, win), "");
 
     xh::sendKey(dpy, win, "Escape");

@@ -12,8 +12,9 @@
 // Lines:
 //   "frame K HASH"        a 64-bit FNV-1a hash of the pixels of frame K as the sink got it
 //                         (not for clock);
-//   "setup MS" / "update MS" / "draw K MS W H"  (clock: the elapsed milliseconds in each
-//                         hook, and the size in draw);
+//   "setup MS" / "update MS" / "draw K MS S W H"  (clock: the elapsed milliseconds in
+//                         each hook; in draw also the elapsed seconds as the float reads
+//                         them, to 9 digits, and the size);
 //   "geometry W H SW SH X Y MODE"  the window's answers after the run (clock);
 //   "allocations N frames M"       (alloc);
 //   "done FRAMES STOPPED" after the run: frames handed on, and whether the loop stopped
@@ -121,8 +122,8 @@ public:
     void setup() override { report("setup %d", ofGetElapsedTimeMillis()); }
     void update() override { report("update %d", ofGetElapsedTimeMillis()); }
     void draw() override {
-        report("draw %d %d %d %d", window.getFrameNum(), ofGetElapsedTimeMillis(), ofGetWidth(),
-               ofGetHeight());
+        report("draw %d %d %.9g %d %d", window.getFrameNum(), ofGetElapsedTimeMillis(),
+               (double)ofGetElapsedTimef(), ofGetWidth(), ofGetHeight());
         // Requests a window would act on; the headless one records the mode only.
         if (window.getFrameNum() == 1) {
             window.setFullscreen(true);
