@@ -44,6 +44,10 @@ void ofPlatformWatchDisplay();
 // current; does nothing without one.
 void ofPlatformAdoptWindow(const char* className);
 
+// The size of the current GL drawable as the window system has it now, which may be ahead
+// of the reshapes delivered so far. False without a current drawable or an answer.
+bool ofPlatformDrawableSize(int& width, int& height);
+
 // Whether the program's window was destroyed by another client, or the server reported
 // it missing.
 bool ofPlatformWindowLost();

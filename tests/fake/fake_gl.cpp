@@ -990,6 +990,20 @@ int XChangeProperty(Display* dpy, Window w, Atom property, Atom type, int format
     return 1;
 }
 
+// The server's idea of the window's size is GLUT's: the last glutInitWindowSize or
+// glutReshapeWindow, whether or not a reshape callback has told the code under test.
+Status XGetGeometry(Display* dpy, Drawable d, Window* root, int* x, int* y, unsigned int* width,
+                    unsigned int* height, unsigned int* border, unsigned int* depth) {
+    record("XGetGeometry", {static_cast<double>(d)}, dpy);
+    *root = 0;
+    *x = *y = 0;
+    *width = (unsigned int)gGlut.width;
+    *height = (unsigned int)gGlut.height;
+    *border = 0;
+    *depth = 24;
+    return 1;
+}
+
 WireToEvent XESetWireToEvent(Display* dpy, int eventNumber, WireToEvent proc) {
     record("XESetWireToEvent", {double(eventNumber)}, dpy);
     WireToEvent before = gX.destroyConversion ? gX.destroyConversion : defaultDestroyConversion;

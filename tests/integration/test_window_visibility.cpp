@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -120,17 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
 // begun between the server's resize and GLUT's reshape notice is drawn at the new size
 // whatever the window does. The window is resized while unmapped, where it draws nothing,
 // so that the test sees what the window does with the notice and not that race.
-TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
+class OversizedWindow : public ::testing::Test {
+protected:
+    // The probe drawing, and the GL's limit it reported.
+    void SetUp() override {
+        ASSERT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > 10; })) << probe.stderrText();
+        const std::string out = probe.stdoutText();
+        ASSERT_EQ(std::sscanf(out.c_str(), "limit %d %d", &limitW, &limitH), 2) << out;
+        ASSERT_LT(limitW, 32767);
+        ASSERT_LT(limitH, 32767);
+    }
+
     xh::XServer server{"640x480x24"};
     Display* dpy = server.connection();
     xh::Child probe{kIdleProbe, {}, server.display()};
     Window win = xh::findTopLevelWindowOf(dpy, probe.pid());
-    ASSERT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > 10; })) << probe.stderrText();
     int limitW = 0, limitH = 0;
-    const std::string out = probe.stdoutText();
-    ASSERT_EQ(std::sscanf(out.c_str(), "limit %d %d", &limitW, &limitH), 2) << out;
-    ASSERT_LT(limitW, 32767);
-    ASSERT_LT(limitH, 32767);
+};
+
+TEST_F(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     const std::string kept = std::to_string(limitW) + "x" + std::to_string(limitH);
 
     XUnmapWindow(dpy, win);
@@ -154,6 +163,28 @@ TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     EXPECT_NE(said.find("resized " + std::to_string(limitW) + " " + std::to_string(limitH) + "\n"),
               std::string::npos);
     EXPECT_EQ(said.find("resized 32767"), std::string::npos);
+}
+
+// A storm of resizes past the limit while the window is mapped and drawing: GLUT may run a
+// display pass it queued before the reshape arrives, whose swap would read past Mesa's
+// buffers. Each step waits until the window is back within the limit; the race is in
+// between, so the storm repeats, and the sanitized build catches a read out of bounds.
+TEST_F(OversizedWindow, HoldsARepeatedResizeStormWhileDrawing) {
+    const xh::Size storm[] = {{100, 20000}, {65535, 65535}, {limitW + 1, 100}, {160, 120}};
+    for (int round = 0; round < 10 && probe.running(); ++round) {
+        for (const xh::Size& size : storm) {
+            xh::resizeWindow(dpy, win, size.width, size.height);
+            const xh::Size kept{std::min(size.width, limitW), std::min(size.height, limitH)};
+            EXPECT_TRUE(xh::waitFor([&] {
+                return xh::windowSize(dpy, win) == kept || !probe.running();
+            })) << "round " << round << ": " << size.width << "x" << size.height;
+        }
+        const long frames = lastCounts(probe).frames;
+        EXPECT_TRUE(xh::waitFor(
+            [&] { return lastCounts(probe).frames > frames + 2 || !probe.running(); }));
+    }
+    ASSERT_TRUE(probe.running()) << probe.waitExit(milliseconds(1000)).describe() << "\n"
+                                 << probe.stderrText();
 }
 
 }  // namespace

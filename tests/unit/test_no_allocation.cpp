@@ -6,6 +6,9 @@
 // ofSetWindowTitle with a title longer than a string holds inline.
 #include <GL/glut.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "malloc_counter.h"
 #include "ofBitmapFont.h"
 #include "ofMath.h"
+#include "ofOutputFile.h"
 #include "ofTypes.h"
 #include "testApp.h"
 
@@ -197,3 +201,25 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
 }
 
 }  // namespace
+
+// The recorder writes a PNG frame through an output file from its workers while the
+// window renders: making, writing through the descriptor and committing it takes nothing
+// from the heap (the stream, for libpng, is a FILE and does).
+TEST(NoAllocationOutputFile, CreateWriteCommitAndDiscardAllocateNothing) {
+    static std::string dir;
+    std::string pattern = ::testing::TempDir() + "no-allocation.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/frame.png";
+    unsigned long allocations = countAllocations([] {
+        for (int i = 0; i < 10; i++) {
+            ofOutputFile kept, dropped;
+            if (kept.create(dir.c_str()) != 0 || dropped.create(dir.c_str()) != 0) std::abort();
+            if (write(kept.descriptor(), "png", 3) != 3) std::abort();
+            dropped.discard();
+            if (kept.commit() != 0) std::abort();
+        }
+    });
+    EXPECT_EQ(allocations, 0u);
+    unlink(dir.c_str());
+    rmdir(pattern.c_str());
+}
