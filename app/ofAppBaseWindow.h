@@ -1,5 +1,7 @@
 // The abstract window interface the runner drives. Every operation has a do-nothing or
-// zero default, so a window class overrides only what it supports.
+// zero default, so a window class overrides only what it supports. The runtime's own
+// windows answer the frame-loop queries once, in ofAppFrameLoopWindow, and add what their
+// window system does.
 #pragma once
 
 #include <string>
@@ -47,4 +49,7 @@ public:
     // Whether each frame loads the pixel projection before the application draws.
     virtual void enableSetupScreen() {}
     virtual void disableSetupScreen() {}
+
+    // Synchronises buffer swaps with the display refresh, where the window system can.
+    virtual void setVerticalSync(bool bSync) { (void)bSync; }
 };

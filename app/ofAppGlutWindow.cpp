@@ -16,13 +16,13 @@
 #include "ofPlatform.h"
 #include "ofUtils.h"
 
-// The window's module state lives with the shared frame loop.
-static ofWindowState::FrameClock& frameClock() {
-    return ofGetWindowState().clock;
-}
-
+// What only this window needs lives in the window state, beside the frame loop's.
 static ofWindowState::ScreenModes& screenModes() {
     return ofGetWindowState().modes;
+}
+
+static ofWindowState::GlutWindow& glut() {
+    return ofGetWindowState().glut;
 }
 
 // GLUT is told this name instead of the process's own arguments.
@@ -32,18 +32,11 @@ static char glutProgramName[] = "swaying-column";
 // spin a core for nothing. While the window draws nothing the idle callback is off, so
 // GLUT sleeps on its event queue and wakes at once when the window is shown; a timer runs
 // the idle pass every hiddenIdleMillis meanwhile, so the application still updates.
-static bool bWindowHidden = false;        // GLUT reported the window hidden or covered
-static bool bDrawableTooLarge = false;    // waiting for the window to shrink to the limit
-static bool bIdleFromTimer = false;       // the timer runs the idle pass, not GLUT's idle
-static bool bHiddenTimerPending = false;  // a timed idle pass is due
 static const unsigned int hiddenIdleMillis = 100;
 
-// The largest drawable the GL says it renders, asked once the window's context exists
-// (by initializeWindow); no limit until then.
-// Mesa's llvmpipe crashes rendering into a window much larger than that (at 32767 x 32767
-// its buffer size overflows 32 bits), whatever the viewport.
-static int maxDrawableWidth = INT_MAX;
-static int maxDrawableHeight = INT_MAX;
+// Mesa's llvmpipe crashes rendering into a window much larger than the GL's viewport
+// limit (at 32767 x 32767 its buffer size overflows 32 bits), whatever the viewport; the
+// limit is asked once the window's context exists (by initializeWindow).
 
 // ---------------------------------------------------------------------------------------
 // Creation
@@ -58,18 +51,19 @@ static void onGlutError(const char* format, va_list args) {
     exit(1);
 }
 
-ofAppGlutWindow::ofAppGlutWindow() {
-    ofResetWindowState();
-    bWindowHidden = false;
-    bDrawableTooLarge = false;
-    bIdleFromTimer = false;
-    bHiddenTimerPending = false;
-    maxDrawableWidth = maxDrawableHeight = INT_MAX;
-}
+ofAppGlutWindow::ofAppGlutWindow() {}
 
 ofAppGlutWindow::~ofAppGlutWindow() {}
 
+// Where a window is set up, not where one is constructed: a second window object leaves
+// the running one alone.
+static void resetGlutState() {
+    ofResetWindowState();
+    glut() = {false, false, false, false, INT_MAX, INT_MAX};
+}
+
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
+    resetGlutState();
     ofWindowState::ScreenModes& modes = screenModes();
     int argc = 1;
     char* argv[] = {glutProgramName, nullptr};
@@ -119,8 +113,8 @@ static void queryDrawableLimit() {
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     // A GL that tells nothing sets no limit.
-    maxDrawableWidth = dims[0] > 0 ? dims[0] : INT_MAX;
-    maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
+    glut().maxDrawableWidth = dims[0] > 0 ? dims[0] : INT_MAX;
+    glut().maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
 }
 
 void ofAppGlutWindow::initializeWindow() {
@@ -138,7 +132,7 @@ void ofAppGlutWindow::initializeWindow() {
     // setupOpenGL has made the window's context current.
     queryDrawableLimit();
 
-    frameClock().nFramesSinceWindowResized = 0;
+    ofGetWindowState().clock.nFramesSinceWindowResized = 0;
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
@@ -160,7 +154,7 @@ static void applyScreenMode() {
     } else if (modes.windowMode == OF_MODE_WINDOW) {
         glutReshapeWindow(modes.requestedWidth, modes.requestedHeight);
         // Before the first frame the window is where the window system put it.
-        if (frameClock().nFrameCount > 0) {
+        if (ofGetWindowState().clock.nFrameCount > 0) {
             glutPositionWindow(modes.nonFullScreenX, modes.nonFullScreenY);
         }
         ofPlatformSetSystemUIMode(OF_SYSTEM_UI_NORMAL, 0);
@@ -172,14 +166,16 @@ static void applyScreenMode() {
 // size the window system reports now decides, not the last reshape.
 static void swapWithinLimit() {
     int w = 0, h = 0;
-    if (ofPlatformDrawableSize(w, h) && (w > maxDrawableWidth || h > maxDrawableHeight)) return;
+    if (ofPlatformDrawableSize(w, h) &&
+        (w > glut().maxDrawableWidth || h > glut().maxDrawableHeight))
+        return;
     glutSwapBuffers();
 }
 
 static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, swapWithinLimit};
 
 void ofAppGlutWindow::display() {
-    if (bDrawableTooLarge) return;
+    if (glut().bDrawableTooLarge) return;
     ofFrameLoopDisplay(glutDisplaySteps);
 }
 
@@ -191,46 +187,47 @@ void ofAppGlutWindow::idle_cb() {
 }
 
 static void startHiddenIdleTimer() {
-    bHiddenTimerPending = true;
+    glut().bHiddenTimerPending = true;
     glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::hidden_idle_cb, 0);
 }
 
 // Runs the idle pass from GLUT's idle callback while the window draws, from the timer
 // while it draws nothing.
 static void chooseIdleSource() {
-    bool fromTimer = bWindowHidden || bDrawableTooLarge;
-    if (fromTimer == bIdleFromTimer) return;
-    bIdleFromTimer = fromTimer;
+    bool fromTimer = glut().bWindowHidden || glut().bDrawableTooLarge;
+    if (fromTimer == glut().bIdleFromTimer) return;
+    glut().bIdleFromTimer = fromTimer;
     if (fromTimer) {
         glutIdleFunc(nullptr);
         // Drawing nothing again before the last timer fired: that timer carries on.
-        if (!bHiddenTimerPending) startHiddenIdleTimer();
+        if (!glut().bHiddenTimerPending) startHiddenIdleTimer();
     } else {
         glutIdleFunc(ofAppGlutWindow::idle_cb);
     }
 }
 
 void ofAppGlutWindow::hidden_idle_cb(int) {
-    bHiddenTimerPending = false;
+    glut().bHiddenTimerPending = false;
     // Drawing again meanwhile: the idle callback has taken over.
-    if (!bIdleFromTimer) return;
+    if (!glut().bIdleFromTimer) return;
     idle_cb();
     startHiddenIdleTimer();
 }
 
 void ofAppGlutWindow::window_status_cb(int status) {
-    bWindowHidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
+    glut().bWindowHidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
     chooseIdleSource();
 }
 
 // A drawable past the limit is not drawn into, nor reported: the window is asked back
 // within the limit, and the reshape that follows is the one the application sees.
 static bool keepDrawableWithinLimit(int w, int h) {
-    bDrawableTooLarge = w > maxDrawableWidth || h > maxDrawableHeight;
+    const int maxW = glut().maxDrawableWidth, maxH = glut().maxDrawableHeight;
+    glut().bDrawableTooLarge = w > maxW || h > maxH;
     chooseIdleSource();
-    if (!bDrawableTooLarge) return false;
-    int keptW = w < maxDrawableWidth ? w : maxDrawableWidth;
-    int keptH = h < maxDrawableHeight ? h : maxDrawableHeight;
+    if (!glut().bDrawableTooLarge) return false;
+    int keptW = w < maxW ? w : maxW;
+    int keptH = h < maxH ? h : maxH;
     ofLog(OF_WARNING, "window size %dx%d is more than the GL can render; keeping it at %dx%d",
           w, h, keptW, keptH);
     glutReshapeWindow(keptW, keptH);
@@ -243,49 +240,9 @@ void ofAppGlutWindow::resize_cb(int w, int h) {
     ofFrameLoopResized(resizeEventArgs, w, h);
 }
 
-void ofAppGlutWindow::setFrameRate(float targetRate) {
-    ofFrameLoopSetFrameRate(targetRate);
-}
-
-int ofAppGlutWindow::getFrameNum() {
-    return frameClock().nFrameCount;
-}
-
-float ofAppGlutWindow::getFrameRate() {
-    return frameClock().frameRate;
-}
-
-double ofAppGlutWindow::getLastFrameTime() {
-    return frameClock().lastFrameTime;
-}
-
-ofPoint ofAppGlutWindow::getWindowSize() {
-    return ofPoint((float)screenModes().windowW, (float)screenModes().windowH, 0);
-}
-
-void ofAppGlutWindow::enableSetupScreen() {
-    frameClock().bEnableSetupScreen = true;
-}
-
-void ofAppGlutWindow::disableSetupScreen() {
-    frameClock().bEnableSetupScreen = false;
-}
-
 // ---------------------------------------------------------------------------------------
 // Screen modes, geometry and cursor. Mode requests only record the mode; the next display
 // pass applies it.
-
-int ofAppGlutWindow::getWindowMode() {
-    return screenModes().windowMode;
-}
-
-void ofAppGlutWindow::setFullscreen(bool fullscreen) {
-    ofFrameLoopSetFullscreen(fullscreen);
-}
-
-void ofAppGlutWindow::toggleFullscreen() {
-    ofFrameLoopToggleFullscreen();
-}
 
 void ofAppGlutWindow::setWindowShape(int w, int h) {
     glutReshapeWindow(w, h);
@@ -303,6 +260,10 @@ void ofAppGlutWindow::showCursor() {
 
 void ofAppGlutWindow::hideCursor() {
     glutSetCursor(GLUT_CURSOR_NONE);
+}
+
+void ofAppGlutWindow::setVerticalSync(bool bSync) {
+    ofPlatformSetSwapInterval(bSync ? 1 : 0);
 }
 
 void ofAppGlutWindow::setWindowTitle(std::string title) {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "ofAppBaseWindow.h"
+#include "ofAppFrameLoopWindow.h"
 
-class ofAppGlutWindow : public ofAppBaseWindow {
+class ofAppGlutWindow : public ofAppFrameLoopWindow {
 public:
     ofAppGlutWindow();
     ~ofAppGlutWindow() override;
@@ -30,25 +30,12 @@ public:
     void setWindowPosition(int x, int y) override;
     void setWindowShape(int w, int h) override;
 
-    int getFrameNum() override;          // display passes completed
-    float getFrameRate() override;       // smoothed frames per second
-    double getLastFrameTime() override;  // seconds
-
     ofPoint getWindowPosition() override;  // asks GLUT
-    ofPoint getWindowSize() override;      // the size recorded at creation or the last reshape
     ofPoint getScreenSize() override;      // asks GLUT
 
-    // Paces the loop to targetRate frames per second by sleeping; 0 turns pacing off.
-    void setFrameRate(float targetRate) override;
     void setWindowTitle(std::string title) override;
-
-    int getWindowMode() override;
-    // Mode requests take effect at the start of the next display pass.
-    void setFullscreen(bool fullscreen) override;
-    void toggleFullscreen() override;
-
-    void enableSetupScreen() override;
-    void disableSetupScreen() override;
+    // Through GLX's swap-control extensions, on the current context.
+    void setVerticalSync(bool bSync) override;
 
     // GLUT callbacks.
     static void display();

@@ -4,63 +4,71 @@
 
 #include "ofAppRunnerState.h"
 #include "ofFrameLoop.h"
+#include "ofGraphics.h"
 #include "ofMath.h"
-#include "ofPlatform.h"
 #include "ofUtils.h"
 
-// The runner's state. Internal linkage, so that a sketch may have globals of these names.
-static ofBaseApp* OFSAptr = nullptr;        // the running application; owned from ofRunApp on
-static ofAppBaseWindow* window = nullptr;  // the window; owned by the entry point
-static ofEventArgs voidEventArgs;          // passed to the exit event
+// The application and the window are kept in the window state, which the frame loop
+// reads too.
+static ofWindowState& state() {
+    return ofGetWindowState();
+}
 
-ofCoreEvents ofEvents;
+static ofAppBaseWindow* window() {
+    return state().window;
+}
 
 ofRunnerState ofGetRunnerState() {
-    return {&OFSAptr, &window};
+    return {&state().ofAppPtr, &state().window};
 }
 
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
-    window = windowPtr;
-    window->setupOpenGL(w, h, screenMode);
+    state().window = windowPtr;
+    window()->setupOpenGL(w, h, screenMode);
 }
 
 void ofRunApp(ofBaseApp* app) {
     // Without a window there is nothing to run; returning beats dereferencing null.
-    if (window == nullptr) return;
+    if (window() == nullptr) return;
 
-    OFSAptr = app;
+    state().ofAppPtr = app;
     if (app != nullptr) {
         app->mouseX = 0;
         app->mouseY = 0;
     }
     // Registered after every static object exists, so it runs before any is destroyed.
     atexit(ofExitCallback);
-    window->initializeWindow();
+    window()->initializeWindow();
     ofSeedRandom();
     ofResetElapsedTimeCounter();
-    window->runAppViaInfiniteLoop(OFSAptr);
+    window()->runAppViaInfiniteLoop(state().ofAppPtr);
 }
 
 void ofExitCallback() {
-    if (OFSAptr != nullptr) OFSAptr->exit();
-    ofEvents.exit.notify(nullptr, voidEventArgs);
-    if (OFSAptr != nullptr) delete OFSAptr;
-    OFSAptr = nullptr;
+    static ofEventArgs voidEventArgs;
+    ofNotifyHookThenEvent([](ofBaseApp& app) { app.exit(); }, ofEvents.exit, voidEventArgs);
+    delete state().ofAppPtr;
+    state().ofAppPtr = nullptr;
 }
 
 // A custom window may report any float; sizes past the int range saturate.
 int ofGetWidth() {
-    if (window == nullptr) return 0;
-    return ofTruncateToInt(window->getWindowSize().x);
+    if (window() == nullptr) return 0;
+    return ofTruncateToInt(window()->getWindowSize().x);
 }
 
 int ofGetHeight() {
-    if (window == nullptr) return 0;
-    return ofTruncateToInt(window->getWindowSize().y);
+    if (window() == nullptr) return 0;
+    return ofTruncateToInt(window()->getWindowSize().y);
 }
 
 void ofSetVerticalSync(bool bSync) {
-    ofPlatformSetSwapInterval(bSync ? 1 : 0);
+    if (window() != nullptr) window()->setVerticalSync(bSync);
+}
+
+// The projection of the window's size, for a sketch that loads it itself.
+void ofSetupScreen() {
+    ofSetupScreen(ofGetWidth(), ofGetHeight());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -68,77 +76,77 @@ void ofSetVerticalSync(bool bSync) {
 
 // Geometry comes back as float components, converted as ofGetWidth converts sizes.
 float ofGetFrameRate() {
-    return window != nullptr ? window->getFrameRate() : 0.0f;
+    return window() != nullptr ? window()->getFrameRate() : 0.0f;
 }
 
 void ofSetFrameRate(float targetRate) {
-    if (window != nullptr) window->setFrameRate(targetRate);
+    if (window() != nullptr) window()->setFrameRate(targetRate);
 }
 
 int ofGetFrameNum() {
-    return window != nullptr ? window->getFrameNum() : 0;
+    return window() != nullptr ? window()->getFrameNum() : 0;
 }
 
 double ofGetLastFrameTime() {
-    return window != nullptr ? window->getLastFrameTime() : 0.0;
+    return window() != nullptr ? window()->getLastFrameTime() : 0.0;
 }
 
 void ofSetFullscreen(bool bFullscreen) {
-    if (window != nullptr) window->setFullscreen(bFullscreen);
+    if (window() != nullptr) window()->setFullscreen(bFullscreen);
 }
 
 void ofToggleFullscreen() {
-    if (window != nullptr) window->toggleFullscreen();
+    if (window() != nullptr) window()->toggleFullscreen();
 }
 
 int ofGetWindowMode() {
-    return window != nullptr ? window->getWindowMode() : OF_MODE_WINDOW;
+    return window() != nullptr ? window()->getWindowMode() : OF_MODE_WINDOW;
 }
 
 void ofSetWindowTitle(const std::string& title) {
-    if (window != nullptr) window->setWindowTitle(title);
+    if (window() != nullptr) window()->setWindowTitle(title);
 }
 
 void ofSetWindowPosition(int x, int y) {
-    if (window != nullptr) window->setWindowPosition(x, y);
+    if (window() != nullptr) window()->setWindowPosition(x, y);
 }
 
 void ofSetWindowShape(int w, int h) {
-    if (window != nullptr) window->setWindowShape(w, h);
+    if (window() != nullptr) window()->setWindowShape(w, h);
 }
 
 int ofGetWindowPositionX() {
-    return window != nullptr ? ofTruncateToInt(window->getWindowPosition().x) : 0;
+    return window() != nullptr ? ofTruncateToInt(window()->getWindowPosition().x) : 0;
 }
 
 int ofGetWindowPositionY() {
-    return window != nullptr ? ofTruncateToInt(window->getWindowPosition().y) : 0;
+    return window() != nullptr ? ofTruncateToInt(window()->getWindowPosition().y) : 0;
 }
 
 int ofGetScreenWidth() {
-    return window != nullptr ? ofTruncateToInt(window->getScreenSize().x) : 0;
+    return window() != nullptr ? ofTruncateToInt(window()->getScreenSize().x) : 0;
 }
 
 int ofGetScreenHeight() {
-    return window != nullptr ? ofTruncateToInt(window->getScreenSize().y) : 0;
+    return window() != nullptr ? ofTruncateToInt(window()->getScreenSize().y) : 0;
 }
 
 void ofHideCursor() {
-    if (window != nullptr) window->hideCursor();
+    if (window() != nullptr) window()->hideCursor();
 }
 
 void ofShowCursor() {
-    if (window != nullptr) window->showCursor();
+    if (window() != nullptr) window()->showCursor();
 }
 
 int ofGetMouseX() {
-    return OFSAptr != nullptr ? OFSAptr->mouseX : 0;
+    return state().ofAppPtr != nullptr ? state().ofAppPtr->mouseX : 0;
 }
 
 int ofGetMouseY() {
-    return OFSAptr != nullptr ? OFSAptr->mouseY : 0;
+    return state().ofAppPtr != nullptr ? state().ofAppPtr->mouseY : 0;
 }
 
 bool ofIsInDisplayPass() {
-    return window != nullptr && ofGetWindowState().clock.bInDisplayPass;
+    return window() != nullptr && ofGetWindowState().clock.bInDisplayPass;
 }

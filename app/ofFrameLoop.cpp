@@ -7,16 +7,24 @@
 
 #include <GL/gl.h>
 
-#include "ofAppRunner.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
 #include "ofGraphics.h"
+#include "ofMath.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
 // Module state. Internal linkage: a sketch's own globals never collide with it.
 
-static ofWindowState state;
+// The GLUT window's limits start unset and the headless window's settings at one frame
+// of a 60 fps clock; everything else starts at zero and is given its starting value by
+// ofResetWindowState when a window is set up.
+// Constant-initialised, so it holds these values before any dynamic initialiser runs.
+static ofWindowState state = {
+    nullptr, nullptr, {}, {}, {},
+    {false, false, false, false, INT_MAX, INT_MAX},
+    {1, 60, nullptr, false, 0, 0, 0, false, 0},
+};
 
 // Frames shorter than this are taken as "no time measured" rather than as a huge rate.
 static const double minMeasurableFrameTime = 0.00001;
@@ -59,16 +67,17 @@ void ofResetWindowState() {
 // ---------------------------------------------------------------------------------------
 // Frame loop
 
+static void noHook(ofBaseApp&) {}
+
+// Start-up runs both hooks before either event, as it always has: a listener to the setup
+// event finds the application set up and updated once.
 void ofFrameLoopStart(ofBaseApp* appPtr) {
     static ofEventArgs voidEventArgs;
 
     state.ofAppPtr = appPtr;
-    if (appPtr != nullptr) {
-        appPtr->setup();
-        appPtr->update();
-    }
-    ofEvents.setup.notify(nullptr, voidEventArgs);
-    ofEvents.update.notify(nullptr, voidEventArgs);
+    ofNotifyHookThenEvent([](ofBaseApp& app) { app.setup(); app.update(); }, ofEvents.setup,
+                          voidEventArgs);
+    ofNotifyHookThenEvent(noHook, ofEvents.update, voidEventArgs);
 }
 
 // A pause that fills what is left of the frame period; computed in 64 bits because
@@ -90,8 +99,7 @@ void ofFrameLoopPace() {
 void ofFrameLoopUpdate() {
     static ofEventArgs voidEventArgs;
 
-    if (state.ofAppPtr != nullptr) state.ofAppPtr->update();
-    ofEvents.update.notify(nullptr, voidEventArgs);
+    ofNotifyHookThenEvent([](ofBaseApp& app) { app.update(); }, ofEvents.update, voidEventArgs);
 }
 
 static void clearToBackground(const float* color) {
@@ -127,8 +135,10 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
         state.modes.bNewScreenMode = false;
     }
 
-    int height = ofGetHeight();
-    glViewport(0, 0, ofGetWidth(), height > 0 ? height : 1);
+    // The size is sampled once, so the viewport and the projection of one pass agree.
+    int width = state.modes.windowW;
+    int height = state.modes.windowH;
+    glViewport(0, 0, width, height > 0 ? height : 1);
 
     // One sample of the switch governs both clearing rules of this pass, so a change made
     // while drawing takes effect from the next pass.
@@ -137,10 +147,9 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
 
     if (bClearAuto || clock.nFrameCount <= framesClearedAfterReset) clearToBackground(bgPtr);
 
-    if (clock.bEnableSetupScreen) ofSetupScreen();
+    if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 
-    if (state.ofAppPtr != nullptr) state.ofAppPtr->draw();
-    ofEvents.draw.notify(nullptr, voidEventArgs);
+    ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.
@@ -159,24 +168,14 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
 void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h) {
     state.modes.windowW = w;
     state.modes.windowH = h;
-    if (state.ofAppPtr != nullptr) state.ofAppPtr->windowResized(w, h);
-    args.width = w;
-    args.height = h;
-    ofEvents.windowResized.notify(nullptr, args);
+    ofNotifyHookThenEvent([&](ofBaseApp& app) { app.windowResized(w, h); }, ofEvents.windowResized,
+                          args, [&](ofResizeEventArgs& a) { a = {w, h}; });
 
     state.clock.nFramesSinceWindowResized = 0;
 }
 
 // ---------------------------------------------------------------------------------------
 // Window operations
-
-// Plain conversion of a float outside the int range, or of NaN, is undefined.
-int ofTruncateToInt(float value) {
-    if (isnan(value)) return 0;
-    if (value >= (float)INT_MAX) return INT_MAX;
-    if (value <= (float)INT_MIN) return INT_MIN;
-    return (int)value;
-}
 
 // A frame period in whole milliseconds, truncated toward zero; rates too small for the
 // period to fit an int saturate.
@@ -218,63 +217,63 @@ void ofFrameLoopToggleFullscreen() {
 // Input
 
 void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
-    if (state.ofAppPtr != nullptr) state.ofAppPtr->keyPressed(key);
-    args.key = key;
-    ofEvents.keyPressed.notify(nullptr, args);
+    ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyPressed(key); }, ofEvents.keyPressed, args,
+                          [&](ofKeyEventArgs& a) { a.key = key; });
 }
 
 void ofNotifyKeyReleased(ofKeyEventArgs& args, int key) {
-    if (state.ofAppPtr != nullptr) state.ofAppPtr->keyReleased(key);
-    args.key = key;
-    ofEvents.keyReleased.notify(nullptr, args);
+    ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyReleased(key); }, ofEvents.keyReleased,
+                          args, [&](ofKeyEventArgs& a) { a.key = key; });
 }
 
-static void setMousePosition(int x, int y) {
-    if (state.ofAppPtr == nullptr) return;
-    state.ofAppPtr->mouseX = x;
-    state.ofAppPtr->mouseY = y;
+static void setMousePosition(ofBaseApp& app, int x, int y) {
+    app.mouseX = x;
+    app.mouseY = y;
 }
 
 void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMouseButtonAction action) {
     if (state.clock.nFrameCount <= 0) return;
-    ofBaseApp* app = state.ofAppPtr;
+    auto fill = [&](ofMouseEventArgs& a) { a = {x, y, button}; };
 
-    setMousePosition(x, y);
     if (action == OF_MOUSE_BUTTON_PRESSED) {
-        if (app != nullptr) app->mousePressed(x, y, button);
-        args = {x, y, button};
-        ofEvents.mousePressed.notify(nullptr, args);
+        auto hook = [&](ofBaseApp& app) {
+            setMousePosition(app, x, y);
+            app.mousePressed(x, y, button);
+        };
+        ofNotifyHookThenEvent(hook, ofEvents.mousePressed, args, fill);
     } else if (action == OF_MOUSE_BUTTON_RELEASED) {
-        if (app != nullptr) {
-            app->mouseReleased(x, y, button);
-            app->mouseReleased();
-        }
-        args = {x, y, button};
-        ofEvents.mouseReleased.notify(nullptr, args);
+        auto hook = [&](ofBaseApp& app) {
+            setMousePosition(app, x, y);
+            app.mouseReleased(x, y, button);
+            app.mouseReleased();
+        };
+        ofNotifyHookThenEvent(hook, ofEvents.mouseReleased, args, fill);
+    } else if (state.ofAppPtr != nullptr) {
+        setMousePosition(*state.ofAppPtr, x, y);
     }
     state.input.buttonInUse = button;
 }
 
 void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
     if (state.clock.nFrameCount <= 0) return;
-
-    if (state.ofAppPtr != nullptr) {
-        setMousePosition(x, y);
-        state.ofAppPtr->mouseDragged(x, y, state.input.buttonInUse);
-    }
-    args = {x, y, state.input.buttonInUse};
-    ofEvents.mouseDragged.notify(nullptr, args);
+    int button = state.input.buttonInUse;
+    auto hook = [&](ofBaseApp& app) {
+        setMousePosition(app, x, y);
+        app.mouseDragged(x, y, button);
+    };
+    ofNotifyHookThenEvent(hook, ofEvents.mouseDragged, args,
+                          [&](ofMouseEventArgs& a) { a = {x, y, button}; });
 }
 
 void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
     if (state.clock.nFrameCount <= 0) return;
-
-    if (state.ofAppPtr != nullptr) {
-        setMousePosition(x, y);
-        state.ofAppPtr->mouseMoved(x, y);
-    }
+    auto hook = [&](ofBaseApp& app) {
+        setMousePosition(app, x, y);
+        app.mouseMoved(x, y);
+    };
     // button is never written: a move reports no button.
-    args.x = x;
-    args.y = y;
-    ofEvents.mouseMoved.notify(nullptr, args);
+    ofNotifyHookThenEvent(hook, ofEvents.mouseMoved, args, [&](ofMouseEventArgs& a) {
+        a.x = x;
+        a.y = y;
+    });
 }

@@ -1,19 +1,27 @@
 // The frame loop and the input dispatch that every window shares, and the window's module
-// state they work on. A window keeps only what its platform needs: it calls these from its
-// own callbacks, and the order of a frame and the routing of input are written once here.
+// state they work on, all of it in one record. A window calls these from its own
+// callbacks; the order of a frame, the routing of input and the size handed to the
+// projection are written once here.
 //
 // Internal to the runtime: a sketch reaches the window through ofAppBaseWindow and the
 // runner's free functions, never through this state.
 #pragma once
 
+#include <signal.h>
+
 #include "ofEvents.h"
 
 class ofBaseApp;
 
+class ofAppBaseWindow;
+class ofFrameSink;
+
 // The window's module state: one record per process, because window systems call back
-// through plain functions and only one window runs at a time.
+// through plain functions and only one window runs at a time. Every value lives here
+// once; the runner, the frame loop and both windows read and write it directly.
 struct ofWindowState {
-    ofBaseApp* ofAppPtr;  // application driven by the callbacks; not owned
+    ofBaseApp* ofAppPtr;      // the running application; owned by the runner from ofRunApp on
+    ofAppBaseWindow* window;  // the window ofSetupOpenGL was given; owned by the entry point
 
     struct FrameClock {
         int nFrameCount;                // display passes completed
@@ -31,6 +39,10 @@ struct ofWindowState {
         bool bInDisplayPass;            // from the start of a display pass to its swap
     } clock;
 
+    // The screen mode and the size of what is drawn. windowW and windowH are the one
+    // record of the drawable size: the window writes them at creation and at each reshape,
+    // the display pass hands them to the viewport and the projection, and ofGetWidth and
+    // ofGetHeight answer them through the window.
     struct ScreenModes {
         int windowMode;       // current OF_MODE_* value
         bool bNewScreenMode;  // a mode change waits for the next display pass
@@ -42,18 +54,66 @@ struct ofWindowState {
         int windowH;
     } modes;
 
+    // What input leaves behind between callbacks.
     struct Input {
         int buttonInUse;  // last mouse button reported, for drags
     } input;
+
+    // What only the GLUT window needs. A window that cannot be seen gets no display
+    // passes; while it draws nothing the idle pass runs from a timer (ofAppGlutWindow.cpp).
+    struct GlutWindow {
+        bool bWindowHidden;        // GLUT reported the window hidden or covered
+        bool bDrawableTooLarge;    // waiting for the window to shrink to the limit
+        bool bIdleFromTimer;       // the timer runs the idle pass, not GLUT's idle
+        bool bHiddenTimerPending;  // a timed idle pass is due
+        // The largest drawable the GL renders, asked once the context exists; INT_MAX
+        // (no limit) until then.
+        int maxDrawableWidth;
+        int maxDrawableHeight;
+    } glut;
+
+    // What only the headless window needs, beside its GL objects and its error line,
+    // which stay with the code that makes them (record/ofAppHeadlessWindow.cpp). The
+    // settings are the sketch's, made before ofRunApp; the counts belong to one run.
+    struct HeadlessWindow {
+        int nFrames;          // display passes to make
+        int fps;              // rate of the fixed clock
+        ofFrameSink* sink;    // where each frame's pixels go; none: render only
+        bool bReady;          // setupOpenGL made its context and buffers
+        int clockFrame;       // the frame the clock reads
+        int nFramesDone;      // frames handed to the sink (or drawn, without one)
+        int nFramesDrawn;     // display passes completed
+        bool bStopped;        // the loop ended before all frames were drawn
+        volatile sig_atomic_t bStopRequested;  // set by stop(), also from a signal handler
+    } headless;
 };
 
 // The one record.
 ofWindowState& ofGetWindowState();
 
-// Gives the frame clock, the screen modes and the input their starting values, as a newly
-// constructed window has them. The drawable size and the application pointer are left
-// alone: they belong to whichever window opens next.
+// Gives the frame clock, the screen modes and the input their starting values; each
+// window calls it as it is set up. The drawable size, the application and window
+// pointers and each window's own member are left alone: they belong to whichever window
+// opens next, and a window's settings may be made before it is set up.
 void ofResetWindowState();
+
+// The one order of dispatch: the running application's hook first, when there is an
+// application, then `fill` writes the event's record, then the core event of the same
+// name is notified with it. The record is the caller's, one per callback, so a listener
+// holding on to it sees it unchanged until that callback's event comes round again.
+template <class Args, class Hook, class Fill>
+void ofNotifyHookThenEvent(Hook hook, ofEvent<Args>& event, Args& args, Fill fill) {
+    ofBaseApp* app = ofGetWindowState().ofAppPtr;
+    if (app != nullptr) hook(*app);
+    fill(args);
+    event.notify(nullptr, args);
+}
+
+// The same for a record that carries nothing new.
+template <class Args, class Hook>
+void ofNotifyHookThenEvent(Hook hook, ofEvent<Args>& event, Args& args) {
+    ofNotifyHookThenEvent(hook, event, args, [](Args&) {});
+}
 
 // ---- the frame loop ---------------------------------------------------------------------
 
@@ -77,8 +137,9 @@ struct ofDisplayPassSteps {
     void (*swapBuffers)();
 };
 
-// A display pass: the pending mode change, the viewport, clearing, the pixel projection,
-// the draw hook and event, the swap, then frame counting and the frame-rate figures.
+// A display pass: the pending mode change, the viewport, clearing, the pixel projection
+// of the drawable size, the draw hook and event, the swap, then frame counting and the
+// frame-rate figures.
 void ofFrameLoopDisplay(const ofDisplayPassSteps& steps);
 
 // Records the new drawable size, then the resize hook and event; the next frames are
@@ -92,10 +153,6 @@ void ofFrameLoopSetFrameRate(float targetRate);
 // Mode requests take effect at the start of the next display pass; game mode stays.
 void ofFrameLoopSetFullscreen(bool fullscreen);
 void ofFrameLoopToggleFullscreen();
-
-// Truncates toward zero like a cast, but saturates at INT_MIN and INT_MAX where the value
-// is out of range, and gives 0 for NaN.
-int ofTruncateToInt(float value);
 
 // ---- input ------------------------------------------------------------------------------
 // Each routes one piece of input to the application's hook first and the core event of the

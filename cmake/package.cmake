@@ -41,6 +41,7 @@ endfunction()
 set(SC_PUBLIC_HEADERS
   app/ofMain.h
   app/ofAppBaseWindow.h
+  app/ofAppFrameLoopWindow.h
   app/ofAppGlutWindow.h
   app/ofAppRunner.h
   app/ofBaseApp.h
@@ -49,6 +50,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofGraphics.h
   graphics/ofBitmapFont.h
   graphics/ofImage.h
+  graphics/ofMesh.h
+  graphics/ofVboMesh.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -1,7 +1,7 @@
 // The core events and their argument records.
 //
 // The window notifies each core event right after it calls the application's hook of the
-// same name, always with a null sender. ofEvents itself lives in the runner.
+// same name, always with a null sender.
 #pragma once
 
 #include "ofEventUtils.h"

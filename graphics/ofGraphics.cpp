@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "ofAppRunner.h"
 #include "ofTypes.h"
 #include "ofUtils.h"
 
@@ -151,11 +150,11 @@ void ofSetupGraphicDefaults() {
     ofSetColor(255, 255, 255, 255);
 }
 
-void ofSetupScreen() {
-    float w = (float)ofGetWidth();
+void ofSetupScreen(int width, int height) {
+    float w = (float)width;
     // A zero height would make the aspect infinite and the eye distance zero; the
     // viewport uses a height of at least 1 too.
-    float h = (float)(ofGetHeight() > 0 ? ofGetHeight() : 1);
+    float h = (float)(height > 0 ? height : 1);
 
     // A 60-degree field of view at this distance shows exactly h units at z = 0.
     float halfFov = 0.5235988f;  // 30 degrees

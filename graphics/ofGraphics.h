@@ -83,7 +83,11 @@ void ofDisableAlphaBlending();
 void ofSetupGraphicDefaults();
 
 // Loads a 60-degree perspective whose plane z = 0 maps one unit to one pixel, with (0, 0)
-// at the top-left corner of the window, and leaves GL_MODELVIEW current.
+// at the top-left corner of a w x h drawing, and leaves GL_MODELVIEW current. A height of
+// 0 or less is taken as 1. The display pass loads it with the drawable size before the
+// application draws.
+void ofSetupScreen(int w, int h);
+// The same for the window's size (ofGetWidth x ofGetHeight).
 void ofSetupScreen();
 
 // Transforms of the model-view matrix, which ofSetupScreen leaves current; each applies to

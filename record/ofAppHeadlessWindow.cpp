@@ -12,31 +12,21 @@
 
 // ---------------------------------------------------------------------------------------
 // Module state: one headless window per process, as the clock's source is a plain function.
+// Its settings and counts are the window state's (ofFrameLoop.h); the GL objects and the
+// error line stay here, beside the code that makes them.
 
 namespace {
 
-struct HeadlessState {
-    int nFrames = 1;
-    int fps = 60;
-    ofFrameSink* sink = nullptr;
+ofOffscreenGL gl;
+std::string error = "setupOpenGL has not run";
 
-    ofOffscreenGL gl;
-    bool bReady = false;
-    std::string error = "setupOpenGL has not run";
-    int width = 0, height = 0;
-
-    int clockFrame = 0;        // the frame the clock reads
-    int nFramesDone = 0;       // frames handed to the sink (or drawn, without one)
-    int nFramesDrawn = 0;      // display passes completed
-    bool bStopped = false;
-    volatile sig_atomic_t bStopRequested = 0;
-};
-
-HeadlessState headless;
+ofWindowState::HeadlessWindow& headless() {
+    return ofGetWindowState().headless;
+}
 
 // k * 1000 / fps in 64 bits, rounded down, then wrapped to the clock's 32 bits.
 int fixedStepMillis() {
-    long long millis = (long long)headless.clockFrame * 1000 / headless.fps;
+    long long millis = (long long)headless().clockFrame * 1000 / headless().fps;
     return (int)(uint32_t)(unsigned long long)millis;
 }
 
@@ -44,25 +34,25 @@ int fixedStepMillis() {
 void applyNoScreenMode() {}
 
 void flushFrame() {
-    headless.gl.flush();
+    gl.flush();
 }
 
 const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
 
 // Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
 bool deliverOldest() {
-    int frame = headless.nFramesDone;
-    unsigned char* target = headless.sink->acquireFrame();
+    int frame = headless().nFramesDone;
+    unsigned char* target = headless().sink->acquireFrame();
     if (target == nullptr) return false;
-    headless.gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
-    headless.sink->submitFrame(frame);
-    headless.nFramesDone++;
+    gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
+    headless().sink->submitFrame(frame);
+    headless().nFramesDone++;
     return true;
 }
 
 // Hands on frames until nFrames of them are done; false if the sink has failed.
 bool deliverUpTo(int nFrames) {
-    while (headless.nFramesDone < nFrames) {
+    while (headless().nFramesDone < nFrames) {
         if (!deliverOldest()) return false;
     }
     return true;
@@ -74,18 +64,18 @@ bool deliverUpTo(int nFrames) {
 // pass the other framebuffer stays bound, so that a screenshot taken in update reads the
 // frame last drawn.
 bool runFrame(int k) {
-    headless.clockFrame = k;
+    headless().clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
-    headless.gl.bind(k % ofOffscreenGL::nFramebuffers);
+    gl.bind(k % ofOffscreenGL::nFramebuffers);
     ofFrameLoopDisplay(headlessDisplaySteps);
-    headless.nFramesDrawn++;
-    if (headless.sink == nullptr) {
-        headless.nFramesDone++;
+    headless().nFramesDrawn++;
+    if (headless().sink == nullptr) {
+        headless().nFramesDone++;
         return true;
     }
     // The frame just drawn may still be in the renderer: its read-back waits until the
     // next frame is under way in the other framebuffer.
-    return deliverUpTo(headless.nFramesDrawn - 1);
+    return deliverUpTo(headless().nFramesDrawn - 1);
 }
 
 // Mesa's read-back allocates and frees a few megabytes every frame. By default the C
@@ -101,123 +91,92 @@ void keepFreedMemory() {
 
 // ---------------------------------------------------------------------------------------
 
-ofAppHeadlessWindow::ofAppHeadlessWindow() {
-    ofResetWindowState();
-}
+ofAppHeadlessWindow::ofAppHeadlessWindow() {}
 
 ofAppHeadlessWindow::~ofAppHeadlessWindow() {}
 
 void ofAppHeadlessWindow::setFrames(int nFrames) {
-    headless.nFrames = nFrames;
+    headless().nFrames = nFrames;
 }
 
 void ofAppHeadlessWindow::setFixedRate(int fps) {
-    if (fps > 0) headless.fps = fps;
+    if (fps > 0) headless().fps = fps;
 }
 
 void ofAppHeadlessWindow::setFrameSink(ofFrameSink* sink) {
-    headless.sink = sink;
+    headless().sink = sink;
 }
 
 bool ofAppHeadlessWindow::isReady() const {
-    return headless.bReady;
+    return headless().bReady;
 }
 
 const std::string& ofAppHeadlessWindow::getError() const {
-    return headless.error;
+    return error;
 }
 
 void ofAppHeadlessWindow::stop() {
-    headless.bStopRequested = 1;
+    headless().bStopRequested = 1;
 }
 
 bool ofAppHeadlessWindow::wasStopped() const {
-    return headless.bStopped;
+    return headless().bStopped;
 }
 
 int ofAppHeadlessWindow::getFramesDone() const {
-    return headless.nFramesDone;
+    return headless().nFramesDone;
 }
 
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
+    ofResetWindowState();
     ofWindowState::ScreenModes& modes = ofGetWindowState().modes;
     modes.windowMode = screenMode;
     modes.bNewScreenMode = true;
-    modes.requestedWidth = modes.windowW = headless.width = w;
-    modes.requestedHeight = modes.windowH = headless.height = h;
+    modes.requestedWidth = modes.windowW = w;
+    modes.requestedHeight = modes.windowH = h;
 
-    headless.error.clear();
+    error.clear();
     keepFreedMemory();
-    headless.bReady = headless.gl.create(w, h, headless.error);
-    if (headless.bReady) ofSetupGraphicDefaults();
+    headless().bReady = gl.create(w, h, error);
+    if (headless().bReady) ofSetupGraphicDefaults();
 }
 
 void ofAppHeadlessWindow::initializeWindow() {
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
-    headless.clockFrame = 0;
+    headless().clockFrame = 0;
     ofSetTimeSource(fixedStepMillis);
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
-    if (!headless.bReady) {
-        headless.bStopped = true;
+    if (!headless().bReady) {
+        headless().bStopped = true;
         return;
     }
     // Frame 0 is drawn at 0 whether or not the runner has reset the clock since the
     // source was set.
-    headless.clockFrame = 0;
+    headless().clockFrame = 0;
     ofResetElapsedTimeCounter();
     ofFrameLoopStart(appPtr);
 
     bool bSinkFine = true;
     int k = 0;
-    for (; k < headless.nFrames && bSinkFine && !headless.bStopRequested; k++) {
+    for (; k < headless().nFrames && bSinkFine && !headless().bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
-    if (bSinkFine && headless.sink != nullptr) bSinkFine = deliverUpTo(headless.nFramesDrawn);
-    headless.bStopped = !bSinkFine || k < headless.nFrames;
+    if (bSinkFine && headless().sink != nullptr) bSinkFine = deliverUpTo(headless().nFramesDrawn);
+    headless().bStopped = !bSinkFine || k < headless().nFrames;
 }
 
-int ofAppHeadlessWindow::getFrameNum() {
-    return ofGetWindowState().clock.nFrameCount;
-}
-
-float ofAppHeadlessWindow::getFrameRate() {
-    return ofGetWindowState().clock.frameRate;
-}
-
-double ofAppHeadlessWindow::getLastFrameTime() {
-    return ofGetWindowState().clock.lastFrameTime;
+// Nothing paces a loop that runs as fast as it can, and the rate figures stay those of
+// the fixed clock.
+void ofAppHeadlessWindow::setFrameRate(float targetRate) {
+    (void)targetRate;
 }
 
 ofPoint ofAppHeadlessWindow::getWindowPosition() {
     return ofPoint(0, 0, 0);
 }
 
-ofPoint ofAppHeadlessWindow::getWindowSize() {
-    return ofPoint((float)headless.width, (float)headless.height, 0);
-}
-
 ofPoint ofAppHeadlessWindow::getScreenSize() {
     return getWindowSize();
-}
-
-int ofAppHeadlessWindow::getWindowMode() {
-    return ofGetWindowState().modes.windowMode;
-}
-
-void ofAppHeadlessWindow::setFullscreen(bool fullscreen) {
-    ofFrameLoopSetFullscreen(fullscreen);
-}
-
-void ofAppHeadlessWindow::toggleFullscreen() {
-    ofFrameLoopToggleFullscreen();
-}
-
-void ofAppHeadlessWindow::enableSetupScreen() {
-    ofGetWindowState().clock.bEnableSetupScreen = true;
-}
-
-void ofAppHeadlessWindow::disableSetupScreen() {
-    ofGetWindowState().clock.bEnableSetupScreen = false;
 }

@@ -14,10 +14,10 @@
 
 #include <string>
 
-#include "ofAppBaseWindow.h"
+#include "ofAppFrameLoopWindow.h"
 #include "ofFrameSink.h"
 
-class ofAppHeadlessWindow : public ofAppBaseWindow {
+class ofAppHeadlessWindow : public ofAppFrameLoopWindow {
 public:
     ofAppHeadlessWindow();
     ~ofAppHeadlessWindow() override;
@@ -50,18 +50,10 @@ public:
     // hands each to the sink; returns when they are done, or at once when not ready.
     void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
 
-    int getFrameNum() override;
-    float getFrameRate() override;  // smoothed, on the fixed clock: fps once settled
-    double getLastFrameTime() override;
+    // The frame rate reads smoothed on the fixed clock (fps once settled); a target rate
+    // is ignored.
+    void setFrameRate(float targetRate) override;
 
     ofPoint getWindowPosition() override;  // (0, 0)
-    ofPoint getWindowSize() override;      // the size given to setupOpenGL
-    ofPoint getScreenSize() override;      // the same
-
-    int getWindowMode() override;
-    void setFullscreen(bool fullscreen) override;
-    void toggleFullscreen() override;
-
-    void enableSetupScreen() override;
-    void disableSetupScreen() override;
+    ofPoint getScreenSize() override;      // the size given to setupOpenGL
 };

@@ -1,5 +1,6 @@
 #include "ofMath.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -105,4 +106,12 @@ float ofDegToRad(float degrees) {
 
 float ofRadToDeg(float radians) {
     return radians * degreesPerRadian;
+}
+
+// Plain conversion of a float outside the int range, or of NaN, is undefined.
+int ofTruncateToInt(float value) {
+    if (isnan(value)) return 0;
+    if (value >= (float)INT_MAX) return INT_MAX;
+    if (value <= (float)INT_MIN) return INT_MIN;
+    return (int)value;
 }

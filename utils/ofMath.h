@@ -38,3 +38,7 @@ float ofDist(float x1, float y1, float x2, float y2);
 
 float ofDegToRad(float degrees);
 float ofRadToDeg(float radians);
+
+// Truncates toward zero like a cast, but saturates at INT_MIN and INT_MAX where the value
+// is out of range, and gives 0 for NaN.
+int ofTruncateToInt(float value);

@@ -5,12 +5,16 @@
 // allocations while the code under test calls into these functions. All
 // storage is static and fixed-size; reset() rewinds counters instead of
 // clearing the big arrays, so an idle log costs no resident memory.
+// For the buffer objects' prototypes, which GL 1.5 added: the fake's definitions are
+// checked against them.
+#define GL_GLEXT_PROTOTYPES
 #include "fake_gl.h"
 
 #include "fake_seam.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
 #include <GL/glxext.h>
@@ -78,6 +82,10 @@ struct GlState {
     GLsizei arrayStride = 0;
     const void* arrayPointer = nullptr;
     GLint maxViewport[2] = {0, 0};  // 0: not answered
+    GLuint arrayBuffer = 0;         // bound to GL_ARRAY_BUFFER
+    GLuint elementBuffer = 0;       // bound to GL_ELEMENT_ARRAY_BUFFER
+    GLuint buffersMade = 0;         // names handed out by glGenBuffers
+    GLenum polygonMode = GL_FILL;
 };
 
 // ---- reading pixels back (screenshots) ----
@@ -331,14 +339,18 @@ GLint colorToInt(double c) {
     return static_cast<GLint>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
-// Two floats a vertex, tightly packed (stride 0) or spread out by a larger stride.
-bool vertexArrayIs2f() {
-    return gGl.arraySize == 2 && gGl.arrayType == GL_FLOAT &&
-           (gGl.arrayStride == 0 ||
-            gGl.arrayStride >= static_cast<GLsizei>(2 * sizeof(float)));
+// Two or three floats a vertex, tightly packed (stride 0) or spread out by a larger
+// stride, in client memory (no buffer object bound).
+bool vertexArrayIsFloats() {
+    const GLsizei size = static_cast<GLsizei>(gGl.arraySize * sizeof(float));
+    return (gGl.arraySize == 2 || gGl.arraySize == 3) && gGl.arrayType == GL_FLOAT &&
+           (gGl.arrayStride == 0 || gGl.arrayStride >= size) && gGl.arrayBuffer == 0;
 }
 
-void captureDraw(GLenum mode, GLint first, GLsizei count) {
+// Vertex i of a draw is vertex indices[i] of the array, or first + i without indices.
+// An indexed draw whose indices GL would read from a buffer object copies nothing.
+void captureDraw(GLenum mode, GLint first, GLsizei count, bool bIndexed = false,
+                 const GLuint* indices = nullptr) {
     std::lock_guard<std::mutex> lock(gMutex);
     if (!gRec.on) return;
     fake::Draw& d = gDraws[gRec.ndraws++ % fake::kMaxDraws];
@@ -350,14 +362,17 @@ void captureDraw(GLenum mode, GLint first, GLsizei count) {
     d.stored = 0;
     // Read the array only where real GL would: a disabled array's pointer may
     // well be stale.
-    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIs2f() ||
-        first < 0 || count <= 0)
+    if (!d.vertexArrayEnabled || !gGl.arrayPointer || !vertexArrayIsFloats() ||
+        first < 0 || count <= 0 || (bIndexed && !indices))
         return;
     d.stored = std::min<int>(count, fake::kMaxDrawVertices);
-    const std::size_t stride =
-        gGl.arrayStride ? static_cast<std::size_t>(gGl.arrayStride) : 2 * sizeof(float);
-    const char* src = static_cast<const char*>(gGl.arrayPointer) + stride * first;
-    for (int i = 0; i < d.stored; ++i) std::memcpy(&d.v[2 * i], src + stride * i, 2 * sizeof(float));
+    const std::size_t stride = gGl.arrayStride ? static_cast<std::size_t>(gGl.arrayStride)
+                                               : gGl.arraySize * sizeof(float);
+    const char* src = static_cast<const char*>(gGl.arrayPointer);
+    for (int i = 0; i < d.stored; ++i) {
+        const std::size_t vertex = indices ? indices[i] : static_cast<std::size_t>(first + i);
+        std::memcpy(&d.v[2 * i], src + stride * vertex, 2 * sizeof(float));
+    }
 }
 
 // ============================================================================
@@ -649,6 +664,67 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 }
 
 // ---- end of line width, blending and the matrix stacks ----
+
+// ---- meshes: attribute arrays, indexed draws, buffer objects ----
+
+void glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* ptr) {
+    record("glColorPointer", {double(size), double(type), double(stride), double(gGl.arrayBuffer)},
+           ptr);
+}
+
+void glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* ptr) {
+    record("glTexCoordPointer",
+           {double(size), double(type), double(stride), double(gGl.arrayBuffer)}, ptr);
+}
+
+void glNormalPointer(GLenum type, GLsizei stride, const GLvoid* ptr) {
+    record("glNormalPointer", {double(type), double(stride), double(gGl.arrayBuffer)}, ptr);
+}
+
+// Captured as a draw of the vertices the indices name, when both are in client memory.
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
+    record("glDrawElements", {double(mode), double(count), double(type), double(gGl.elementBuffer)},
+           indices);
+    const bool bClientIndices = type == GL_UNSIGNED_INT && gGl.elementBuffer == 0 && indices;
+    captureDraw(mode, 0, count, true, bClientIndices ? static_cast<const GLuint*>(indices) : nullptr);
+}
+
+void glPolygonMode(GLenum face, GLenum mode) {
+    record("glPolygonMode", {double(face), double(mode)});
+    gGl.polygonMode = mode;
+}
+
+void glGenBuffers(GLsizei n, GLuint* buffers) {
+    record("glGenBuffers", {double(n)}, buffers);
+    for (GLsizei i = 0; i < n; ++i) buffers[i] = ++gGl.buffersMade;
+}
+
+void glDeleteBuffers(GLsizei n, const GLuint* buffers) {
+    record("glDeleteBuffers", {double(n)}, buffers);
+}
+
+void glBindBuffer(GLenum target, GLuint buffer) {
+    record("glBindBuffer", {double(target), double(buffer)});
+    (target == GL_ELEMENT_ARRAY_BUFFER ? gGl.elementBuffer : gGl.arrayBuffer) = buffer;
+}
+
+// Both record the buffer bound to the target: a = target, size (bytes), and then the
+// usage or the offset, and the buffer.
+void glBufferData(GLenum target, GLsizeiptr size, const GLvoid* data, GLenum usage) {
+    record("glBufferData",
+           {double(target), double(size), double(usage),
+            double(target == GL_ELEMENT_ARRAY_BUFFER ? gGl.elementBuffer : gGl.arrayBuffer)},
+           data);
+}
+
+void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const GLvoid* data) {
+    record("glBufferSubData",
+           {double(target), double(size), double(offset),
+            double(target == GL_ELEMENT_ARRAY_BUFFER ? gGl.elementBuffer : gGl.arrayBuffer)},
+           data);
+}
+
+// ---- end of meshes ----
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
@@ -1120,6 +1196,10 @@ const float* clearColor() { return gGl.clear; }
 bool enabled(GLenum cap) { return capOn(gGl.caps, cap); }
 bool clientState(GLenum array) { return capOn(gGl.client, array); }
 GLenum matrixMode() { return gGl.matrixMode; }
+GLenum polygonMode() { return gGl.polygonMode; }
+GLuint boundBuffer(GLenum target) {
+    return target == GL_ELEMENT_ARRAY_BUFFER ? gGl.elementBuffer : gGl.arrayBuffer;
+}
 
 // ---- line width, blending and the matrix stacks ----
 float lineWidth() { return gRaster.lineWidth; }

@@ -94,6 +94,10 @@ const float* clearColor();    // 4 floats
 bool enabled(GLenum cap);
 bool clientState(GLenum array);
 GLenum matrixMode();
+// The last glPolygonMode (GL_FILL at the start), and the buffer object bound to
+// GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER (0: none). glGenBuffers hands out 1, 2, ...
+GLenum polygonMode();
+GLuint boundBuffer(GLenum target);
 // Makes glGetIntegerv(GL_MAX_VIEWPORT_DIMS) report w x h (Mesa's software renderer says
 // 16384 x 16384). By default the query is not answered: the buffer is left alone.
 void setMaxViewportDims(int w, int h);
@@ -128,9 +132,11 @@ int matrixStackErrors();
 // ---- end of line width, blending and the matrix stacks ----------------------
 
 // ---- draws ------------------------------------------------------------------
-// One glDrawArrays call. Vertices are copied when the vertex array is a
-// GL_FLOAT array of size 2, tightly packed or with a larger stride (x and y
-// of each vertex); otherwise `stored` is 0.
+// One glDrawArrays or glDrawElements call. Vertices are copied (x and y of
+// each, in the order drawn) when the vertex array is a GL_FLOAT array of size 2
+// or 3 in client memory, tightly packed or with a larger stride, and for
+// glDrawElements the indices are GL_UNSIGNED_INT in client memory; otherwise
+// `stored` is 0.
 struct Draw {
     GLenum mode;
     int first, count;

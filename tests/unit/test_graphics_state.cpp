@@ -237,6 +237,34 @@ TEST_F(GraphicsState, SetupScreenAt1024x768) {
     }
 }
 
+// The display pass hands the projection its size; the form without one takes the window's.
+// Both load the same matrices for the same size, with or without a window.
+TEST_F(GraphicsState, SetupScreenOfAGivenSizeIsThatOfAWindowOfTheSize) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{1024, 768}, Case{640, 480}, Case{1, 1}, Case{300, 0}, Case{200, -4}}) {
+        runnerWindow() = nullptr;
+        fake::clearCalls();
+        ofSetupScreen(c.w, c.h);
+        std::vector<fake::Call> given;
+        for (size_t i = 0; i < fake::callCount(); i++) given.push_back(fake::call(i));
+
+        openWindow(640, 480);
+        ofAppGlutWindow::resize_cb(c.w, c.h);
+        fake::clearCalls();
+        ofSetupScreen();
+        ASSERT_EQ(fake::callCount(), given.size()) << c.w << "x" << c.h;
+        for (size_t i = 0; i < given.size(); i++) {
+            const fake::Call& made = fake::call(i);
+            EXPECT_STREQ(made.name, given[i].name);
+            EXPECT_EQ(std::vector<double>(made.a, made.a + made.nargs),
+                      std::vector<double>(given[i].a, given[i].a + given[i].nargs))
+                << c.w << "x" << c.h << " " << given[i].name;
+        }
+    }
+}
+
 // Left to us: a zero height would divide by zero; the projection uses 1, as the viewport.
 TEST_F(GraphicsState, SetupScreenWithAZeroHeightUsesOne) {
     openWindow(640, 480);

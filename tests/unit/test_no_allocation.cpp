@@ -16,8 +16,10 @@
 #include "malloc_counter.h"
 #include "ofBitmapFont.h"
 #include "ofMath.h"
+#include "ofMesh.h"
 #include "ofOutputFile.h"
 #include "ofTypes.h"
+#include "ofVboMesh.h"
 #include "testApp.h"
 
 namespace {
@@ -28,6 +30,15 @@ unsigned long countAllocations(void (*body)()) {
     body();
     malloc_counter_arm(0);
     return malloc_counter_calls();
+}
+
+// A thousand rounds of the GLUT loop, 16 ms apart.
+void thousandFrames() {
+    for (int i = 0; i < 1000; i++) {
+        fake::callbacks().idle();
+        fake::callbacks().display();
+        fake::advanceMs(16);
+    }
 }
 
 // A zero below proves nothing unless the counter sees each way of allocating; volatile
@@ -184,13 +195,7 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     fake::setRecording(false);
     fake::clearCalls();
 
-    unsigned long allocations = countAllocations([] {
-        for (int i = 0; i < 1000; i++) {
-            fake::callbacks().idle();
-            fake::callbacks().display();
-            fake::advanceMs(16);
-        }
-    });
+    unsigned long allocations = countAllocations(thousandFrames);
 
     EXPECT_EQ(allocations, 0u);
     // Every shape and string of every frame was drawn, and the window went through its
@@ -198,6 +203,50 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
+}
+
+// Meshes rebuilt from scratch every frame, with every attribute and indices, and drawn
+// every way: clear() keeps the room, so only the first frame may allocate.
+class meshApp : public ofBaseApp {
+public:
+    static constexpr int kDrawsPerFrame = 6;
+
+    void draw() override {
+        const float t = (float)ofGetFrameNum();
+        for (ofMesh* mesh : {&plain, (ofMesh*)&buffered}) {
+            mesh->clear();
+            mesh->setMode(OF_PRIMITIVE_TRIANGLE_STRIP);
+            for (int i = 0; i < 200; i++) {
+                mesh->addVertex(ofPoint(i, 10 + (i % 2) * 20 + t, 0));
+                mesh->addColor(ofColor::fromHsb((float)i, 200, 255));
+                mesh->addTexCoord(i / 200.0f, (float)(i % 2));
+                mesh->addNormal(ofPoint(0, 0, 1));
+                mesh->addIndex(i);
+            }
+            mesh->setVertex(3, ofPoint(3, t, 0));
+            mesh->draw();
+            mesh->drawWireframe();
+            mesh->drawVertices();
+        }
+    }
+
+private:
+    ofMesh plain;
+    ofVboMesh buffered;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfMeshesBuiltAndDrawnAllocateNothingAfterTheFirst) {
+    openWindow();
+    runApp(new meshApp());
+    fake::setRecording(false);
+    frame();
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(thousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(fake::count("glDrawArrays") + fake::count("glDrawElements"),
+              1000u * meshApp::kDrawsPerFrame);
 }
 
 }  // namespace

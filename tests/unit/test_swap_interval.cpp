@@ -49,6 +49,8 @@ TEST_P(SwapInterval, CallsTheAdvertisedEntryPoint) {
     const SwapCase& c = GetParam();
     fake::setGlxExtensions(c.extensions);
     fake::makeContextCurrent(c.context);
+    // The runner hands the request to its window, which knows the window system.
+    runnerWindow() = &glutWindow;
     fake::clearCalls();
     ofSetVerticalSync(c.sync);
 

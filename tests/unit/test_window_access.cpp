@@ -35,6 +35,7 @@ TEST_F(WindowAccess, BeforeThereIsAWindowEverythingIsHarmlessAndZero) {
     ofSetWindowShape(300, 200);
     ofHideCursor();
     ofShowCursor();
+    ofSetVerticalSync(true);
     EXPECT_EQ(fake::callCount(), 0u);
 
     EXPECT_EQ(ofGetFrameRate(), 0.0f);

@@ -95,6 +95,25 @@ TEST_F(WindowSetup, GetWindowSizeNeverAsksGlut) {
     EXPECT_EQ(fake::count("glutGet"), 0u);
 }
 
+// Constructing a window touches nothing: the state is set up with the window that is set
+// up, so a second window object leaves the one running alone.
+TEST_F(WindowSetup, ASecondWindowObjectLeavesTheRunningOneAlone) {
+    openWindow(640, 480);
+    glutWindow.setFrameRate(30);
+    glutWindow.setFullscreen(true);
+    ofAppGlutWindow second;
+    EXPECT_EQ(glutWindow.getFrameRate(), 30.0f);
+    EXPECT_EQ(windowState().clock.millisForFrame, 33);
+    EXPECT_EQ(glutWindow.getWindowMode(), OF_MODE_FULLSCREEN);
+    EXPECT_EQ(ofGetWidth(), 640);
+
+    // Setting a window up starts its clock and modes afresh.
+    openWindow(320, 240);
+    EXPECT_EQ(glutWindow.getFrameRate(), 60.0f);
+    EXPECT_FALSE(windowState().clock.bFrameRateSet);
+    EXPECT_EQ(glutWindow.getWindowMode(), OF_MODE_WINDOW);
+}
+
 // Game mode is entered whether or not GLUT says it can be; the line that says it cannot
 // goes to standard output with the formatted mode string.
 class GameMode : public WindowSetup, public ::testing::WithParamInterface<bool> {};

@@ -1,4 +1,6 @@
 // Checks the fake itself, so tests built on it can trust what it reports.
+// For the buffer objects' prototypes, before any GL header.
+#define GL_GLEXT_PROTOTYPES
 #include "fake_gl.h"
 #include "late_caller.h"
 #include "malloc_counter.h"
@@ -145,7 +147,7 @@ TEST_F(Fake, KeepsTheVerticesOfRecentDraws) {
     // An offset start, and arrays the fake cannot or must not read.
     glDrawArrays(GL_LINE_LOOP, 10, 5);
     EXPECT_EQ(fake::draw(kDraws).v[0], (kDraws - 1) * 1000.0f + 20);
-    glVertexPointer(3, GL_FLOAT, 0, ring.data());
+    glVertexPointer(4, GL_FLOAT, 0, ring.data());
     glDrawArrays(GL_POINTS, 0, 10);
     EXPECT_EQ(fake::draw(kDraws + 1).stored, 0);
     glVertexPointer(2, GL_FLOAT, 0, ring.data());
@@ -158,6 +160,35 @@ TEST_F(Fake, KeepsTheVerticesOfRecentDraws) {
     for (std::size_t d = 0; d < fake::kMaxDraws; ++d) glDrawArrays(GL_POINTS, 0, 1);
     EXPECT_THROW(fake::draw(kDraws), std::out_of_range);
     EXPECT_NO_THROW(fake::draw(fake::drawCount() - fake::kMaxDraws));
+}
+
+// Three floats a vertex are read as their x and y; indexed draws take the vertices in the
+// order of their indices; nothing is read from a buffer object.
+TEST_F(Fake, KeepsXAndYOfThreeFloatVerticesAndFollowsIndices) {
+    const float xyz[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const GLuint indices[] = {2, 0, 1, 2};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, xyz);
+    glDrawArrays(GL_LINE_STRIP, 1, 2);
+    glDrawElements(GL_TRIANGLES, 4, GL_UNSIGNED_INT, indices);
+    ASSERT_EQ(fake::drawCount(), 2u);
+    EXPECT_EQ(std::vector<float>(fake::draw(0).v, fake::draw(0).v + 4),
+              (std::vector<float>{4, 5, 7, 8}));
+    EXPECT_EQ(fake::draw(1).count, 4);
+    EXPECT_EQ(std::vector<float>(fake::draw(1).v, fake::draw(1).v + 8),
+              (std::vector<float>{7, 8, 1, 2, 4, 5, 7, 8}));
+
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    EXPECT_EQ(fake::draw(2).stored, 0) << "indices in a buffer";
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_POINTS, 0, 3);
+    EXPECT_EQ(fake::draw(3).stored, 0) << "vertices in a buffer";
+    EXPECT_EQ(fake::boundBuffer(GL_ARRAY_BUFFER), buffer);
 }
 
 // ---- line width, blending and the matrix stacks ----
