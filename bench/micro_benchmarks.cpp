@@ -4,11 +4,16 @@
 // and the whole pass with the hand-written reference's pass on the same fake.
 #include <benchmark/benchmark.h>
 #include <stb_perlin.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
 
 #include <GL/glu.h>
 #include <GL/glut.h>
@@ -19,6 +24,7 @@
 #include "ofBitmapFont.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
+#include "ofOutputFile.h"
 #include "ofTypes.h"
 #include "testApp.h"
 
@@ -355,6 +361,58 @@ void BM_ofRandom(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ofRandom(-5.0f, 5.0f));
 }
 BENCHMARK(BM_ofRandom);
+
+// What a recording pays per file for never writing through a link: an exclusive create
+// under a random name, a small write, and the rename into place that keeps the mode of
+// the file it replaces; beside the same write to a plain create-or-truncate and a rename.
+// The real file system of the temporary folder, not the fake.
+std::string benchFolder() {
+    static std::string folder = [] {
+        std::string base = std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/of-bench.XXXXXX";
+        return mkdtemp(pattern.data()) != nullptr ? std::string(pattern.c_str()) : base;
+    }();
+    return folder;
+}
+
+void BM_ofOutputFileCreateWriteCommit(benchmark::State& state) {
+    std::string target = benchFolder() + "/frame.png";
+    char data[4096] = {};
+    for (auto _ : state) {
+        ofOutputFile out;
+        out.create(target.c_str());
+        benchmark::DoNotOptimize(write(out.descriptor(), data, sizeof data));
+        out.commit();
+    }
+    unlink(target.c_str());
+}
+BENCHMARK(BM_ofOutputFileCreateWriteCommit);
+
+void BM_barePlainCreateWriteRename(benchmark::State& state) {
+    std::string target = benchFolder() + "/frame.png";
+    std::string temporary = target + ".part";
+    char data[4096] = {};
+    for (auto _ : state) {
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        benchmark::DoNotOptimize(write(fd, data, sizeof data));
+        close(fd);
+        rename(temporary.c_str(), target.c_str());
+    }
+    unlink(target.c_str());
+}
+BENCHMARK(BM_barePlainCreateWriteRename);
+
+// A sequence's frames, staged, go into place at its end: one of those moves.
+void BM_ofMoveIntoPlace(benchmark::State& state) {
+    std::string a = benchFolder() + "/a.png", b = benchFolder() + "/b.png";
+    close(open(a.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    for (auto _ : state) {
+        ofMoveIntoPlace(a.c_str(), b.c_str());
+        std::swap(a, b);
+    }
+    unlink(a.c_str());
+}
+BENCHMARK(BM_ofMoveIntoPlace);
 
 }  // namespace
 

@@ -11,57 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "decode.h"
+#include "record_run.h"
 #include "scratch.h"
 #include "xharness.h"
 
 namespace {
-
-struct Result {
-    xh::ExitStatus status;
-    std::string out;
-    std::string err;
-};
-
-// Waits for the child and takes what it printed.
-Result collect(xh::Child& child) {
-    Result r;
-    r.status = child.waitExit(std::chrono::milliseconds(90000));
-    r.out = child.stdoutText();
-    r.err = child.stderrText();
-    return r;
-}
-
-Result runRecord(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const std::string& e : env) {
-        std::string name = e.substr(0, e.find('='));
-        const char* old = getenv(name.c_str());
-        saved.push_back({name, old ? old : std::string("\x01")});
-        setenv(name.c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    xh::Child child(RECORD_PATH, args, "");
-    Result r = collect(child);
-    for (auto& [name, old] : saved) {
-        if (old == "\x01") unsetenv(name.c_str());
-        else setenv(name.c_str(), old.c_str(), 1);
-    }
-    return r;
-}
-
-// The program run by /bin/sh after `setup` (a ulimit, say).
-Result runUnderShell(const std::string& setup, const std::vector<std::string>& args) {
-    std::vector<std::string> shellArgs = {"-c", setup + " && exec \"$0\" \"$@\"", RECORD_PATH};
-    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
-    xh::Child child("/bin/sh", shellArgs, "");
-    return collect(child);
-}
-
-// One line, with the program's name in front.
-void expectOneLine(const std::string& err, const std::string& message) {
-    EXPECT_EQ(err.rfind("swaying-column-record: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(message), std::string::npos) << "wanted '" << message << "' in " << err;
-}
 
 struct BadInput {
     std::vector<std::string> args;  // "@" stands for the scratch folder
@@ -98,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
     BadInput{{"--out", "@/clip.mp4", "--seconds", "abc"}, 2, "--seconds must be a number of seconds above 0, not 'abc'"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "0x0"}, 2, "--size must be WxH"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "100000x100000"}, 2, "--size must be WxH"},
+    BadInput{{"--out", "@/shot.png", "--frames", "1", "--size", "1x1", "--out-size", "8192x8192"}, 1, "cannot scale the frames from 1x1 to 8192x8192"},
     BadInput{{"--frames", "3"}, 2, "--out is required"}));
 
 TEST(RecordProgram, WithoutEglSaysSoAndLeavesNothing) {
