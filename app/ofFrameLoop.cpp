@@ -9,6 +9,7 @@
 
 #include "ofBaseApp.h"
 #include "ofConstants.h"
+#include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofUtils.h"
@@ -23,7 +24,7 @@
 static ofWindowState state = {
     nullptr, nullptr, {}, {}, {},
     {false, false, false, false, INT_MAX, INT_MAX},
-    {1, 60, nullptr, false, 0, 0, 0, false, 0},
+    {1, 60, 0, nullptr, false, 0, 0, 0, false, 0},
 };
 
 // Frames shorter than this are taken as "no time measured" rather than as a huge rate.
@@ -150,6 +151,7 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
+    ofEndTargetsLeftBound();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Measures recording against rendering, in one run, on all cores and under taskset -c 0,1:
-#   live       swaying-column on a private Xvfb, frames per second by the frame meter
-#   headless   the headless window rendering the sketch with no output (bench/headless_rate),
-#              and with its read-back into a sink that keeps nothing (the window's share of
-#              a recording)
-#   recording  swaying-column-record writing 10 s at 60 fps (600 frames) of 1024 x 768 to
-#              MP4, timed from outside, with its peak RSS; and 6000 frames for peak RSS
-# Each figure is the median of BENCH_REPEATS runs (default 3), the three kinds taken in
-# turn so that a change in the machine's load touches them alike. Prints a Markdown table
-# and leaves the raw lines in build-bench/bench-results/recording.txt.
+# Measures the recorder against its two halves run alone, on all cores and under
+# taskset -c 0,1, every program timed from outside (start-up, the final flush and the
+# file's completion included):
+#   headless   the headless window rendering the sketch's 600 frames of 1024 x 768 with no
+#              output, and with its read-back into a sink that keeps nothing (the window's
+#              half of a recording): bench/headless_rate
+#   encoder    the ffmpeg command line encoding the same 600 frames, given raw in the
+#              recorder's yuv420p, with the recorder's libx264 settings and thread count
+#              (the other half)
+#   recording  swaying-column-record writing the 10 s at 60 fps to MP4
+# The programs are taken in turn, one of each a round, BENCH_ROUNDS rounds (default 5),
+# so that a change in the machine's load touches them alike; each ratio is the median of
+# the rounds' own ratios, each time the median of the rounds with min-max. Then peak memory
+# recording 1920 x 1080 and 3840 x 2160, each for N and 5 N frames (flat in the length).
+# BENCH_BASELINE=PROGRAM adds another record program (an older build) to every round.
+# Prints Markdown tables and leaves the raw lines in build-bench/bench-results/recording.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../scripts/build-lib.sh
@@ -16,65 +22,114 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$SC_ROOT
 build="$root/build-bench"
 out="$build/bench-results"
-repeats=${BENCH_REPEATS:-3}
+rounds=${BENCH_ROUNDS:-5}
+baseline=${BENCH_BASELINE:-}
+frames=600
+size=1024x768
 
 "$root/scripts/install-deps.sh" --test
-sc_build --quiet build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -- swaying-column \
-  swaying-column-record headless_rate frame_meter frame_meter_run
+sc_build --quiet build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -- swaying-column-record \
+  headless_rate
 mkdir -p "$out"
 raw="$out/recording.txt"
 : >"$raw"
 scratch=$(mktemp -d -t swaying-column-bench.XXXXXX)
-# shellcheck source=../scripts/xvfb-lib.sh
-. "$here/../scripts/xvfb-lib.sh"
-trap 'xvfb_stop; rm -rf "$scratch"' EXIT
-XVFB_SCREEN=1280x1024x24 xvfb_start
-export DISPLAY=$XVFB_DISPLAY
+trap 'rm -rf "$scratch"' EXIT
+record="$build/record/swaying-column-record"
 
-# Each prints one number. $pin is empty or "taskset -c 0,1".
-live() {
-  FRAME_METER_WARMUP=200 FRAME_METER_FRAMES=600 timeout 300 $pin \
-    "$build/bench/frame_meter_run" "$build/swaying-column" 2>&1 >/dev/null |
-    sed -n 's/^frame-meter:.* fps=\([0-9.]*\).*/\1/p'
-}
-headless() {
-  timeout 300 $pin "$build/bench/headless_rate" 600 1024x768 "$@" 2>&1 |
-    sed -n 's/.* \([0-9.]*\) frames per second.*/\1/p'
-}
-# recording FRAMES → "FPS PEAK_RSS_KIB"
-recording() {
-  local frames=$1
-  timeout 900 /usr/bin/time -f "%e %M" -o "$scratch/time" $pin \
-    "$build/record/swaying-column-record" --out "$scratch/clip.mp4" --frames "$frames" 2>/dev/null
-  awk -v n="$frames" '{ printf "%.1f %d\n", n / $1, $2 }' "$scratch/time"
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The recorder's own choice of threads a pool: one a core it may use, up to 4.
+pool_threads() { $pin nproc | awk '{ print ($1 < 4) ? $1 : 4 }'; }
 
-row() {
-  local label=$1 l=() h=() b=() r=() m600=()
-  for ((i = 1; i <= repeats; i++)); do
-    l+=("$(live)")
-    h+=("$(headless)")
-    b+=("$(headless readback)")
-    read -r fps rss < <(recording 600)
-    r+=("$fps")
-    m600+=("$rss")
-    echo "$label run $i: live ${l[-1]} headless ${h[-1]} read-back ${b[-1]} recording $fps fps, $rss KiB" >>"$raw"
+# timed NAME COMMAND... runs the command under $pin and appends "NAME WALL CPU RSS" to
+# $scratch/round (seconds, seconds of all threads, KiB).
+timed() {
+  local name=$1
+  shift
+  timeout 900 /usr/bin/time -f "%e %U %S %M" -o "$scratch/time" $pin "$@" >/dev/null 2>&1
+  awk -v n="$name" '{ printf "%s %.3f %.3f %d\n", n, $1, $2 + $3, $4 }' "$scratch/time" >>"$scratch/round"
+}
+
+# The frames the encoder alone takes: rendered once, converted as the recorder does.
+make_raw_frames() {
+  mkfifo "$scratch/rgba"
+  "$build/bench/headless_rate" "$frames" "$size" raw "$scratch/rgba" >/dev/null &
+  ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s "$size" -r 60 -i "$scratch/rgba" \
+    -vf scale=out_color_matrix=bt709:out_range=tv:flags=area+accurate_rnd \
+    -pix_fmt yuv420p -f rawvideo "$scratch/frames.yuv"
+  wait
+  rm -f "$scratch/rgba"
+}
+
+one_round() {
+  : >"$scratch/round"
+  timed headless "$build/bench/headless_rate" "$frames" "$size"
+  timed readback "$build/bench/headless_rate" "$frames" "$size" readback
+  timed encoder ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r 60 \
+    -i "$scratch/frames.yuv" -c:v libx264 -preset ultrafast -crf 18 \
+    -threads "$(pool_threads)" "$scratch/encoder.mp4"
+  timed recording "$record" --out "$scratch/clip.mp4" --frames "$frames"
+  [ -z "$baseline" ] || timed baseline "$baseline" --out "$scratch/base.mp4" --frames "$frames"
+  sed "s/^/$label round $1: /" "$scratch/round" >>"$raw"
+  cat "$scratch/round"
+}
+
+# Reads every round's lines; prints the table's row for $label.
+summarise() {
+  awk -v label="$label" -v frames="$frames" '
+    function sortn(a, n,   i, j, t) { for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] > a[j]; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t } }
+    function med(a, n) { sortn(a, n); return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    function cell(kind, field,   i, n, v) { n = 0; for (i = 1; i <= nr; i++) if ((kind, i) in w) v[++n] = (field == "w") ? w[kind, i] : c[kind, i]; if (n == 0) return "–"; sortn(v, n); return sprintf("%.2f (%.2f–%.2f)", med(v, n), v[1], v[n]) }
+    function ratio(num, den1, den2,   i, n, v, d) { n = 0; for (i = 1; i <= nr; i++) { if (!((num, i) in w)) continue; d = w[den1, i]; if (den2 != "" && w[den2, i] > d) d = w[den2, i]; v[++n] = w[num, i] / d } if (n == 0) return "–"; sortn(v, n); return sprintf("%.3f (%.3f–%.3f)", med(v, n), v[1], v[n]) }
+    function cpu(kind,   i, n, v) { n = 0; for (i = 1; i <= nr; i++) if ((kind, i) in c) v[++n] = 1000 * c[kind, i] / frames; if (n == 0) return "–"; sortn(v, n); return sprintf("%.2f (%.2f–%.2f)", med(v, n), v[1], v[n]) }
+    /^round/ { nr++; next }
+    { w[$1, nr] = $2; c[$1, nr] = $3; rss[$1, nr] = $4 }
+    END {
+      printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label,
+        cell("headless", "w"), cell("readback", "w"), cell("encoder", "w"), cell("recording", "w"),
+        ratio("recording", "readback", "encoder"), ratio("recording", "encoder", ""),
+        cpu("recording"), cpu("baseline")
+    }'
+}
+
+timing_table() {
+  local r
+  echo "| cores | headless, no output, s | headless, read-back, s | encoder alone, s | recording, s | recording / slower half | recording / encoder alone | recording CPU ms a frame | baseline CPU ms a frame |"
+  echo "|---|---|---|---|---|---|---|---|---|"
+  for pin in "" "taskset -c 0,1"; do
+    label=$([ -z "$pin" ] && echo "all ($(nproc))" || echo "2 ($pin)")
+    for ((r = 1; r <= rounds; r++)); do
+      echo round
+      one_round "$r"
+    done | summarise
   done
-  read -r _ rss6000 < <(recording 6000)
-  echo "$label 6000 frames: $rss6000 KiB" >>"$raw"
-  local lm hm bm rm pm
-  lm=$(printf '%s\n' "${l[@]}" | median)
-  hm=$(printf '%s\n' "${h[@]}" | median)
-  bm=$(printf '%s\n' "${b[@]}" | median)
-  rm=$(printf '%s\n' "${r[@]}" | median)
-  pm=$(printf '%s\n' "${m600[@]}" | median)
-  awk -v label="$label" -v l="$lm" -v h="$hm" -v b="$bm" -v r="$rm" -v p6="$pm" -v p60="$rss6000" 'BEGIN {
-    printf "| %s | %.1f | %.1f | %.1f | %.1f | %.3f | %.3f | %.2f | %d | %d | %.3f |\n",
-      label, l, h, b, r, r / h, r / b, 600 / r, p6, p60, p60 / p6 }'
 }
 
-echo "| cores | live GLUT fps | headless fps, no output | headless fps, read-back only | recording to MP4 fps | recording / no output | recording / read-back | 10 s at 60 fps takes, s | peak RSS 600 frames, KiB | peak RSS 6000 frames, KiB | 6000 / 600 |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|"
-pin="" row "all ($(nproc))"
-pin="taskset -c 0,1" row "2 (taskset -c 0,1)"
+# Peak RSS recording SIZE for N and 5 N frames.
+memory_row() {
+  local size=$1 n=$2 a b
+  timeout 1800 /usr/bin/time -f "%M" -o "$scratch/time" $pin "$record" --out "$scratch/m.mp4" \
+    --frames "$n" --size "$size" 2>/dev/null
+  a=$(cat "$scratch/time")
+  timeout 1800 /usr/bin/time -f "%M" -o "$scratch/time" $pin "$record" --out "$scratch/m.mp4" \
+    --frames $((5 * n)) --size "$size" 2>/dev/null
+  b=$(cat "$scratch/time")
+  echo "$label memory $size: $n frames $a KiB, $((5 * n)) frames $b KiB" >>"$raw"
+  awk -v l="$label" -v s="$size" -v n="$n" -v a="$a" -v b="$b" \
+    'BEGIN { printf "| %s | %s | %.0f MB (%d frames) | %.0f MB (%d frames) | %.3f |\n", l, s, a / 1024, n, b / 1024, 5 * n, b / a }'
+}
+
+memory_table() {
+  echo "| cores | size | peak RSS | peak RSS, 5 × as long | ratio |"
+  echo "|---|---|---|---|---|"
+  for pin in "" "taskset -c 0,1"; do
+    label=$([ -z "$pin" ] && echo "all ($(nproc))" || echo "2 ($pin)")
+    memory_row 1024x768 600
+    memory_row 1920x1080 120
+    memory_row 3840x2160 60
+  done
+}
+
+pin="" make_raw_frames
+timing_table
+echo
+memory_table

@@ -7,3 +7,6 @@
 // stride says the rows in memory run from the bottom of the picture up, from `rgb` on.
 // Returns 0, or the errno of what failed, with the temporary file removed.
 int ofWritePngFile(const char* target, int w, int h, const unsigned char* rgb, int rowStride);
+// The same for pixels of 1 (grey), 3 (RGB) or 4 (RGBA) channels; rowStride in bytes.
+int ofWritePngFile(const char* target, int w, int h, int channels, const unsigned char* pixels,
+                   int rowStride);

@@ -1,6 +1,7 @@
 // Turns a frame as the sink receives it (RGBA, bottom row first) into the pixel format
 // and size an encoder takes, top row first, through libswscale. Each worker thread owns
-// one converter with its own destination frame, so conversions run side by side.
+// one converter with its own destination frame, so conversions run side by side; a
+// converter can also split each frame into bands that threads of its own convert at once.
 #pragma once
 
 #include <string>
@@ -20,20 +21,27 @@ public:
     ofPixelConverter& operator=(const ofPixelConverter&) = delete;
 
     // Prepares the conversion from width x height RGBA to outWidth x outHeight in
-    // format. Scaling, when the sizes differ, averages areas. False with a one-line error.
+    // format, on nThreads threads (1: on the caller's alone). Scaling, when the sizes
+    // differ, averages areas, and so does the colour of formats that keep one colour
+    // sample for several pixels. A YUV format gets limited range in the matrix of
+    // colorSpace (BT.709 or BT.601). False with a one-line error.
     bool setup(int width, int height, int outWidth, int outHeight, AVPixelFormat format,
-               std::string& error);
+               AVColorSpace colorSpace, int nThreads, std::string& error);
 
     // Converts one frame into frame(); allocates only if an encoder still holds the
-    // previous frame's buffer.
+    // previous frame's buffer, or when threads share the work.
     bool convert(const unsigned char* rgba);
 
     // The converted frame, owned by the converter.
     AVFrame* frame() { return dst; }
 
 private:
+    bool convertInBands(const unsigned char* rgba);
+
     SwsContext* sws = nullptr;
     AVFrame* dst = nullptr;
+    AVFrame* src = nullptr;  // threads only: the sink's frame as libswscale takes it
     int srcWidth = 0;
     int srcHeight = 0;
+    int nThreads = 1;
 };

@@ -22,6 +22,7 @@ ofPngSequenceWriter::ofPngSequenceWriter(const std::string& path_, const ofFrame
     size_t slash = stem.rfind('/');
     baseStem = slash == std::string::npos ? stem : stem.substr(slash + 1);
     int n = (int)std::thread::hardware_concurrency() - 1;
+    if (format.nThreads > 0) n = format.nThreads;
     nWorkers = std::max(1, std::min(kMaxPngWorkers, n));
 }
 
@@ -103,7 +104,7 @@ bool ofPngSequenceWriter::open(std::string& error) {
     converters = std::vector<ofPixelConverter>(nWorkers);
     for (ofPixelConverter& c : converters) {
         if (!c.setup(format.width, format.height, format.outWidth, format.outHeight,
-                     AV_PIX_FMT_RGB24, error)) {
+                     AV_PIX_FMT_RGB24, AVCOL_SPC_RGB, 1, error)) {
             discard();
             return false;
         }

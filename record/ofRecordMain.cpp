@@ -2,8 +2,11 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <new>
 #include <string>
@@ -14,8 +17,10 @@ extern "C" {
 
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
+#include "ofFrameWriter.h"
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
+#include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
 static ofAppHeadlessWindow* volatile signalledWindow = nullptr;
@@ -32,6 +37,7 @@ public:
         recorder.submitFrame(frameIndex);
         bar.update(frameIndex + 1);
     }
+    void skipFrame(int frameIndex) override { bar.update(frameIndex + 1); }
 
 private:
     ofRecorder& recorder;
@@ -79,17 +85,47 @@ static int interrupted(const std::string& program, int nFrames) {
                          " frames; the partial output was removed", 128 + caughtSignal);
 }
 
+// Mesa's software renderer starts a thread a core, which beside the conversion and the
+// encoder costs CPU time and gains no speed; it reads the count when the window's GL
+// starts. A count in the environment is the user's and stays.
+static void sizeRenderer(int nThreads) {
+    std::string n = std::to_string(ofRecordThreads(nThreads));
+    setenv("LP_NUM_THREADS", n.c_str(), 0);
+}
+
+// Mesa's renderer does not survive every allocation that fails while it creates its
+// context: under an address-space limit (ulimit -v) that leaves it too little, it can
+// crash instead of failing. So where such a limit is set, the room it needs is asked for
+// first, and a limit that leaves less ends the run as running out of memory does.
+static const size_t kRendererStartBytes = (size_t)512 << 20;
+
+static bool rendererHasRoom() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    void* room = mmap(nullptr, kRendererStartBytes, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, kRendererStartBytes);
+    return true;
+}
+
 // Runs the frames into the recorder and settles what is left on disk. A signal before
 // the last frame is rendered removes the output; once it is, the output completes.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
     ofAppHeadlessWindow window;
     signalledWindow = &window;
-    ofProgressBar bar(options.nFrames);
+    // The bar counts the frames run before the range too: they take time as well.
+    ofProgressBar bar(options.endFrame);
     ofProgressSink sink(recorder, bar);
-    window.setFrames(options.nFrames);
+    window.setFrames(options.endFrame);
+    window.setFirstFrame(options.firstFrame);
     window.setFixedRate(options.fps);
     window.setFrameSink(&sink);
+    if (!rendererHasRoom()) {
+        recorder.discard();
+        return fail(program, "out of memory", 1);
+    }
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
     if (caughtSignal == 0 && !window.isReady()) {
         recorder.discard();
@@ -121,13 +157,20 @@ static int recordMain(const std::string& program, int argc, char** argv,
             return fail(program, std::string("cannot write the help: ") + strerror(errno), 1);
         return 0;
     }
-    // The libraries' own lines (statistics, notes, an encoder's failed allocation) would
-    // bury or double the one line a failure prints.
+    // The libraries' own lines (statistics, notes, an encoder's failed allocation, the
+    // demuxer's of a part to join) would bury or double the one line a failure prints.
     av_log_set_level(AV_LOG_QUIET);
+    if (!options.joinPath.empty()) {
+        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
+        return 0;
+    }
+    sizeRenderer(options.nThreads);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
+    recorder.setThreads(options.nThreads);
+    if (options.bRange) recorder.setRange(options.firstFrame, options.endFrame, options.nFrames);
     if (caughtSignal != 0) return interrupted(program, 0);
-    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
+    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.endFrame))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);
 }

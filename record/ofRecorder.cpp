@@ -21,6 +21,16 @@ void ofRecorder::setOutputSize(int w, int h) {
     outHeight = h;
 }
 
+void ofRecorder::setRange(int first, int end, int nTimeline) {
+    firstFrame = first;
+    endFrame = end;
+    nTimelineFrames = nTimeline;
+}
+
+void ofRecorder::setThreads(int n) {
+    nThreads = n;
+}
+
 bool ofRecorder::open(const std::string& path, int width, int height, int fps, int nFrames) {
     ofFrameFormat format;
     format.width = width;
@@ -29,6 +39,12 @@ bool ofRecorder::open(const std::string& path, int width, int height, int fps, i
     format.outHeight = outHeight > 0 ? outHeight : height;
     format.fps = fps;
     format.nFrames = nFrames;
+    format.firstFrame = firstFrame;
+    if (nTimelineFrames > 0) {
+        format.endFrame = endFrame;
+        format.nTimelineFrames = nTimelineFrames;
+    }
+    format.nThreads = nThreads;
     writer = ofMakeFrameWriter(path, format, error);
     if (writer == nullptr) return false;
     if (!writer->open(error)) {

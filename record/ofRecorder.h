@@ -27,6 +27,16 @@ public:
     // Written frames are outWidth x outHeight, scaled from the rendered size by averaging
     // areas; both 0 (the default) write them at the rendered size. Set before open.
     void setOutputSize(int outWidth, int outHeight);
+    // Threads in each of the writer's pools: PNG files written at once, or the colour
+    // conversion's and the encoder's threads; 0 (the default) chooses from the cores.
+    // Set before open.
+    void setThreads(int nThreads);
+
+    // The output holds frames firstFrame to endFrame - 1 of a timeline of nTimelineFrames
+    // (default: the whole of it). A PNG sequence keeps the frames' timeline numbers; an MP4
+    // starts at 0 on a key frame and notes the range in its metadata. Set before open,
+    // whose nFrames is then endFrame.
+    void setRange(int firstFrame, int endFrame, int nTimelineFrames);
 
     // Checks the extension and the folder, creates the output beside its name and starts
     // the workers, for at most nFrames frames of width x height at fps. False with a
@@ -62,6 +72,10 @@ private:
     std::vector<std::vector<unsigned char>> slots;  // the ring's pixel buffers
     int outWidth = 0;
     int outHeight = 0;
+    int firstFrame = 0;
+    int endFrame = 0;
+    int nTimelineFrames = 0;  // 0: no range
+    int nThreads = 0;
 
     // Everything below is guarded by lock.
     mutable std::mutex lock;

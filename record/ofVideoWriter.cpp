@@ -4,10 +4,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "ofVideoJoin.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,46 +21,29 @@ extern "C" {
 // sharp. libx264 is deterministic at a given thread count.
 static const char* const kX264Preset = "ultrafast";
 static const char* const kX264Quality = "18";  // constant rate factor
+// GIF delays are counted in hundredths of a second.
+static const AVRational kGifTick = {1, 100};
 static const int kBins = 1 << 15;
 static const int kPaletteSize = 256;
 
-static const int kIoBufferSize = 1 << 16;
+// Players that find no colour description guess it from the size: BT.709 from HD up,
+// BT.601 below. The frames are converted in the matrix they would guess, and say so.
+AVColorSpace ofVideoColorSpace(int width, int height) {
+    return width >= 1280 || height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+}
+
+// The colours come from sRGB, whose primaries are BT.709's, in the limited range of video.
+static void describeColors(AVCodecContext* encoder) {
+    encoder->colorspace = ofVideoColorSpace(encoder->width, encoder->height);
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    encoder->color_primaries = AVCOL_PRI_BT709;
+    encoder->color_trc = AVCOL_TRC_BT709;
+}
 
 static std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE];
     av_strerror(code, text, sizeof text);
     return text;
-}
-
-// The muxer writes through the temporary file's own descriptor, never by its name, so
-// nothing can be put between the exclusive creation and the writes.
-static int writeToFile(void* opaque, uint8_t* data, int size) {
-    int fd = *(const int*)opaque;
-    for (int done = 0; done < size;) {
-        ssize_t n = ::write(fd, data + done, (size_t)(size - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return AVERROR(errno);
-        done += (int)n;
-    }
-    return size;
-}
-
-static int readFromFile(void* opaque, uint8_t* data, int size) {
-    ssize_t n;
-    do n = ::read(*(const int*)opaque, data, (size_t)size);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) return AVERROR(errno);
-    return n == 0 ? AVERROR_EOF : (int)n;
-}
-
-static int64_t seekInFile(void* opaque, int64_t offset, int whence) {
-    int fd = *(const int*)opaque;
-    if (whence == AVSEEK_SIZE) {
-        struct stat about;
-        return fstat(fd, &about) == 0 ? (int64_t)about.st_size : AVERROR(errno);
-    }
-    off_t at = lseek(fd, (off_t)offset, whence & ~AVSEEK_FORCE);
-    return at >= 0 ? (int64_t)at : AVERROR(errno);
 }
 
 // libx264 reports a failed allocation on standard error itself, past FFmpeg's log: the
@@ -98,17 +82,17 @@ int ofVideoWriter::getMaxWorkers() const {
 
 bool ofVideoWriter::open(std::string& error) {
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
-    int err = output.create(path.c_str());
+    int err = output.create(path);
     if (err != 0) {
         error = "cannot write '" + path + "': " + strerror(err);
         return false;
     }
-    fd = output.descriptor();
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
     packet = av_packet_alloc();
     bool bOk = packet != nullptr &&
                converter.setup(format.width, format.height, format.outWidth, format.outHeight,
-                               pixels, error) &&
+                               pixels, ofVideoColorSpace(format.outWidth, format.outHeight),
+                               ofRecordThreads(format.nThreads), error) &&
                openEncoder(error) && openMuxer(error);
     if (!bOk) discard();
     return bOk;
@@ -131,10 +115,17 @@ bool ofVideoWriter::openEncoder(std::string& error) {
     encoder->pix_fmt = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_PAL8;
     AVDictionary* options = nullptr;
     if (kind == MP4) {
+        describeColors(encoder);
+        // libx264 would run one and a half frame threads a core, each holding frames of
+        // its own, for no gain in speed over a few.
+        encoder->thread_count = ofRecordThreads(format.nThreads);
         av_dict_set(&options, "preset", kX264Preset, 0);
         av_dict_set(&options, "crf", kX264Quality, 0);
         // Browsers want the parameter sets in the file's header.
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // No picture refers across a key frame, so that the ranges of one timeline,
+        // each starting on one, join by copying their streams end to end.
+        encoder->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     } else {
         paletted = av_frame_alloc();
         if (paletted == nullptr) return false;
@@ -158,7 +149,6 @@ bool ofVideoWriter::openEncoder(std::string& error) {
 
 bool ofVideoWriter::openMuxer(std::string& error) {
     const char* name = kind == MP4 ? "mp4" : "gif";
-    // The name is only read back, by the MP4 muxer moving its index to the front.
     if (avformat_alloc_output_context2(&muxer, nullptr, name, output.temporaryPath()) < 0)
         return false;
     stream = avformat_new_stream(muxer, nullptr);
@@ -166,20 +156,16 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     avcodec_parameters_from_context(stream->codecpar, encoder);
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
-    unsigned char* buffer = (unsigned char*)av_malloc(kIoBufferSize);
-    if (buffer == nullptr) return false;
-    muxer->pb = avio_alloc_context(buffer, kIoBufferSize, 1, &fd, readFromFile, writeToFile,
-                                   seekInFile);
-    if (muxer->pb == nullptr) {
-        av_free(buffer);
-        return false;
+    if (!output.attach(muxer)) return false;
+    if (kind == MP4 && format.nTimelineFrames > 0) {
+        std::string range = ofFormatRangeTag(format.firstFrame, format.endFrame,
+                                             format.nTimelineFrames, format.fps);
+        av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
     }
-    muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int status;
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
-    status = avformat_write_header(muxer, &options);
+    int status = avformat_write_header(muxer, &options);
     av_dict_free(&options);
     bHeaderWritten = status >= 0;
     if (status < 0) {
@@ -202,7 +188,9 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
         quantize();
         frame = paletted;
     }
-    frame->pts = frameIndex;
+    // A range's file starts at 0 like any other; its place in the timeline is in its tags.
+    frame->pts = frameIndex - format.firstFrame;
+    nFramesEncoded = std::max(nFramesEncoded, (int)frame->pts + 1);
     return encode(frame, error);
 }
 
@@ -235,6 +223,7 @@ bool ofVideoWriter::finish(std::string& error) {
         discard();
         return false;
     }
+    if (kind == GIF) endGifOnTime();
     int status = av_write_trailer(muxer);
     bHeaderWritten = false;
     avio_flush(muxer->pb);
@@ -243,8 +232,7 @@ bool ofVideoWriter::finish(std::string& error) {
         error = "cannot write '" + path + "': " + avError(status);
         bOk = false;
     }
-    closeOutput();
-    int err = bOk ? output.commit() : 0;
+    int err = bOk ? output.commit(muxer) : 0;
     if (err != 0) {
         error = "cannot write '" + path + "': " + strerror(err);
         bOk = false;
@@ -253,25 +241,28 @@ bool ofVideoWriter::finish(std::string& error) {
     return bOk;
 }
 
+// Each frame's delay is its start's distance from the next one's, both rounded to a tick,
+// so the delays add up to the start of the last frame; the last one's delay makes the
+// whole last the video's length rounded to a tick, where the muxer would repeat the one
+// before it.
+void ofVideoWriter::endGifOnTime() {
+    const AVRational frameTime = {1, format.fps};
+    int64_t end = av_rescale_q(nFramesEncoded, frameTime, kGifTick);
+    int64_t lastStart = av_rescale_q(nFramesEncoded - 1, frameTime, kGifTick);
+    av_opt_set_int(muxer->priv_data, "final_delay", end - lastStart, 0);
+}
+
 void ofVideoWriter::discard() {
     // Some muxers free what they keep between packets only in the trailer; it goes into
-    // the partial file, which goes anyway.
+    // the temporary file, which goes anyway.
     if (bHeaderWritten) av_write_trailer(muxer);
     bHeaderWritten = false;
     close();
 }
 
-void ofVideoWriter::closeOutput() {
-    if (muxer == nullptr || muxer->pb == nullptr) return;
-    av_freep(&muxer->pb->buffer);
-    avio_context_free(&muxer->pb);
-}
-
 // Frees everything; a file not committed by now goes.
 void ofVideoWriter::close() {
-    closeOutput();
-    output.discard();
-    fd = -1;
+    output.discard(muxer);
     avformat_free_context(muxer);
     muxer = nullptr;
     avcodec_free_context(&encoder);

@@ -1,8 +1,8 @@
 // MP4 (H.264 in yuv420p through libx264, constant frame rate, the index at the front so
 // that browsers play it while it loads) and GIF (looping, each frame with its own
 // palette of at most 256 colours, a median cut of its pixels), through libavformat and
-// libavcodec. The encoder takes frames in order, so one worker feeds it; libx264 runs
-// threads of its own.
+// libavcodec. The encoder takes frames in order, so one worker feeds it; the colour
+// conversion before it and libx264 each run a pool of threads of their own.
 #pragma once
 
 #include <stdint.h>
@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "ofFrameWriter.h"
-#include "ofOutputFile.h"
+#include "ofMuxerFile.h"
 #include "ofPixelConverter.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
 struct AVPacket;
+
+// The YUV matrix of an MP4 of width x height.
+AVColorSpace ofVideoColorSpace(int width, int height);
 
 class ofVideoWriter : public ofFrameWriter {
 public:
@@ -37,17 +40,17 @@ private:
     // Sends frame (nullptr: the end) and writes every packet the encoder has ready.
     bool encode(AVFrame* frame, std::string& error);
     bool outputFailed(std::string& error);
+    // GIF: the last frame's delay, for a video of its nominal length.
+    void endGifOnTime();
     // GIF: fills the paletted frame from the converter's RGB frame.
     void quantize();
     void countBins(const AVFrame* rgb);
     int splitBoxes(int nUsed);
     void splitBox(int box, int newBox);
-    void closeOutput();
     void close();
 
     std::string path;
-    ofOutputFile output;
-    int fd = -1;  // the output's, for the muxer's reads and writes
+    ofMuxerFile output;
     ofFrameFormat format;
     Kind kind;
     AVFormatContext* muxer = nullptr;
@@ -55,6 +58,7 @@ private:
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
     bool bHeaderWritten = false;  // and no trailer yet
+    int nFramesEncoded = 0;
     ofPixelConverter converter;
 
     // GIF only: the paletted frame and the palette's working tables, one bin for each

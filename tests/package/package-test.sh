@@ -62,7 +62,7 @@ build_with_make() {
 record_example() {
   [ -f "$example/record.cpp" ] || return 0
   step "record the example headless"
-  "$1-record" --out "$2/trail.png" --frames 3 --size 320x240
+  "$1-record" --out "$2/trail.png" --frames 3 --size 320x240 --threads 2
   [ -f "$2/trail-00002.png" ] || fail "the record program wrote no frames"
 }
 

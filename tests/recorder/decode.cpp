@@ -32,14 +32,39 @@ struct Decoder {
     }
 };
 
+std::string nameOr(const char* name) {
+    return name != nullptr ? name : "unknown";
+}
+
+void describeColors(const AVFrame* f, DecodedVideo& video) {
+    video.colorSpace = nameOr(av_color_space_name(f->colorspace));
+    video.colorRange = nameOr(av_color_range_name(f->color_range));
+    video.colorPrimaries = nameOr(av_color_primaries_name(f->color_primaries));
+    video.colorTransfer = nameOr(av_color_transfer_name(f->color_trc));
+}
+
+// As a player that honours the stream's colour description converts it.
+void honourColors(Decoder& d) {
+    const AVFrame* f = d.frame;
+    bool bYuv = !(av_pix_fmt_desc_get((AVPixelFormat)f->format)->flags &
+                  (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+    if (!bYuv) return;
+    int matrix = f->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : f->colorspace;
+    int bFullRange = f->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(d.sws, sws_getCoefficients(matrix), bFullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+}
+
 void keepFrame(Decoder& d, DecodedVideo& video) {
     const AVStream* s = d.format->streams[d.stream];
     int64_t pts = d.frame->best_effort_timestamp;
     video.seconds.push_back(pts * av_q2d(s->time_base));
+    if (video.frames.empty()) describeColors(d.frame, video);
     d.sws = sws_getCachedContext(d.sws, d.frame->width, d.frame->height,
                                  (AVPixelFormat)d.frame->format, d.frame->width, d.frame->height,
                                  AV_PIX_FMT_RGB24, SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND,
                                  nullptr, nullptr, nullptr);
+    honourColors(d);
     std::vector<uint8_t> rgb((size_t)d.frame->width * d.frame->height * 3);
     uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {d.frame->width * 3, 0, 0, 0};
@@ -87,6 +112,8 @@ bool decodeVideo(const std::string& path, DecodedVideo& video, std::string& erro
     video.frameRateNum = s->avg_frame_rate.num;
     video.frameRateDen = s->avg_frame_rate.den;
     while (av_read_frame(d.format, d.packet) >= 0) {
+        if (d.packet->stream_index == d.stream)
+            video.durations.push_back(d.packet->duration * av_q2d(s->time_base));
         bool bOk = d.packet->stream_index != d.stream ||
                    (avcodec_send_packet(d.codec, d.packet) >= 0 && drain(d, video));
         av_packet_unref(d.packet);

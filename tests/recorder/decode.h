@@ -15,11 +15,19 @@ struct DecodedVideo {
     int height = 0;
     int frameRateNum = 0;    // the stream's average frame rate
     int frameRateDen = 1;
+    // The colour description in the stream itself (H.264's VUI), as libavutil names it:
+    // "bt709", "smpte170m", "tv", ... and "unknown" where the stream says nothing.
+    std::string colorSpace;
+    std::string colorRange;
+    std::string colorPrimaries;
+    std::string colorTransfer;
     std::vector<double> seconds;                // presentation time of each frame
+    std::vector<double> durations;              // how long each frame lasts, in seconds
     std::vector<std::vector<uint8_t>> frames;   // RGB, top row first, tightly packed
 };
 
-// Decodes every frame of path; false with a message in error.
+// Decodes every frame of path, into RGB by the matrix and range the stream names
+// (BT.601 limited range where it names none); false with a message in error.
 bool decodeVideo(const std::string& path, DecodedVideo& video, std::string& error);
 
 // Reads an RGB PNG; false if it is not one.

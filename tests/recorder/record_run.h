@@ -2,28 +2,22 @@
 // printed, and the one line a failure prints.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "farm_support.h"
 #include "xharness.h"
 
-struct Result {
-    xh::ExitStatus status;
-    std::string out;
-    std::string err;
-};
+using Result = farm::Outcome;
 
 // Waits for the child and takes what it printed.
 inline Result collect(xh::Child& child) {
     Result r;
-    r.status = child.waitExit(std::chrono::milliseconds(90000));
+    r.status = child.waitExit(farm::kProgramDeadline);
     r.out = child.stdoutText();
     r.err = child.stderrText();
     return r;
@@ -32,20 +26,7 @@ inline Result collect(xh::Child& child) {
 // The program with args, and env ("NAME=value") set for it.
 inline Result runRecord(const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {}) {
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const std::string& e : env) {
-        std::string name = e.substr(0, e.find('='));
-        const char* old = getenv(name.c_str());
-        saved.push_back({name, old ? old : std::string("\x01")});
-        setenv(name.c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    xh::Child child(RECORD_PATH, args, "");
-    Result r = collect(child);
-    for (auto& [name, old] : saved) {
-        if (old == "\x01") unsetenv(name.c_str());
-        else setenv(name.c_str(), old.c_str(), 1);
-    }
-    return r;
+    return farm::run(RECORD_PATH, args, env);
 }
 
 // The program's arguments after "sh -c SCRIPT": a script that ends with

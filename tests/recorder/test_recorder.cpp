@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "decode.h"
 #include "ofRecorder.h"
+#include "ofVideoJoin.h"
 #include "scratch.h"
 
 namespace {
@@ -78,14 +80,19 @@ struct Recording {
     int outWidth = 0;
     int outHeight = 0;
     FramePainter paint = paintBlocks;
+    // A range of the timeline of nFrames: frames firstFrame to endFrame - 1 (endFrame 0:
+    // no range, the whole timeline).
+    int firstFrame = 0;
+    int endFrame = 0;
 };
 
 // Runs the recorder the way the headless window drives it; the recorder's error, or "".
-std::string record(const std::string& path, const Recording& r) {
-    ofRecorder recorder;
+std::string recordWith(ofRecorder& recorder, const std::string& path, const Recording& r) {
     recorder.setOutputSize(r.outWidth, r.outHeight);
-    if (!recorder.open(path, r.width, r.height, r.fps, r.nFrames)) return recorder.getError();
-    for (int k = 0; k < r.nFrames; k++) {
+    int end = r.endFrame > 0 ? r.endFrame : r.nFrames;
+    if (r.endFrame > 0) recorder.setRange(r.firstFrame, r.endFrame, r.nFrames);
+    if (!recorder.open(path, r.width, r.height, r.fps, end)) return recorder.getError();
+    for (int k = r.firstFrame; k < end; k++) {
         unsigned char* pixels = recorder.acquireFrame();
         if (pixels == nullptr) break;
         r.paint(pixels, r.width, r.height, k);
@@ -93,6 +100,11 @@ std::string record(const std::string& path, const Recording& r) {
     }
     if (!recorder.finish()) return recorder.getError();
     return "";
+}
+
+std::string record(const std::string& path, const Recording& r) {
+    ofRecorder recorder;
+    return recordWith(recorder, path, r);
 }
 
 int maxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -236,6 +248,160 @@ TEST(Recorder, SameFramesGiveTheSameFiles) {
     }
     EXPECT_EQ(readFile(dir / "a.mp4"), readFile(dir / "b.mp4"));
     EXPECT_EQ(readFile(dir / "a.gif"), readFile(dir / "b.gif"));
+}
+
+// Flat teal, the column's colour.
+void paintTeal(unsigned char* rgba, int w, int h, int) {
+    for (size_t i = 0; i < (size_t)w * h; i++) {
+        unsigned char* p = rgba + i * 4;
+        p[0] = 0; p[1] = 200; p[2] = 150; p[3] = 255;
+    }
+}
+
+struct ColorCase {
+    int width;
+    int height;
+    const char* matrix;  // as libavutil names it
+    int nclxMatrix;      // its number in the container's colour box
+};
+
+void PrintTo(const ColorCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height;
+}
+
+// The MP4 container's own colour description ("colr" box of type "nclx"): primaries,
+// transfer and matrix in 16 bits each, then the full-range flag in the top bit.
+struct Nclx {
+    int primaries = -1, transfer = -1, matrix = -1;
+    bool bFullRange = true;
+};
+
+Nclx readNclx(const std::vector<uint8_t>& bytes) {
+    Nclx n;
+    size_t at = find(bytes, "colrnclx");
+    if (at == std::string::npos || at + 15 > bytes.size()) return n;
+    const uint8_t* p = &bytes[at + 8];
+    n.primaries = p[0] << 8 | p[1];
+    n.transfer = p[2] << 8 | p[3];
+    n.matrix = p[4] << 8 | p[5];
+    n.bFullRange = (p[6] & 0x80) != 0;
+    return n;
+}
+
+class RecorderColors : public ::testing::TestWithParam<ColorCase> {};
+
+// Players that honour the description show the colours drawn; those that guess by the
+// size guess what the frames hold.
+TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
+    const ColorCase& c = GetParam();
+    ScratchDir dir;
+    Recording r;
+    r.width = c.width;
+    r.height = c.height;
+    r.nFrames = 2;
+    r.paint = paintTeal;
+    ASSERT_EQ(record(dir / "teal.mp4", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "teal.mp4", video, error)) << error;
+    EXPECT_EQ(video.colorSpace, c.matrix);
+    EXPECT_EQ(video.colorRange, "tv");
+    EXPECT_EQ(video.colorPrimaries, "bt709");
+    EXPECT_EQ(video.colorTransfer, "bt709");
+    Nclx box = readNclx(readFile(dir / "teal.mp4"));
+    EXPECT_EQ(box.primaries, 1);
+    EXPECT_EQ(box.transfer, 1);
+    EXPECT_EQ(box.matrix, c.nclxMatrix);
+    EXPECT_FALSE(box.bFullRange);
+    ASSERT_EQ((int)video.frames.size(), r.nFrames);
+    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, r.width, r.height, 1)), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderColors, ::testing::Values(
+    ColorCase{640, 480, "smpte170m", 6},
+    ColorCase{720, 576, "smpte170m", 6},
+    ColorCase{1024, 768, "bt709", 1},
+    ColorCase{1280, 720, "bt709", 1}));
+
+struct GifTiming {
+    int nFrames;
+    int fps;
+    int centiseconds;  // the nominal length, rounded
+};
+
+void PrintTo(const GifTiming& t, std::ostream* out) {
+    *out << t.nFrames << " frames at " << t.fps << " fps";
+}
+
+class RecorderGifTiming : public ::testing::TestWithParam<GifTiming> {};
+
+// Delays are whole centiseconds: each frame starts at its own time rounded, and the last
+// one ends on the nominal length rounded.
+TEST_P(RecorderGifTiming, DelaysAddUpToTheNominalLength) {
+    const GifTiming& t = GetParam();
+    ScratchDir dir;
+    Recording r;
+    r.width = 16;
+    r.height = 16;
+    r.nFrames = t.nFrames;
+    r.fps = t.fps;
+    ASSERT_EQ(record(dir / "timed.gif", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "timed.gif", video, error)) << error;
+    ASSERT_EQ((int)video.durations.size(), t.nFrames);
+    int total = 0;
+    for (int k = 0; k < t.nFrames; k++) {
+        int delay = (int)std::lround(video.durations[k] * 100);
+        int start = (int)std::lround(video.seconds[k] * 100);
+        EXPECT_EQ(start, (int)std::lround(100.0 * k / t.fps)) << "frame " << k;
+        EXPECT_EQ(start, total) << "frame " << k;
+        total += delay;
+    }
+    EXPECT_EQ(total, t.centiseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderGifTiming, ::testing::Values(
+    GifTiming{60, 30, 200},
+    GifTiming{10, 24, 42},
+    GifTiming{1, 24, 4},
+    GifTiming{3, 50, 6},
+    GifTiming{7, 7, 100},
+    GifTiming{13, 30, 43}));
+
+// The threads share each frame's conversion out in bands: what is written is the same
+// whatever their number.
+TEST(Recorder, ThreadCountChangesNoPngOrGifByte) {
+    ScratchDir dir;
+    Recording r;
+    r.width = 96;
+    r.height = 64;
+    r.nFrames = 3;
+    r.paint = paintGradient;
+    for (int nThreads : {1, 3}) {
+        for (const char* kind : {"png", "gif"}) {
+            for (bool bScaled : {false, true}) {
+                Recording s = r;
+                s.outWidth = bScaled ? 40 : 0;
+                s.outHeight = bScaled ? 30 : 0;
+                std::string name = std::string(bScaled ? "scaled" : "full") + "-" +
+                                   std::to_string(nThreads) + "." + kind;
+                ofRecorder recorder;
+                recorder.setThreads(nThreads);
+                ASSERT_EQ(recordWith(recorder, dir / name, s), "") << name;
+            }
+        }
+    }
+    for (const char* stem : {"full", "scaled"}) {
+        std::string one = std::string(stem) + "-1", three = std::string(stem) + "-3";
+        EXPECT_EQ(readFile(dir / (one + ".gif")), readFile(dir / (three + ".gif"))) << stem;
+        for (int k = 0; k < r.nFrames; k++) {
+            char a[40], b[40];
+            snprintf(a, sizeof a, "%s-%05d.png", one.c_str(), k);
+            snprintf(b, sizeof b, "%s-%05d.png", three.c_str(), k);
+            EXPECT_EQ(readFile(dir / a), readFile(dir / b)) << a;
+        }
+    }
 }
 
 struct BadPath {
@@ -419,3 +585,223 @@ TEST(Recorder, DestroyedUnfinishedLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of one timeline: frames [first, end) of r's nFrames each, as part-FIRST.mp4.
+std::vector<std::string> recordParts(const ScratchDir& dir, Recording r,
+                                     const std::vector<std::pair<int, int>>& ranges) {
+    std::vector<std::string> paths;
+    for (auto [first, end] : ranges) {
+        r.firstFrame = first;
+        r.endFrame = end;
+        paths.push_back(dir / ("part-" + std::to_string(first) + ".mp4"));
+        std::string error = record(paths.back(), r);
+        EXPECT_EQ(error, "") << paths.back();
+    }
+    return paths;
+}
+
+}  // namespace
+
+// A PNG range keeps the timeline's numbers; an MP4 range starts at 0 on a key frame and
+// carries its range.
+TEST(Recorder, RangeNumbersPngsInTheTimelineAndTagsAnMp4) {
+    ScratchDir dir;
+    Recording r;
+    r.firstFrame = 5;
+    r.endFrame = 8;
+    ASSERT_EQ(record(dir / "shot.png", r), "");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"shot-00005.png", "shot-00006.png", "shot-00007.png"}));
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(readPng(dir / "shot-00006.png", w, h, rgb));
+    EXPECT_EQ(rgb, expectedRgb(r.paint, r.width, r.height, 6));
+
+    ASSERT_EQ(record(dir / "part.mp4", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "part.mp4", video, error)) << error;
+    ASSERT_EQ(video.frames.size(), 3u);
+    EXPECT_EQ(video.seconds, (std::vector<double>{0, 1 / 25.0, 2 / 25.0}));
+    EXPECT_LE(maxDifference(video.frames[0], expectedRgb(r.paint, r.width, r.height, 5)), 16);
+    std::vector<uint8_t> bytes = readFile(dir / "part.mp4");
+    EXPECT_NE(find(bytes, "swaying-column frames 5:8 of 12 at 25 fps"), std::string::npos);
+}
+
+TEST(RangeTag, ReadsBackWhatItWritesAndNothingElse) {
+    int a, b, n, fps;
+    EXPECT_TRUE(ofParseRangeTag(ofFormatRangeTag(600, 1200, 2400, 60).c_str(), a, b, n, fps));
+    EXPECT_EQ(std::vector<int>({a, b, n, fps}), std::vector<int>({600, 1200, 2400, 60}));
+    for (const char* bad : {"", "swaying-column frames 5:3 of 10 at 60 fps",
+                            "swaying-column frames 0:11 of 10 at 60 fps",
+                            "swaying-column frames -1:3 of 10 at 60 fps",
+                            "swaying-column frames 0:3 of 10 at 0 fps",
+                            "swaying-column frames 0:3 of 10 at 60 fps and more",
+                            "Lavf59.27.100"})
+        EXPECT_FALSE(ofParseRangeTag(bad, a, b, n, fps)) << bad;
+    EXPECT_FALSE(ofParseRangeTag(nullptr, a, b, n, fps));
+}
+
+// Parts in any order make one file of the whole timeline, stream-copied: the same
+// decoded frames as the parts, at continuous timestamps from 0.
+TEST(VideoJoin, PartsInAnyOrderMakeTheWholeTimeline) {
+    ScratchDir dir;
+    Recording r;
+    r.nFrames = 20;
+    std::vector<std::string> parts = recordParts(dir, r, {{10, 15}, {0, 4}, {15, 20}, {4, 10}});
+    std::string error;
+    ASSERT_TRUE(ofJoinVideoParts(dir / "all.mp4", parts, error)) << error;
+    DecodedVideo all;
+    ASSERT_TRUE(decodeVideo(dir / "all.mp4", all, error)) << error;
+    ASSERT_EQ(all.frames.size(), 20u);
+    EXPECT_EQ(all.codec, "h264");
+    EXPECT_EQ(all.frameRateNum, 25);
+    EXPECT_EQ(all.frameRateDen, 1);
+    for (int k = 0; k < 20; k++) EXPECT_DOUBLE_EQ(all.seconds[k], k / 25.0) << k;
+    int k = 0;
+    for (const std::string& part : {parts[1], parts[3], parts[0], parts[2]}) {
+        DecodedVideo p;
+        ASSERT_TRUE(decodeVideo(part, p, error)) << error;
+        for (const std::vector<uint8_t>& frame : p.frames) EXPECT_TRUE(frame == all.frames[k++]) << k;
+    }
+    EXPECT_EQ(k, 20);
+    EXPECT_NE(find(readFile(dir / "all.mp4"), "swaying-column frames 0:20 of 20 at 25 fps"),
+              std::string::npos);
+}
+
+struct JoinRefusal {
+    const char* what;
+    // Makes the parts in dir; returns their paths.
+    std::function<std::vector<std::string>(const ScratchDir& dir)> make;
+    const char* message;  // the error holds this, with "@" for the scratch folder
+};
+
+void PrintTo(const JoinRefusal& c, std::ostream* out) {
+    *out << c.what;
+}
+
+Recording twentyFrames() {
+    Recording r;
+    r.nFrames = 20;
+    return r;
+}
+
+std::vector<std::string> withDifferent(const ScratchDir& dir, std::function<void(Recording&)> change) {
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 10}});
+    Recording other = twentyFrames();
+    change(other);
+    std::vector<std::string> second = recordParts(dir, other, {{10, 20}});
+    parts.insert(parts.end(), second.begin(), second.end());
+    return parts;
+}
+
+// Frames 10:20 of the same timeline, tagged as a part but encoded by the ffmpeg program
+// with encoder options given (a file this program would never write).
+std::vector<std::string> withForeignSecondPart(const ScratchDir& dir, const std::string& encoder) {
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 10}});
+    std::string second = dir / "foreign.mp4";
+    std::string command = "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 " +
+                          encoder + " -metadata comment='swaying-column frames 10:20 of 20 at 25 fps' '" +
+                          second + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    parts.push_back(second);
+    return parts;
+}
+
+class VideoJoinRefuses : public ::testing::TestWithParam<JoinRefusal> {};
+
+TEST_P(VideoJoinRefuses, WithOneLineNamingThePartAndWritesNothing) {
+    ScratchDir dir;
+    std::vector<std::string> parts = GetParam().make(dir);
+    std::vector<std::string> before = dir.list();
+    std::string error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "all.mp4", parts, error));
+    std::string message = GetParam().message;
+    for (size_t at = message.find('@'); at != std::string::npos; at = message.find('@'))
+        message.replace(at, 1, dir.path);
+    EXPECT_NE(error.find(message), std::string::npos) << error << "\nwanted: " << message;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(dir.list(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
+    JoinRefusal{"overlap", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {8, 20}});
+    }, "'@/part-8.mp4' (frames 8:20) overlaps '@/part-0.mp4' (frames 0:10)"},
+    JoinRefusal{"the same part twice", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        p.push_back(p[1]);
+        return p;
+    }, "'@/part-10.mp4' (frames 10:20) overlaps '@/part-10.mp4' (frames 10:20)"},
+    JoinRefusal{"gap inside", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 9}, {10, 20}});
+    }, "frames 9:10 are in no part: a gap before '@/part-10.mp4' (frames 10:20)"},
+    JoinRefusal{"gap at the start", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{2, 20}});
+    }, "frames 0:2 are in no part: a gap before '@/part-2.mp4' (frames 2:20)"},
+    JoinRefusal{"gap at the end", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {10, 19}});
+    }, "frames 19:20 are in no part: a gap after '@/part-10.mp4' (frames 10:19)"},
+    JoinRefusal{"different size", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.width = 80; });
+    }, "'@/part-10.mp4' is 80x48, not 64x48 as '@/part-0.mp4'"},
+    JoinRefusal{"different rate", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.fps = 30; });
+    }, "'@/part-10.mp4' runs at 30 fps, not 25 as '@/part-0.mp4'"},
+    JoinRefusal{"different timeline", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.nFrames = 30; });
+    }, "'@/part-10.mp4' is from a timeline of 30 frames, not 20 as '@/part-0.mp4'"},
+    JoinRefusal{"different codec", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v mpeg4");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (mpeg4 against h264)"},
+    JoinRefusal{"different encoder settings", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v libx264 -pix_fmt yuv420p -profile:v high");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (h264 with other settings)"},
+    JoinRefusal{"not an MP4", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        FILE* f = fopen((d / "text.mp4").c_str(), "w");
+        fputs("not a video\n", f);
+        fclose(f);
+        p.push_back(d / "text.mp4");
+        return p;
+    }, "'@/text.mp4' is not an MP4 part"},
+    JoinRefusal{"a GIF", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        Recording r = twentyFrames();
+        record(d / "loop.gif", r);
+        p.push_back(d / "loop.gif");
+        return p;
+    }, "'@/loop.gif' is not an MP4 part"},
+    JoinRefusal{"a missing part", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        p.push_back(d / "none.mp4");
+        return p;
+    }, "'@/none.mp4' is not an MP4 part: No such file or directory"},
+    JoinRefusal{"a whole recording, not a part", [](const ScratchDir& d) {
+        Recording r = twentyFrames();
+        record(d / "whole.mp4", r);
+        return std::vector<std::string>{d / "whole.mp4"};
+    }, "'@/whole.mp4' notes no range of a timeline"},
+    JoinRefusal{"truncated", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        std::vector<uint8_t> bytes = readFile(p[1]);
+        truncate(p[1].c_str(), (off_t)(bytes.size() * 3 / 4));
+        return p;
+    }, "'@/part-10.mp4' is truncated"},
+    JoinRefusal{"cut inside its header", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        truncate(p[0].c_str(), 200);
+        return p;
+    }, "'@/part-0.mp4' is not an MP4 part"}));
+
+TEST(VideoJoin, RefusesAnOutputThatIsNotAnMp4OrCannotBeWritten) {
+    ScratchDir dir;
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 20}});
+    std::string error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "all.gif", parts, error));
+    EXPECT_NE(error.find("the joined output must end in .mp4"), std::string::npos) << error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "missing/all.mp4", parts, error));
+    EXPECT_NE(error.find("cannot write '" + dir.path + "/missing/all.mp4': No such file"), std::string::npos) << error;
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"part-0.mp4"});
+}
