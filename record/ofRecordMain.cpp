@@ -20,6 +20,7 @@ extern "C" {
 #include "ofFrameWriter.h"
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
+#include "ofSession.h"
 #include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
@@ -113,7 +114,9 @@ static bool rendererHasRoom() {
 // the last frame is rendered removes the output; once it is, the output completes.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
-    ofAppHeadlessWindow window;
+    // Static: the exit hook runs after this returns, at the process's exit, and may still
+    // ask the window (ofGetFrameNum, ofGetWidth); the window outlives the exit handler.
+    static ofAppHeadlessWindow window;
     signalledWindow = &window;
     // The bar counts the frames run before the range too: they take time as well.
     ofProgressBar bar(options.endFrame);
@@ -145,6 +148,47 @@ static int record(const std::string& program, const ofRecordOptions& options,
     return 0;
 }
 
+// What a replay takes from its capture: the size unless --size, and the length, all of it
+// written (a replay takes no range). On the
+// captured clock the frames are the captured ones, the first N of them with --frames, or
+// those drawn before S seconds with --seconds; resampled with --fps, the frames span the
+// capture unless --frames or --seconds say otherwise.
+static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std::string& error) {
+    if (!options.bSizeGiven) {
+        options.width = capture.width;
+        options.height = capture.height;
+    }
+    int nDraws = 0, nDrawsBefore = 0, lastMillis = 0;
+    for (const ofCaptureRecord& r : capture.records) {
+        if (r.kind == OF_CAPTURE_END) continue;
+        lastMillis = r.millis;
+        if (r.kind != OF_CAPTURE_DRAW) continue;
+        nDraws++;
+        if (r.millis < options.seconds * 1000) nDrawsBefore++;
+    }
+    if (options.bFpsGiven) {
+        if (!options.bFramesGiven && options.seconds <= 0) {
+            long long frames = (long long)(lastMillis > 0 ? lastMillis : 0) * options.fps / 1000 + 1;
+            options.nFrames = frames > kRecordMaxFrames ? kRecordMaxFrames : (int)frames;
+        }
+        options.endFrame = options.nFrames;
+        return true;
+    }
+    if (nDraws == 0) {
+        error = "'" + options.replayPath + "' has no frame to replay";
+        return false;
+    }
+    if (options.bFramesGiven && options.nFrames > nDraws) {
+        error = "--frames " + std::to_string(options.nFrames) + " is more than the " +
+                std::to_string(nDraws) + " frames of '" + options.replayPath + "'";
+        return false;
+    }
+    if (options.seconds > 0) options.nFrames = nDrawsBefore > 0 ? nDrawsBefore : 1;
+    if (!options.bFramesGiven && options.seconds <= 0) options.nFrames = nDraws;
+    options.endFrame = options.nFrames;
+    return true;
+}
+
 // Everything but the signals and the last word on memory.
 static int recordMain(const std::string& program, int argc, char** argv,
                       ofBaseApp* (*makeApp)()) {
@@ -156,6 +200,15 @@ static int recordMain(const std::string& program, int argc, char** argv,
         if (fflush(stdout) != 0 || ferror(stdout))
             return fail(program, std::string("cannot write the help: ") + strerror(errno), 1);
         return 0;
+    }
+    // The command line says what to replay; the environment's OF_CAPTURE and OF_REPLAY
+    // are for the live window.
+    ofSessionIgnoreEnvironment();
+    if (!options.replayPath.empty()) {
+        ofCapture capture;
+        if (!ofReadCapture(options.replayPath, capture, error)) return fail(program, "cannot replay " + error, 2);
+        if (!settleReplay(options, capture, error)) return fail(program, error, 2);
+        ofSessionReplay(capture, options.bFpsGiven ? options.fps : 0);
     }
     // The libraries' own lines (statistics, notes, an encoder's failed allocation, the
     // demuxer's of a part to join) would bury or double the one line a failure prints.
