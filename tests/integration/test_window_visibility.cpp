@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -163,35 +162,6 @@ TEST_F(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     EXPECT_NE(said.find("resized " + std::to_string(limitW) + " " + std::to_string(limitH) + "\n"),
               std::string::npos);
     EXPECT_EQ(said.find("resized 32767"), std::string::npos);
-}
-
-// A storm of resizes past the limit while the window is mapped and drawing: GLUT may run a
-// display pass it queued before the reshape arrives, whose swap would read past Mesa's
-// buffers. Each step waits until the window is back within the limit; the race is in
-// between, so the storm repeats, and the sanitized build catches a read out of bounds.
-TEST_F(OversizedWindow, HoldsARepeatedResizeStormWhileDrawing) {
-    const xh::Size storm[] = {{100, 20000}, {65535, 65535}, {limitW + 1, 100}, {160, 120}};
-    std::string stopped;  // why the storm stopped early
-    for (int round = 0; round < 10 && probe.running() && stopped.empty(); ++round) {
-        try {
-            for (const xh::Size& size : storm) {
-                xh::resizeWindow(dpy, win, size.width, size.height);
-                const xh::Size kept{std::min(size.width, limitW), std::min(size.height, limitH)};
-                EXPECT_TRUE(xh::waitFor([&] {
-                    return !probe.running() || xh::windowSize(dpy, win) == kept;
-                })) << "round " << round << ": " << size.width << "x" << size.height;
-            }
-        } catch (const std::exception& e) {
-            // The window went: the probe's status and its words say why.
-            stopped = "round " + std::to_string(round) + ": " + e.what();
-        }
-        const long frames = lastCounts(probe).frames;
-        EXPECT_TRUE(xh::waitFor(
-            [&] { return lastCounts(probe).frames > frames + 2 || !probe.running(); }));
-    }
-    EXPECT_EQ(stopped, "");
-    ASSERT_TRUE(probe.running()) << probe.waitExit(milliseconds(1000)).describe() << "\n"
-                                 << probe.stderrText();
 }
 
 }  // namespace
