@@ -196,6 +196,14 @@ bool ofPlatformDrawableSize(int& width, int& height) {
     return true;
 }
 
+bool ofPlatformWindowManagerRuns() {
+    if (programDisplay == nullptr) return true;
+    XWindowAttributes root;
+    if (XGetWindowAttributes(programDisplay, XDefaultRootWindow(programDisplay), &root) == 0)
+        return true;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 bool ofPlatformWindowLost() {
     return bWindowLost;
 }
