@@ -1,6 +1,6 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// images, textures, render targets, meshes, screenshots and the constants, and
+// images, textures, render targets, shaders, meshes, screenshots and the constants, and
 // Poco::delegate for listening to the core events.
 #pragma once
 
@@ -23,5 +23,6 @@
 #include "ofBitmapFont.h"
 #include "ofImage.h"
 #include "ofFbo.h"
+#include "ofShader.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"
