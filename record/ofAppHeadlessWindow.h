@@ -28,6 +28,10 @@ public:
     void setFrames(int nFrames);
     void setFixedRate(int fps);
     void setFrameSink(ofFrameSink* sink);
+    // The first frame the sink receives (default 0). The frames before it are run in full,
+    // update and draw, so that a sketch arrives at it as in an unbroken run, but are not
+    // read back: the sink hears of them through skipFrame. Set before ofRunApp.
+    void setFirstFrame(int firstFrame);
 
     // False once setupOpenGL has failed (no EGL, no surfaceless platform, a size the GL
     // cannot take); getError then says why in one line.
@@ -38,7 +42,7 @@ public:
     void stop();
     // Whether the loop ended before all frames were drawn (stop, or the sink failed).
     bool wasStopped() const;
-    // Display passes completed and handed to the sink.
+    // Display passes completed and handed to the sink, or skipped before the first frame.
     int getFramesDone() const;
 
     // Creates the context, the w x h off-screen buffer and its read-back buffers; the
