@@ -70,9 +70,17 @@ void checkPicture(const xh::Image& image, float t) {
 TEST(ImageMosaic, ThePictureAndItsMosaicAreTheRingsOfTheTime) {
     xh::XServer server;
     for (int ms : {0, 5000}) {
-        const xh::Image image = still::capture(server, program, ms, kBackground).image;
+        // The first frame shows the picture the update before the loop made, when the held
+        // clock still read 0; the frames after it, the picture of the held time.
+        const float t = ms / 1000.0f;
+        auto drawn = [t](const xh::Image& image) {
+            return image.width == kW && image.height == kH &&
+                   still::near(image.at(1, 1), ringColour(0, 0, t), 1) &&
+                   still::countOf(image, kBackground) > 0;
+        };
+        const xh::Image image = still::capture(server, program, ms, drawn).image;
         SCOPED_TRACE("at " + std::to_string(ms) + " ms");
-        checkPicture(image, ms / 1000.0f);
+        checkPicture(image, t);
     }
 }
 
