@@ -5,6 +5,8 @@
 // The buffer, framebuffer and shader entry points, for the calls made by hand.
 #define GL_GLEXT_PROTOTYPES
 #include <benchmark/benchmark.h>
+// The bare noise compiled here, as a sketch would: the runtime's copy has its own names.
+#define STB_PERLIN_IMPLEMENTATION
 #include <stb_perlin.h>
 #include <string.h>
 #include <sys/time.h>

@@ -56,6 +56,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofShader.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
+  graphics/ofShape.h
+  graphics/ofPolyline.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

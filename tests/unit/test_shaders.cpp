@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "captured_log.h"
+#include "log_capture.h"
 #include "fixture.h"
 #include "ofShader.h"
 
@@ -63,7 +63,7 @@ TEST_F(Shaders, ErrorsNameTheFileAndGiveTheGlsMessageAndAFailedShaderBindsNothin
         const std::string log = logOf([&] { bLoaded = shader.load(c.vertex, c.fragment); });
         EXPECT_FALSE(bLoaded) << c.what;
         EXPECT_FALSE(shader.isLoaded()) << c.what;
-        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(log.rfind("OF_ERROR: ofShader: ", 0), 0u) << log;
         fake::clearCalls();
@@ -102,7 +102,7 @@ TEST_F(Shaders, UniformsGoToTheProgramByNameAndAMissingOneIsSaidOnce) {
     EXPECT_EQ(fake::count("glUniform4f"), 3u);
     EXPECT_EQ(fake::last("glUniform4f")->a[3], 0.75);
     EXPECT_EQ(fake::count("glUniform1f"), 0u);
-    EXPECT_EQ(lineCount(log), 1) << log;
+    EXPECT_EQ(linesIn(log), 1) << log;
     EXPECT_NE(log.find("no uniform \"missing\""), std::string::npos) << log;
     // Each name is asked for once.
     EXPECT_EQ(fake::count("glGetUniformLocation"), 2u);
@@ -157,7 +157,7 @@ TEST_F(Shaders, AnEditedFileIsReloadedAtTheNextCheckAndABrokenEditKeepsTheProgra
             frame();
         }
     });
-    EXPECT_EQ(lineCount(log), 1) << log;
+    EXPECT_EQ(linesIn(log), 1) << log;
     EXPECT_NE(log.find("cannot compile " + fragmentPath), std::string::npos) << log;
     EXPECT_EQ(shader.getProgram(), second);
     EXPECT_EQ(fake::last("glUseProgram")->a[0], 0);
