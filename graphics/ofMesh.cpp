@@ -262,7 +262,7 @@ void ofMesh::drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonM
         glDisableClientState(GL_COLOR_ARRAY);
         // GL leaves the current colour undefined after drawing from a colour array. The
         // style holds it already clamped, so it goes back to GL as it is.
-        const ofColor& c = currentStyle.color;
+        const ofColor& c = ofGetStyle().color;
         glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     }
     if (bInBuffers) unbindArrays();

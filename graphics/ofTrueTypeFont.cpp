@@ -473,7 +473,7 @@ void ofTrueTypeFont::drawString(const std::string& utf8, float x, float y) const
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, atlas->texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    if (!currentStyle.bBlending) {
+    if (!ofGetStyle().bBlending) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -488,7 +488,7 @@ void ofTrueTypeFont::drawString(const std::string& utf8, float x, float y) const
     flushQuads();
 
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (!currentStyle.bBlending) glDisable(GL_BLEND);
+    if (!ofGetStyle().bBlending) glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!bWasTexturing) glDisable(GL_TEXTURE_2D);
 }

@@ -45,6 +45,14 @@ public:
     // Display passes completed and handed to the sink, or skipped before the first frame.
     int getFramesDone() const;
 
+    // The frame rate reads smoothed on the fixed clock (fps once settled); a target rate
+    // is ignored.
+    void setFrameRate(float targetRate) override;
+
+    ofPoint getWindowPosition() override;  // (0, 0)
+    ofPoint getScreenSize() override;      // the size given to setupOpenGL
+
+protected:
     // Creates the context, the w x h off-screen buffer and its read-back buffers; the
     // screen mode is only recorded.
     void setupOpenGL(int w, int h, int screenMode) override;
@@ -53,11 +61,4 @@ public:
     // Sets the application up, then runs the frames one after another with no pause and
     // hands each to the sink; returns when they are done, or at once when not ready.
     void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
-
-    // The frame rate reads smoothed on the fixed clock (fps once settled); a target rate
-    // is ignored.
-    void setFrameRate(float targetRate) override;
-
-    ofPoint getWindowPosition() override;  // (0, 0)
-    ofPoint getScreenSize() override;      // the size given to setupOpenGL
 };

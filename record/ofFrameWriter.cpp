@@ -9,7 +9,6 @@
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
 
-const char* const kPartialSuffix = ".part";
 
 std::string ofPartialPath(const std::string& path) {
     return path + kPartialSuffix;

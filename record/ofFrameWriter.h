@@ -64,5 +64,6 @@ const int kRecordPoolThreads = 4;
 int ofRecordThreads(int nRequested);
 
 // The name things are written under until they are complete: path with ".part" added.
-extern const char* const kPartialSuffix;
+// Internal linkage, as every namespace-scope constant: a sketch may use the name.
+const char* const kPartialSuffix = ".part";
 std::string ofPartialPath(const std::string& path);

@@ -98,7 +98,7 @@ TEST_F(Mesh, AttributesWithOneItemPerVertexAreDrawnAndSwitchedOffAfter) {
     EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
     // The colour array leaves GL's current colour undefined; the drawing colour is back.
     for (int i = 0; i < 4; i++) EXPECT_EQ(fake::currentColor()[i], drawingColor[i]) << i;
-    EXPECT_EQ(currentStyle.color.a, 40);
+    EXPECT_EQ(ofGetStyle().color.a, 40);
 
     // One colour short: the colours are left out, and GL never reads past them.
     ofMesh shortOfColors;
