@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include "concave_shape.h"
 #include "fake_gl.h"
 #include "ofGraphics.h"
 #include "ofMesh.h"
@@ -99,17 +100,6 @@ void BM_bareMeshDraw10000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_bareMeshDraw10000);
-
-// A star of 100 corners round (300, 300), its radii moving with the frame.
-void concaveShape(int frame) {
-    ofBeginShape();
-    for (int i = 0; i < 100; i++) {
-        const float r = (i % 2 ? 80.0f : 200.0f) + (float)(frame % 7);
-        const float a = (float)i * 0.0628318f;
-        ofVertex(300 + r * std::cos(a), 300 + r * std::sin(a));
-    }
-    ofEndShape(true);
-}
 
 void BM_concaveShape100Filled(benchmark::State& state) {
     setUp();

@@ -5,21 +5,12 @@
 
 #include <cmath>
 
+#include "concave_shape.h"
 #include "malloc_counter.h"
 #include "ofGraphics.h"
 #include "ofShape.h"
 
 namespace {
-
-void concaveShape(int frame) {
-    ofBeginShape();
-    for (int i = 0; i < 100; i++) {
-        const float r = (i % 2 ? 80.0f : 200.0f) + (float)(frame % 7);
-        const float a = (float)i * 0.0628318f;
-        ofVertex(300 + r * std::cos(a), 300 + r * std::sin(a));
-    }
-    ofEndShape(true);
-}
 
 void BM_concaveShape100WithGluTessellator(benchmark::State& state) {
     int frame = 0;
