@@ -65,6 +65,7 @@ set(SC_PUBLIC_HEADERS
   graphics/ofPixels.h
   graphics/ofTexture.h
   graphics/ofFbo.h
+  graphics/ofShader.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
   graphics/ofShape.h

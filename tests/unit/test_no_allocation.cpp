@@ -18,6 +18,7 @@
 #include "ofBitmapFont.h"
 #include "ofFbo.h"
 #include "ofImage.h"
+#include "ofShader.h"
 #include "ofMath.h"
 #include "ofMesh.h"
 #include "ofPolyline.h"
@@ -247,10 +248,11 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
 
 // Pictures every frame: images and textures drawn, bound and unbound, the image with its
 // pixels changed in memory; a render target begun, cleared, drawn into, nested in another
-// and drawn. Only making them allocates, in setup.
+// and drawn; a shader watching its file begun, its uniforms and a texture set, and ended.
+// Only making them allocates, in setup.
 class picturesApp : public ofBaseApp {
 public:
-    static constexpr int kDrawsPerFrame = 9;
+    static constexpr int kDrawsPerFrame = 10;
 
     void setup() override {
         image.allocate(16, 8, 4);
@@ -258,7 +260,17 @@ public:
         grey.getTexture().setFilter(OF_FILTER_NEAREST);
         trail.allocate(256, 192);
         inner.allocate(32, 32, true);
+        const std::string source = "uniform float time; uniform vec2 mouse; uniform sampler2D picture;";
+        char path[] = "/tmp/no-allocation-shader-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, source.data(), source.size()), (ssize_t)source.size());
+        close(fd);
+        shaderPath = path;
+        ASSERT_TRUE(shader.load("", shaderPath));
     }
+
+    ~picturesApp() override { unlink(shaderPath.c_str()); }
 
     void draw() override {
         const int frame = ofGetFrameNum();
@@ -282,9 +294,19 @@ public:
         trail.end();
         trail.draw(0, 0);
         trail.draw(0, 0, 512, 384);
+
+        shader.begin();
+        shader.setUniform1f("time", (float)frame);
+        shader.setUniform2f("mouse", 1, 2);
+        shader.setUniform3f("missing", 1, 2, 3);
+        shader.setUniformTexture("picture", trail.getTexture(), 1);
+        ofRect(0, 0, 10, 10);
+        shader.end();
     }
 
 private:
+    ofShader shader;
+    std::string shaderPath;
     ofFbo trail;
     ofFbo inner;
     ofImage image;
@@ -302,6 +324,9 @@ TEST_F(NoAllocation, AThousandFramesDrawingPicturesAllocateNothing) {
 
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * picturesApp::kDrawsPerFrame);
+    // The shader ran every frame, looking at its file every 250 ms of the clock.
+    EXPECT_EQ(fake::count("glUseProgram"), 2000u);
+    EXPECT_EQ(fake::count("glUniform1i"), 1000u);
 }
 
 // Meshes rebuilt from scratch every frame, with every attribute and indices, and drawn
