@@ -70,6 +70,7 @@ set(SC_PUBLIC_HEADERS
   graphics/ofVboMesh.h
   graphics/ofShape.h
   graphics/ofPolyline.h
+  graphics/ofTrueTypeFont.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -31,6 +31,16 @@ inline int countOf(const xh::Image& image, xh::Rgb colour)
     return n;
 }
 
+// Pixels that differ between two pictures of one size.
+inline int differingPixels(const xh::Image& a, const xh::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++)
+            if (a.at(x, y) != b.at(x, y)) n++;
+    return n;
+}
+
 struct Shot {
     xh::Image image;
     std::string title;

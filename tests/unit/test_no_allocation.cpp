@@ -26,6 +26,7 @@
 #include "ofPolyline.h"
 #include "ofSession.h"
 #include "ofShape.h"
+#include "ofTrueTypeFont.h"
 #include "ofTypes.h"
 #include "ofVboMesh.h"
 #include "testApp.h"
@@ -427,6 +428,46 @@ TEST_F(NoAllocation, AThousandFramesOfFreeFormShapesAllocateNothingAfterTheFirst
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * shapeApp::kDrawsPerFrame);
     EXPECT_EQ(fake::count("gluTessEndPolygon"), 1000u);
+}
+
+// A line of 80 characters of TrueType text, and a string longer than a batch of glyphs,
+// drawn and measured every frame: the font was made in setup, and drawing keeps to its
+// fixed buffer.
+class textApp : public ofBaseApp {
+public:
+    void setup() override { bLoaded = font.load("DejaVu Sans", 16); }
+
+    void draw() override {
+        font.drawString(line, 10, 40);
+        font.drawString(longText, 10, 80);
+        sink = font.stringWidth(line) + font.getStringBoundingBox(line, 5, 5).height;
+    }
+
+    bool bLoaded = false;
+
+private:
+    ofTrueTypeFont font;
+    const std::string line =
+        "Sway, column, sway: eighty characters of TrueType text, drawn once a frame. 0123";
+    const std::string longText = std::string(700, 'w') + "\n\xc3\xa9t\xc3\xa9";
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfTrueTypeTextAllocateNothing) {
+    openWindow();
+    textApp* app = new textApp();
+    fake::makeContextCurrent(true);
+    runApp(app);
+    ASSERT_TRUE(app->bLoaded);
+    fake::setRecording(false);
+    frame();
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(thousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    // The line in one draw, the long text in two batches.
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * 3);
 }
 
 }  // namespace
