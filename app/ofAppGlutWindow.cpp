@@ -178,7 +178,18 @@ static void applyScreenMode() {
     }
 }
 
-static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers};
+// A display pass queued before the reshape to a size past the limit arrives would swap a
+// drawable larger than the GL renders, and the swap then reads past its buffers: the
+// size the window system reports now decides, not the last reshape.
+static void swapWithinLimit() {
+    int w = 0, h = 0;
+    if (ofPlatformDrawableSize(w, h) &&
+        (w > glut().maxDrawableWidth || h > glut().maxDrawableHeight))
+        return;
+    glutSwapBuffers();
+}
+
+static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, swapWithinLimit};
 
 void ofAppGlutWindow::Callbacks::display() {
     if (glut().bDrawableTooLarge) return;

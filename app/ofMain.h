@@ -1,8 +1,8 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
-// runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// images, textures, render targets, free-form shapes and curves, polylines, meshes,
-// screenshots, 3D (depth, primitives, cameras, lights and materials) and the constants,
-// and Poco::delegate for listening to the core events.
+// runner, the GLUT window, the core events, the clock and the log, maths, drawing, text
+// (bitmap and TrueType), images, textures, render targets, shaders, free-form shapes and
+// curves, polylines, meshes, screenshots, 3D (depth, primitives, cameras, lights and
+// materials) and the constants, and Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -24,10 +24,12 @@
 #include "ofBitmapFont.h"
 #include "ofImage.h"
 #include "ofFbo.h"
+#include "ofShader.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"
 #include "ofShape.h"
 #include "ofPolyline.h"
+#include "ofTrueTypeFont.h"
 
 #include "of3dGraphics.h"
 #include "ofCamera.h"

@@ -76,11 +76,6 @@ static void readDrawnPixels(int x, int y, int w, int h, GLenum format, unsigned 
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 
-// Beside the target, so that the rename stays on one file system.
-static std::string temporaryNameFor(const std::string& target) {
-    return target + "." + std::to_string((long)getpid()) + ".tmp";
-}
-
 // The folder part of a path ("." for a bare file name).
 static std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -127,9 +122,8 @@ bool ofSaveScreen(const std::string& path) {
         return false;
     }
     readDrawnPixels(0, 0, w, h, GL_RGB, rgb);
-    std::string temporary = temporaryNameFor(target);
     // GL gives the bottom row first.
-    int err = ofWritePngFile(target.c_str(), temporary.c_str(), w, h, rgb, -w * bytesPerPixel);
+    int err = ofWritePngFile(target.c_str(), w, h, rgb, -w * bytesPerPixel);
     free(rgb);
 
     return reportWrite(target, err);
@@ -164,8 +158,7 @@ bool ofImage::save(const std::string& path) const {
     }
     int w = pixels.getWidth();
     int n = pixels.getNumChannels();
-    int err = ofWritePngFile(path.c_str(), temporaryNameFor(path).c_str(), w, pixels.getHeight(),
-                             n, pixels.getData(), w * n);
+    int err = ofWritePngFile(path.c_str(), w, pixels.getHeight(), n, pixels.getData(), w * n);
     if (err != 0) {
         ofLog(OF_ERROR, "ofImage: could not write %s: %s", path.c_str(), strerror(err));
         return false;

@@ -1,15 +1,14 @@
 #include "ofPngFile.h"
 
 #include <errno.h>
-#include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <png.h>
 
-int ofWritePngFile(const char* target, const char* temporary, int w, int h,
-                   const unsigned char* rgb, int rowStride) {
-    return ofWritePngFile(target, temporary, w, h, 3, rgb, rowStride);
+#include "ofOutputFile.h"
+
+int ofWritePngFile(const char* target, int w, int h, const unsigned char* rgb, int rowStride) {
+    return ofWritePngFile(target, w, h, 3, rgb, rowStride);
 }
 
 static png_uint_32 pngFormatOf(int channels) {
@@ -17,10 +16,13 @@ static png_uint_32 pngFormatOf(int channels) {
     return channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
 }
 
-int ofWritePngFile(const char* target, const char* temporary, int w, int h, int channels,
-                   const unsigned char* pixels, int rowStride) {
-    FILE* file = fopen(temporary, "wb");
-    if (file == nullptr) return errno;
+int ofWritePngFile(const char* target, int w, int h, int channels, const unsigned char* pixels,
+                   int rowStride) {
+    ofOutputFile output;
+    int err = output.create(target);
+    if (err != 0) return err;
+    FILE* file = output.stream();
+    if (file == nullptr) return errno != 0 ? errno : ENOMEM;
 
     png_image image;
     memset(&image, 0, sizeof image);
@@ -34,11 +36,8 @@ int ofWritePngFile(const char* target, const char* temporary, int w, int h, int 
     errno = 0;
     // One byte a component, so the stride in components is the stride in bytes.
     bool bOk = png_image_write_to_stdio(&image, file, 0, pixels, rowStride, nullptr);
-    int err = bOk ? 0 : (errno != 0 ? errno : EIO);
+    err = bOk ? 0 : (errno != 0 ? errno : EIO);
     png_image_free(&image);
-    if (fflush(file) != 0 && err == 0) err = errno;
-    if (fclose(file) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(temporary, target) != 0) err = errno;
-    if (err != 0) unlink(temporary);
-    return err;
+    if (err != 0) return err;  // the output removes its temporary file
+    return output.commit();
 }

@@ -48,6 +48,10 @@ void ofPlatformWatchDisplay();
 // current; does nothing without one.
 void ofPlatformAdoptWindow(const char* className);
 
+// The size of the current GL drawable as the window system has it now, which may be ahead
+// of the reshapes delivered so far. False without a current drawable or an answer.
+bool ofPlatformDrawableSize(int& width, int& height);
+
 // Whether a window manager runs on the adopted window's display: some client redirects
 // the root window's structure requests to itself. Without one, a window sits exactly where
 // its program puts it. True before a window is adopted (nothing to correct then).

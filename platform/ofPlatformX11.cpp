@@ -176,6 +176,19 @@ void ofPlatformAdoptWindow(const char* className) {
     if (before != convertDestroyNotify) previousDestroyConversion = before;
 }
 
+bool ofPlatformDrawableSize(int& width, int& height) {
+    Display* display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (display == nullptr || drawable == 0) return false;
+    Window root;
+    int x, y;
+    unsigned int w, h, border, depth;
+    if (!XGetGeometry(display, drawable, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    width = (int)w;
+    height = (int)h;
+    return true;
+}
+
 bool ofPlatformWindowManagerRuns() {
     if (programDisplay == nullptr) return true;
     XWindowAttributes root;

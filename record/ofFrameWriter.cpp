@@ -9,11 +9,6 @@
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
 
-
-std::string ofPartialPath(const std::string& path) {
-    return path + kPartialSuffix;
-}
-
 // The cores this process may run on, which under taskset are fewer than the machine's.
 static int usableCores() {
     cpu_set_t cores;

@@ -2,7 +2,8 @@
 // the recorder's worker threads then hand it each frame's pixels (RGBA, bottom row
 // first, as the frame sink receives them); at the end it is either finished, and the
 // output takes the name that was asked for, or discarded, and nothing of it stays.
-// Until finished, everything is written beside the requested name.
+// Until finished, everything is written beside the requested name, under names of its
+// own (see ofOutputFile).
 #pragma once
 
 #include <memory>
@@ -62,8 +63,3 @@ bool ofHasExtension(const std::string& path, const char* extension);
 // may run on, up to kRecordPoolThreads, beyond which none of them gets faster.
 const int kRecordPoolThreads = 4;
 int ofRecordThreads(int nRequested);
-
-// The name things are written under until they are complete: path with ".part" added.
-// Internal linkage, as every namespace-scope constant: a sketch may use the name.
-const char* const kPartialSuffix = ".part";
-std::string ofPartialPath(const std::string& path);

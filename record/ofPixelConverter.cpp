@@ -50,6 +50,14 @@ static bool setMatrix(SwsContext* sws, AVPixelFormat format, AVColorSpace colorS
     return sws_setColorspaceDetails(sws, rgb, 1, yuv, 0, 0, 1 << 16, 1 << 16) >= 0;
 }
 
+// Whether the scaler takes the pixel format at the source's size: when it does, and
+// refuses the scaled conversion, the sizes are too far apart for it.
+static bool canConvertUnscaled(int width, int height, AVPixelFormat format) {
+    SwsContext* plain = makeContext(width, height, width, height, format, 1);
+    sws_freeContext(plain);
+    return plain != nullptr;
+}
+
 bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
                              AVPixelFormat format, AVColorSpace colorSpace, int nThreads_,
                              std::string& error) {
@@ -59,6 +67,13 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
     sws = makeContext(width, height, outWidth, outHeight, format, nThreads);
     dst = av_frame_alloc();
     if (nThreads > 1) src = av_frame_alloc();
+    if (sws == nullptr && (width != outWidth || height != outHeight) &&
+        canConvertUnscaled(width, height, format)) {
+        error = "cannot scale the frames from " + std::to_string(width) + "x" +
+                std::to_string(height) + " to " + std::to_string(outWidth) + "x" +
+                std::to_string(outHeight) + " (try an --out-size nearer --size)";
+        return false;
+    }
     if (sws == nullptr || dst == nullptr || (nThreads > 1 && src == nullptr) ||
         !setMatrix(sws, format, colorSpace)) {
         error = "cannot convert the frames to the output's pixel format";

@@ -4,11 +4,13 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "ofOutputFile.h"
 #include "ofPngFile.h"
 
 // Compression is the slow part of a PNG; more workers than this gain little beside the
@@ -17,9 +19,15 @@ static const int kMaxPngWorkers = 8;
 
 ofPngSequenceWriter::ofPngSequenceWriter(const std::string& path_, const ofFrameFormat& format_)
     : path(path_), stem(path_.substr(0, path_.size() - 4)), format(format_) {
+    size_t slash = stem.rfind('/');
+    baseStem = slash == std::string::npos ? stem : stem.substr(slash + 1);
     int n = (int)std::thread::hardware_concurrency() - 1;
     if (format.nThreads > 0) n = format.nThreads;
     nWorkers = std::max(1, std::min(kMaxPngWorkers, n));
+}
+
+ofPngSequenceWriter::~ofPngSequenceWriter() {
+    discard();
 }
 
 int ofPngSequenceWriter::getMaxWorkers() const {
@@ -28,35 +36,78 @@ int ofPngSequenceWriter::getMaxWorkers() const {
 
 std::string ofPngSequenceWriter::framePath(const std::string& path, int frameIndex) {
     char name[PATH_MAX];
-    formatName(name, path.substr(0, path.size() - 4).c_str(), frameIndex, "");
+    formatName(name, path.substr(0, path.size() - 4).c_str(), frameIndex);
     return name;
 }
 
 // Into a fixed buffer, so that writing a frame allocates nothing.
-void ofPngSequenceWriter::formatName(char (&name)[PATH_MAX], const char* stem, int frameIndex,
-                                     const char* suffix) {
-    snprintf(name, sizeof name, "%s-%05d.png%s", stem, frameIndex, suffix);
+bool ofPngSequenceWriter::formatName(char (&name)[PATH_MAX], const char* stem, int frameIndex) {
+    int n = snprintf(name, sizeof name, "%s-%05d.png", stem, frameIndex);
+    return n >= 0 && n < (int)sizeof name;
+}
+
+bool ofPngSequenceWriter::stagedName(char (&name)[PATH_MAX], int frameIndex) const {
+    int n = snprintf(name, sizeof name, "%s/%s-%05d.png", staging.c_str(), baseStem.c_str(),
+                     frameIndex);
+    return n >= 0 && n < (int)sizeof name;
 }
 
 static std::string writeError(const std::string& name, int err) {
     return "cannot write '" + name + "': " + strerror(err);
 }
 
+// Creates each missing folder on the way to the sequence, remembering which it made.
+bool ofPngSequenceWriter::createFolders(std::string& error) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (folder.empty() || folder.back() == '/') continue;
+        if (mkdir(folder.c_str(), 0777) == 0) {
+            createdFolders.push_back(folder);
+        } else if (errno != EEXIST) {
+            error = "cannot create the folder '" + folder + "': " + strerror(errno);
+            removeFolders();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The folders this run created go again, if nothing else has been put in them.
+void ofPngSequenceWriter::removeFolders() {
+    for (auto folder = createdFolders.rbegin(); folder != createdFolders.rend(); ++folder)
+        rmdir(folder->c_str());
+    createdFolders.clear();
+}
+
 bool ofPngSequenceWriter::open(std::string& error) {
-    // Probes the folder with the first frame's partial name.
-    std::string probe = ofPartialPath(framePath(path, 0));
-    FILE* file = fopen(probe.c_str(), "wb");
-    if (file == nullptr) {
-        error = writeError(framePath(path, 0), errno);
+    // The longest frame name must fit, or the run would fail at that frame.
+    char last[PATH_MAX];
+    bool bFits = formatName(last, stem.c_str(), std::max(0, format.nFrames - 1));
+    const char* lastName = strrchr(last, '/') != nullptr ? strrchr(last, '/') + 1 : last;
+    if (!bFits || strlen(lastName) > NAME_MAX) {
+        error = writeError(last, ENAMETOOLONG);
         return false;
     }
-    fclose(file);
-    unlink(probe.c_str());
+    if (!createFolders(error)) return false;
+    char folder[PATH_MAX];
+    int err = ofCreatePrivateFolder(framePath(path, 0).c_str(), folder);
+    if (err == 0) staging = folder;
+    char staged[PATH_MAX];
+    if (err == 0 && !stagedName(staged, std::max(0, format.nFrames - 1))) err = ENAMETOOLONG;
+    if (err != 0) {
+        error = writeError(framePath(path, 0), err);
+        discard();
+        removeFolders();
+        return false;
+    }
     converters = std::vector<ofPixelConverter>(nWorkers);
     for (ofPixelConverter& c : converters) {
         if (!c.setup(format.width, format.height, format.outWidth, format.outHeight,
-                     AV_PIX_FMT_RGB24, AVCOL_SPC_RGB, 1, error))
+                     AV_PIX_FMT_RGB24, AVCOL_SPC_RGB, 1, error)) {
+            discard();
             return false;
+        }
     }
     bWritten.assign(format.nFrames, 0);
     return true;
@@ -70,13 +121,12 @@ bool ofPngSequenceWriter::write(int worker, const unsigned char* rgba, int frame
         return false;
     }
     const AVFrame* rgb = converter.frame();
-    char name[PATH_MAX];
-    char partial[PATH_MAX];
-    formatName(name, stem.c_str(), frameIndex, "");
-    formatName(partial, stem.c_str(), frameIndex, kPartialSuffix);
-    int err = ofWritePngFile(name, partial, rgb->width, rgb->height, rgb->data[0],
-                             rgb->linesize[0]);
+    char staged[PATH_MAX];
+    stagedName(staged, frameIndex);
+    int err = ofWritePngFile(staged, rgb->width, rgb->height, rgb->data[0], rgb->linesize[0]);
     if (err != 0) {
+        char name[PATH_MAX];
+        formatName(name, stem.c_str(), frameIndex);
         error = writeError(name, err);
         return false;
     }
@@ -84,16 +134,39 @@ bool ofPngSequenceWriter::write(int worker, const unsigned char* rgba, int frame
     return true;
 }
 
+// Every frame goes into place, in order; a move that fails ends it with the frames not
+// yet moved removed.
 bool ofPngSequenceWriter::finish(std::string& error) {
-    (void)error;
+    char staged[PATH_MAX];
+    char name[PATH_MAX];
+    for (int i = 0; i < (int)bWritten.size(); i++) {
+        if (!bWritten[i]) continue;
+        stagedName(staged, i);
+        formatName(name, stem.c_str(), i);
+        int err = ofMoveIntoPlace(staged, name);
+        if (err != 0) {
+            error = writeError(name, err);
+            discard();
+            return false;
+        }
+        bWritten[i] = 0;
+    }
+    rmdir(staging.c_str());
+    staging.clear();
+    createdFolders.clear();  // they hold the sequence now
     return true;
 }
 
 void ofPngSequenceWriter::discard() {
-    char name[PATH_MAX];
+    if (staging.empty()) return;
+    char staged[PATH_MAX];
     for (int i = 0; i < (int)bWritten.size(); i++) {
-        formatName(name, stem.c_str(), i, "");
-        if (bWritten[i]) unlink(name);
+        if (!bWritten[i]) continue;
+        stagedName(staged, i);
+        unlink(staged);
         bWritten[i] = 0;
     }
+    rmdir(staging.c_str());
+    staging.clear();
+    removeFolders();
 }

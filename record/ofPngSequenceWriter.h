@@ -1,10 +1,14 @@
 // The PNG sequence: "frames/shot.png" becomes frames/shot-00000.png, shot-00001.png, ...
 // RGB, 8 bits a channel, through libpng. Frames are independent, so several workers
-// compress at once; each frame is written beside its name and renamed when complete.
+// compress at once. They are written into a private folder beside their names and all
+// put in place when the sequence is complete, so that a run that fails or is interrupted
+// leaves every file that was there before as it was. A missing folder of the sequence is
+// created, and removed again if the run does not complete.
 #pragma once
 
 #include <limits.h>
 
+#include <string>
 #include <vector>
 
 #include "ofFrameWriter.h"
@@ -13,6 +17,7 @@
 class ofPngSequenceWriter : public ofFrameWriter {
 public:
     ofPngSequenceWriter(const std::string& path, const ofFrameFormat& format);
+    ~ofPngSequenceWriter() override;
 
     int getMaxWorkers() const override;
     bool open(std::string& error) override;
@@ -24,13 +29,20 @@ public:
     static std::string framePath(const std::string& path, int frameIndex);
 
 private:
-    static void formatName(char (&name)[PATH_MAX], const char* stem, int frameIndex,
-                           const char* suffix);
+    bool createFolders(std::string& error);
+    void removeFolders();
+    // Where frame frameIndex is written until the sequence is complete, and where it goes
+    // then; false if the name is past PATH_MAX.
+    bool stagedName(char (&name)[PATH_MAX], int frameIndex) const;
+    static bool formatName(char (&name)[PATH_MAX], const char* stem, int frameIndex);
 
     std::string path;
-    std::string stem;  // path without ".png"
+    std::string stem;      // path without ".png"
+    std::string baseStem;  // its file name
     ofFrameFormat format;
     int nWorkers;
     std::vector<ofPixelConverter> converters;  // one per worker
-    std::vector<char> bWritten;                // by frame index, for discard
+    std::vector<char> bWritten;                // by frame index
+    std::vector<std::string> createdFolders;   // deepest last
+    std::string staging;                       // the private folder, "" when none
 };

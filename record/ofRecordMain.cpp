@@ -1,11 +1,15 @@
 #include "ofRecordMain.h"
 #include "ofProgressBar.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <new>
 #include <string>
 
 extern "C" {
@@ -49,22 +53,22 @@ static void onSignal(int signo) {
     if (signalledWindow != nullptr) signalledWindow->stop();
 }
 
-// SA_RESETHAND: a second Ctrl-C ends a program that does not stop at the first.
-static void catchSignals(ofAppHeadlessWindow* window) {
-    signalledWindow = window;
+// The signals that end a recording early; one ignored when the program started (a
+// shell's `trap '' INT`, nohup) stays ignored. SA_RESETHAND: a second one ends a program
+// that does not stop at the first. A file-size limit fails the write that passes it
+// instead of killing the program, so that the error says so and the output goes.
+static void catchSignals() {
     struct sigaction action;
     memset(&action, 0, sizeof action);
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-static void releaseSignals() {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    signalledWindow = nullptr;
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before;
+        if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &action, nullptr);
+    }
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 static int fail(const std::string& program, const std::string& message, int status) {
@@ -78,6 +82,11 @@ static std::string programName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+static int interrupted(const std::string& program, int nFrames) {
+    return fail(program, "interrupted after " + std::to_string(nFrames) +
+                         " frames; the partial output was removed", 128 + caughtSignal);
+}
+
 // Mesa's software renderer starts a thread a core, which beside the conversion and the
 // encoder costs CPU time and gains no speed; it reads the count when the window's GL
 // starts. A count in the environment is the user's and stays.
@@ -86,12 +95,30 @@ static void sizeRenderer(int nThreads) {
     setenv("LP_NUM_THREADS", n.c_str(), 0);
 }
 
-// Runs the frames into the recorder and settles what is left on disk.
+// Mesa's renderer does not survive every allocation that fails while it creates its
+// context: under an address-space limit (ulimit -v) that leaves it too little, it can
+// crash instead of failing. So where such a limit is set, the room it needs is asked for
+// first, and a limit that leaves less ends the run as running out of memory does.
+static const size_t kRendererStartBytes = (size_t)512 << 20;
+
+static bool rendererHasRoom() {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    void* room = mmap(nullptr, kRendererStartBytes, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, kRendererStartBytes);
+    return true;
+}
+
+// Runs the frames into the recorder and settles what is left on disk. A signal before
+// the last frame is rendered removes the output; once it is, the output completes.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
     // Static: the exit hook runs after this returns, at the process's exit, and may still
     // ask the window (ofGetFrameNum, ofGetWidth); the window outlives the exit handler.
     static ofAppHeadlessWindow window;
+    signalledWindow = &window;
     // The bar counts the frames run before the range too: they take time as well.
     ofProgressBar bar(options.endFrame);
     ofProgressSink sink(recorder, bar);
@@ -99,19 +126,20 @@ static int record(const std::string& program, const ofRecordOptions& options,
     window.setFirstFrame(options.firstFrame);
     window.setFixedRate(options.fps);
     window.setFrameSink(&sink);
+    if (!rendererHasRoom()) {
+        recorder.discard();
+        return fail(program, "out of memory", 1);
+    }
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
-    if (!window.isReady()) {
+    if (caughtSignal == 0 && !window.isReady()) {
         recorder.discard();
         return fail(program, window.getError(), 1);
     }
-    catchSignals(&window);
-    ofRunApp(makeApp());
-    releaseSignals();
+    if (caughtSignal == 0) ofRunApp(makeApp());
     bar.end();
     if (caughtSignal != 0) {
         recorder.discard();
-        return fail(program, "interrupted after " + std::to_string(window.getFramesDone()) +
-                             " frames; the partial output was removed", 128 + caughtSignal);
+        return interrupted(program, window.getFramesDone());
     }
     if (window.wasStopped() || recorder.hasFailed() || !recorder.finish()) {
         recorder.discard();
@@ -162,13 +190,16 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
     return true;
 }
 
-int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
-    std::string program = programName(argc > 0 ? argv[0] : nullptr);
+// Everything but the signals and the last word on memory.
+static int recordMain(const std::string& program, int argc, char** argv,
+                      ofBaseApp* (*makeApp)()) {
     ofRecordOptions options;
     std::string error;
     if (!ofParseRecordOptions(argc, argv, options, error)) return fail(program, error, 2);
     if (options.bHelp) {
         fputs(ofRecordUsage(program).c_str(), stdout);
+        if (fflush(stdout) != 0 || ferror(stdout))
+            return fail(program, std::string("cannot write the help: ") + strerror(errno), 1);
         return 0;
     }
     // The command line says what to replay; the environment's OF_CAPTURE and OF_REPLAY
@@ -180,11 +211,10 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
         if (!settleReplay(options, capture, error)) return fail(program, error, 2);
         ofSessionReplay(capture, options.bFpsGiven ? options.fps : 0);
     }
-    // The encoders' statistics and notes would bury the one line a failure prints.
-    av_log_set_level(AV_LOG_ERROR);
+    // The libraries' own lines (statistics, notes, an encoder's failed allocation, the
+    // demuxer's of a part to join) would bury or double the one line a failure prints.
+    av_log_set_level(AV_LOG_QUIET);
     if (!options.joinPath.empty()) {
-        // The join names the part at fault in its own line; the demuxer's would add nothing.
-        av_log_set_level(AV_LOG_QUIET);
         if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
         return 0;
     }
@@ -193,7 +223,24 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     recorder.setOutputSize(options.outWidth, options.outHeight);
     recorder.setThreads(options.nThreads);
     if (options.bRange) recorder.setRange(options.firstFrame, options.endFrame, options.nFrames);
+    if (caughtSignal != 0) return interrupted(program, 0);
     if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.endFrame))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);
+}
+
+int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
+    catchSignals();
+    std::string program = programName(argc > 0 ? argv[0] : nullptr);
+    int status;
+    try {
+        status = recordMain(program, argc, argv, makeApp);
+    } catch (const std::bad_alloc&) {
+        // The recorder and the writers have removed their files on the way out.
+        fprintf(stderr, "%s: out of memory\n", program.c_str());
+        status = 1;
+    }
+    // A signal from here on finds the output settled and changes nothing.
+    signalledWindow = nullptr;
+    return status;
 }

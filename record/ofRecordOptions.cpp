@@ -33,8 +33,11 @@ static bool parseSize(const char* text, int& w, int& h) {
     return true;
 }
 
+// A decimal number, as --frames and --fps take only decimal: strtod alone would also
+// take hexadecimal ("0x1p-2"), "inf" and "nan".
 static bool parseSeconds(const char* text, double& seconds) {
     if (*text == '\0' || strchr(" \t\n+", *text) != nullptr) return false;
+    if (text[strspn(text, "0123456789.eE+-")] != '\0') return false;
     char* end = nullptr;
     seconds = strtod(text, &end);
     return *end == '\0' && isfinite(seconds) && seconds > 0;
@@ -217,22 +220,31 @@ static bool parseJoin(int argc, char** argv, ofRecordOptions& o, std::string& er
     return true;
 }
 
+static bool isHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
+}
+
 bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string& error) {
+    // Asked for anywhere, even where a value was due, help is what the user wants.
+    for (int i = 1; i < argc; i++) {
+        if (isHelp(argv[i])) {
+            o.bHelp = true;
+            return true;
+        }
+    }
     if (argc > 1 && strcmp(argv[1], "--join") == 0) return parseJoin(argc, argv, o, error);
     Seen seen;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.bHelp = true;
-            return true;
-        }
         std::string name = arg;
         const char* value = nullptr;
         size_t equals = arg.find('=');
+        // An option in the place of a value means the value is missing.
+        bool bValueNext = i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0;
         if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = argv[i] + equals + 1;
-        } else if (arg.compare(0, 2, "--") == 0 && i + 1 < argc) {
+        } else if (arg.compare(0, 2, "--") == 0 && bValueNext) {
             value = argv[++i];
         } else if (arg.compare(0, 2, "--") == 0) {
             error = name + " needs a value";
@@ -281,8 +293,16 @@ std::string ofRecordUsage(const std::string& program) {
            "                   without re-encoding; refuses parts that overlap, leave a gap or\n"
            "                   differ in size, rate or encoding\n"
            "  --help           this text\n"
-           "Nothing half-written appears under PATH (or a frame's name): each file is written\n"
-           "beside it and renamed once complete; Ctrl-C removes the partial output.\n"
-           "Exit status: 0 done, 1 failed (including an output the format cannot take),\n"
-           "2 malformed command line, 130 or 143 interrupted.\n";
+           "Nothing half-written appears under PATH: the output is written beside it under a\n"
+           "name of its own (NAME.<random>.part) and renamed over PATH once complete, so a\n"
+           "link at PATH is replaced and a file there keeps its permissions. A sequence's\n"
+           "frames are written into a private folder beside them and all put in place at the\n"
+           "end, replacing frames of the same names; a missing folder is created. A run that\n"
+           "fails or is interrupted leaves every file that was there before as it was.\n"
+           "SIGINT, SIGTERM or SIGHUP before the last frame is rendered removes the partial\n"
+           "output (a second one ends the program at once); after it, the output completes.\n"
+           "A signal ignored when the program starts stays ignored.\n"
+           "Exit status: 0 done, 1 failed (including an output the format cannot take, a full\n"
+           "disk, a file-size or memory limit), 2 malformed command line, 129, 130 or 143\n"
+           "interrupted.\n";
 }

@@ -1,5 +1,7 @@
 #include "ofRecorderRing.h"
 
+#include <new>
+
 #include <algorithm>
 
 #include "ofFrameWriter.h"
@@ -93,7 +95,13 @@ void ofRecorderRing::work(int worker) {
             queueHead = (queueHead + 1) % kMaxSlots;
             nQueued--;
         }
-        bool bOk = writer->write(worker, slots[slot].data(), frameIndex, failure);
+        bool bOk = false;
+        try {
+            bOk = writer->write(worker, slots[slot].data(), frameIndex, failure);
+        } catch (const std::bad_alloc&) {
+            // A worker thread has nobody to throw to: running out of memory fails the write.
+            failure = "out of memory";
+        }
         {
             std::lock_guard<std::mutex> hold(lock);
             freeSlots[nFree++] = slot;

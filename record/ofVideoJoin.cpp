@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "ofFrameWriter.h"
+#include "ofMuxerFile.h"
 
 const char* const kRangeTagKey = "comment";
 
@@ -168,13 +169,11 @@ bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
 // The joined file, written beside its name until complete.
 class JoinedFile {
 public:
-    JoinedFile(const std::string& path_) : path(path_), partial(ofPartialPath(path_)) {}
+    JoinedFile(const std::string& path_) : path(path_) {}
+    // A file not finished goes.
     ~JoinedFile() {
-        if (muxer != nullptr && muxer->pb != nullptr) {
-            if (bHeaderWritten) av_write_trailer(muxer);
-            avio_closep(&muxer->pb);
-            unlink(partial.c_str());
-        }
+        if (bHeaderWritten) av_write_trailer(muxer);
+        output.discard(muxer);
         avformat_free_context(muxer);
         av_packet_free(&packet);
     }
@@ -189,7 +188,8 @@ private:
         return false;
     }
 
-    std::string path, partial;
+    std::string path;
+    ofMuxerFile output;
     AVFormatContext* muxer = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
@@ -197,9 +197,12 @@ private:
 };
 
 bool JoinedFile::open(const Part& reference, std::string& error) {
+    int err = output.create(path);
+    if (err != 0) return failed(AVERROR(err), error);
     packet = av_packet_alloc();
-    if (packet == nullptr || avformat_alloc_output_context2(&muxer, nullptr, "mp4", partial.c_str()) < 0 ||
-        (stream = avformat_new_stream(muxer, nullptr)) == nullptr)
+    if (packet == nullptr ||
+        avformat_alloc_output_context2(&muxer, nullptr, "mp4", output.temporaryPath()) < 0 ||
+        (stream = avformat_new_stream(muxer, nullptr)) == nullptr || !output.attach(muxer))
         return failed(AVERROR(ENOMEM), error);
     avcodec_parameters_copy(stream->codecpar, reference.stream->codecpar);
     stream->codecpar->codec_tag = 0;
@@ -209,11 +212,9 @@ bool JoinedFile::open(const Part& reference, std::string& error) {
     std::string range = ofFormatRangeTag(0, reference.nTimelineFrames, reference.nTimelineFrames,
                                          reference.fps);
     av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
-    int status = avio_open(&muxer->pb, partial.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) return failed(status, error);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
-    status = avformat_write_header(muxer, &options);
+    int status = avformat_write_header(muxer, &options);
     av_dict_free(&options);
     if (status < 0) return failed(status, error);
     bHeaderWritten = true;
@@ -257,17 +258,10 @@ bool JoinedFile::finish(std::string& error) {
     int status = av_write_trailer(muxer);
     bHeaderWritten = false;
     if (status < 0) return failed(status, error);
+    avio_flush(muxer->pb);
     if (muxer->pb->error < 0) return failed(muxer->pb->error, error);
-    status = avio_closep(&muxer->pb);
-    if (status < 0) {
-        unlink(partial.c_str());
-        return failed(status, error);
-    }
-    if (rename(partial.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + quoted(path) + ": " + strerror(errno);
-        unlink(partial.c_str());
-        return false;
-    }
+    int err = output.commit(muxer);
+    if (err != 0) return failed(AVERROR(err), error);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ofVideoWriter.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -45,8 +46,31 @@ static std::string avError(int code) {
     return text;
 }
 
+// libx264 reports a failed allocation on standard error itself, past FFmpeg's log: the
+// encoder starts with standard error on a pipe, whose text is passed on only if it
+// starts, so that a failure shows as the program's one line. Nothing else runs then.
+static int openQuietly(AVCodecContext* encoder, const AVCodec* codec, AVDictionary** options) {
+    int held[2];
+    int saved = dup(STDERR_FILENO);
+    if (saved < 0 || pipe2(held, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (saved >= 0) ::close(saved);
+        return avcodec_open2(encoder, codec, options);
+    }
+    dup2(held[1], STDERR_FILENO);
+    ::close(held[1]);
+    int status = avcodec_open2(encoder, codec, options);
+    dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    char text[4096];
+    ssize_t n;
+    while ((n = ::read(held[0], text, sizeof text)) > 0)
+        if (status >= 0 && ::write(STDERR_FILENO, text, (size_t)n) < 0) break;
+    ::close(held[0]);
+    return status;
+}
+
 ofVideoWriter::ofVideoWriter(const std::string& path_, const ofFrameFormat& format_, Kind kind_)
-    : path(path_), partial(ofPartialPath(path_)), format(format_), kind(kind_) {}
+    : path(path_), format(format_), kind(kind_) {}
 
 ofVideoWriter::~ofVideoWriter() {
     close();
@@ -58,12 +82,11 @@ int ofVideoWriter::getMaxWorkers() const {
 
 bool ofVideoWriter::open(std::string& error) {
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
-    FILE* probe = fopen(partial.c_str(), "wb");
-    if (probe == nullptr) {
-        error = "cannot write '" + path + "': " + strerror(errno);
+    int err = output.create(path);
+    if (err != 0) {
+        error = "cannot write '" + path + "': " + strerror(err);
         return false;
     }
-    fclose(probe);
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
     packet = av_packet_alloc();
     bool bOk = packet != nullptr &&
@@ -115,7 +138,7 @@ bool ofVideoWriter::openEncoder(std::string& error) {
         binOrder.assign(kBins, 0);
         binEntry.assign(kBins, 0);
     }
-    int status = avcodec_open2(encoder, codec, &options);
+    int status = openQuietly(encoder, codec, &options);
     av_dict_free(&options);
     if (status < 0) {
         error = "cannot start the encoder: " + avError(status);
@@ -126,17 +149,14 @@ bool ofVideoWriter::openEncoder(std::string& error) {
 
 bool ofVideoWriter::openMuxer(std::string& error) {
     const char* name = kind == MP4 ? "mp4" : "gif";
-    if (avformat_alloc_output_context2(&muxer, nullptr, name, partial.c_str()) < 0) return false;
+    if (avformat_alloc_output_context2(&muxer, nullptr, name, output.temporaryPath()) < 0)
+        return false;
     stream = avformat_new_stream(muxer, nullptr);
     if (stream == nullptr) return false;
     avcodec_parameters_from_context(stream->codecpar, encoder);
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
-    int status = avio_open(&muxer->pb, partial.c_str(), AVIO_FLAG_WRITE);
-    if (status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
-        return false;
-    }
+    if (!output.attach(muxer)) return false;
     if (kind == MP4 && format.nTimelineFrames > 0) {
         std::string range = ofFormatRangeTag(format.firstFrame, format.endFrame,
                                              format.nTimelineFrames, format.fps);
@@ -145,7 +165,7 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
-    status = avformat_write_header(muxer, &options);
+    int status = avformat_write_header(muxer, &options);
     av_dict_free(&options);
     bHeaderWritten = status >= 0;
     if (status < 0) {
@@ -212,16 +232,11 @@ bool ofVideoWriter::finish(std::string& error) {
         error = "cannot write '" + path + "': " + avError(status);
         bOk = false;
     }
-    status = avio_closep(&muxer->pb);
-    if (bOk && status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+    int err = bOk ? output.commit(muxer) : 0;
+    if (err != 0) {
+        error = "cannot write '" + path + "': " + strerror(err);
         bOk = false;
     }
-    if (bOk && rename(partial.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + strerror(errno);
-        bOk = false;
-    }
-    if (!bOk) unlink(partial.c_str());
     close();
     return bOk;
 }
@@ -239,16 +254,15 @@ void ofVideoWriter::endGifOnTime() {
 
 void ofVideoWriter::discard() {
     // Some muxers free what they keep between packets only in the trailer; it goes into
-    // the partial file, which goes anyway.
+    // the temporary file, which goes anyway.
     if (bHeaderWritten) av_write_trailer(muxer);
     bHeaderWritten = false;
-    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
-    unlink(partial.c_str());
     close();
 }
 
+// Frees everything; a file not committed by now goes.
 void ofVideoWriter::close() {
-    if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
+    output.discard(muxer);
     avformat_free_context(muxer);
     muxer = nullptr;
     avcodec_free_context(&encoder);

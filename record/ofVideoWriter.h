@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ofFrameWriter.h"
+#include "ofMuxerFile.h"
 #include "ofPixelConverter.h"
 
 struct AVFormatContext;
@@ -49,7 +50,7 @@ private:
     void close();
 
     std::string path;
-    std::string partial;
+    ofMuxerFile output;
     ofFrameFormat format;
     Kind kind;
     AVFormatContext* muxer = nullptr;

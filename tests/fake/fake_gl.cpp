@@ -1001,6 +1001,11 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
            pixels);
 }
 
+// How texels combine with the colour: text asks for GL_MODULATE.
+void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    record("glTexEnvi", {double(target), double(pname), double(param)});
+}
+
 void glActiveTexture(GLenum texture) {
     record("glActiveTexture", {double(texture)});
     gTargets.activeTexture = texture;
@@ -1510,6 +1515,20 @@ int XChangeProperty(Display* dpy, Window w, Atom property, Atom type, int format
             double(format), double(mode), double(nelements)},
            dpy);
     if (format == 32 && nelements == 1 && data) std::memcpy(&gX.netWmPid, data, sizeof(long));
+    return 1;
+}
+
+// The server's idea of the window's size is GLUT's: the last glutInitWindowSize or
+// glutReshapeWindow, whether or not a reshape callback has told the code under test.
+Status XGetGeometry(Display* dpy, Drawable d, Window* root, int* x, int* y, unsigned int* width,
+                    unsigned int* height, unsigned int* border, unsigned int* depth) {
+    record("XGetGeometry", {static_cast<double>(d)}, dpy);
+    *root = 0;
+    *x = *y = 0;
+    *width = (unsigned int)gGlut.width;
+    *height = (unsigned int)gGlut.height;
+    *border = 0;
+    *depth = 24;
     return 1;
 }
 

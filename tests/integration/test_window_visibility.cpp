@@ -120,17 +120,25 @@ INSTANTIATE_TEST_SUITE_P(
 // begun between the server's resize and GLUT's reshape notice is drawn at the new size
 // whatever the window does. The window is resized while unmapped, where it draws nothing,
 // so that the test sees what the window does with the notice and not that race.
-TEST(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
+class OversizedWindow : public ::testing::Test {
+protected:
+    // The probe drawing, and the GL's limit it reported.
+    void SetUp() override {
+        ASSERT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > 10; })) << probe.stderrText();
+        const std::string out = probe.stdoutText();
+        ASSERT_EQ(std::sscanf(out.c_str(), "limit %d %d", &limitW, &limitH), 2) << out;
+        ASSERT_LT(limitW, 32767);
+        ASSERT_LT(limitH, 32767);
+    }
+
     xh::XServer server{"640x480x24"};
     Display* dpy = server.connection();
     xh::Child probe{kIdleProbe, {}, server.display()};
     Window win = xh::findTopLevelWindowOf(dpy, probe.pid());
-    ASSERT_TRUE(xh::waitFor([&] { return lastCounts(probe).frames > 10; })) << probe.stderrText();
     int limitW = 0, limitH = 0;
-    const std::string out = probe.stdoutText();
-    ASSERT_EQ(std::sscanf(out.c_str(), "limit %d %d", &limitW, &limitH), 2) << out;
-    ASSERT_LT(limitW, 32767);
-    ASSERT_LT(limitH, 32767);
+};
+
+TEST_F(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     const std::string kept = std::to_string(limitW) + "x" + std::to_string(limitH);
 
     XUnmapWindow(dpy, win);

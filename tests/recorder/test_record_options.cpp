@@ -103,10 +103,16 @@ TEST(RecordOptions, TheLargestAllowedValuesAreAccepted) {
 }
 
 TEST(RecordOptions, HelpNeedsNothingElse) {
-    ofRecordOptions o;
-    std::string error;
-    ASSERT_TRUE(parse({"--help"}, o, error));
-    EXPECT_TRUE(o.bHelp);
+    // Wherever it stands, even where a value was due or after a mistake.
+    for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                          {"--out", "--help"},
+                                          {"--frames", "x", "-h"},
+                                          {"--out", "a.mp4", "--frames", "5", "--help"}}) {
+        ofRecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << args[0] << ": " << error;
+        EXPECT_TRUE(o.bHelp) << args[0];
+    }
     std::string usage = ofRecordUsage("prog");
     EXPECT_EQ(usage.rfind("Usage: prog --out PATH", 0), 0u);
     for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--range", "--chunk", "--join", "--replay", "--help"})
@@ -140,6 +146,9 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--seconds", "nan"}, "--seconds must be a number of seconds above 0, not 'nan'"},
         {{"--out", "a.mp4", "--seconds", "inf"}, "--seconds must be a number of seconds above 0, not 'inf'"},
         {{"--out", "a.mp4", "--seconds", "2s"}, "--seconds must be a number of seconds above 0, not '2s'"},
+        {{"--out", "a.mp4", "--seconds", "0x1p-2"}, "--seconds must be a number of seconds above 0, not '0x1p-2'"},
+        {{"--out", "a.mp4", "--seconds", "0x10"}, "--seconds must be a number of seconds above 0, not '0x10'"},
+        {{"--out", "a.mp4", "--seconds", "infinity"}, "--seconds must be a number of seconds above 0, not 'infinity'"},
         {{"--out", "a.mp4", "--seconds", "1001", "--fps", "1000"}, "--seconds at 1000 fps makes more than 1000000 frames"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "0x0"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '0x0'"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "100000x100000"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '100000x100000'"},
@@ -153,6 +162,8 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--frames", "5", "--out-size", "0x10"}, "--out-size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '0x10'"},
         {{"--out", "", "--frames", "5"}, "--out needs a file name"},
         {{"--out", "a.mp4", "--frames"}, "--frames needs a value"},
+        {{"--out", "--frames", "5"}, "--out needs a value"},
+        {{"--out", "a.mp4", "--frames", "--fps", "30"}, "--frames needs a value"},
         {{"--out", "a.mp4", "--frames", "5", "--speed", "2"}, "unknown option '--speed' (try --help)"},
         {{"--out", "a.mp4", "--frames", "5", "extra"}, "unexpected argument 'extra' (try --help)"},
         {{"--out", "a.mp4", "--frames", "10", "--range", "5:3"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 5:3"},

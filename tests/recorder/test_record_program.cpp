@@ -11,43 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "decode.h"
+#include "record_run.h"
 #include "scratch.h"
 #include "xharness.h"
 
 namespace {
-
-struct Result {
-    xh::ExitStatus status;
-    std::string out;
-    std::string err;
-};
-
-Result runRecord(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const std::string& e : env) {
-        std::string name = e.substr(0, e.find('='));
-        const char* old = getenv(name.c_str());
-        saved.push_back({name, old ? old : std::string("\x01")});
-        setenv(name.c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-    }
-    xh::Child child(RECORD_PATH, args, "");
-    Result r;
-    r.status = child.waitExit(std::chrono::milliseconds(90000));
-    r.out = child.stdoutText();
-    r.err = child.stderrText();
-    for (auto& [name, old] : saved) {
-        if (old == "\x01") unsetenv(name.c_str());
-        else setenv(name.c_str(), old.c_str(), 1);
-    }
-    return r;
-}
-
-// One line, with the program's name in front.
-void expectOneLine(const std::string& err, const std::string& message) {
-    EXPECT_EQ(err.rfind("swaying-column-record: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(message), std::string::npos) << "wanted '" << message << "' in " << err;
-}
 
 struct BadInput {
     std::vector<std::string> args;  // "@" stands for the scratch folder
@@ -76,7 +44,7 @@ TEST_P(RecordBadInput, OneLineStatusAndNothingLeft) {
 INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
     BadInput{{"--out", "@/clip.avi", "--frames", "3"}, 1, "must end in .png, .mp4 or .gif"},
     BadInput{{"--out", "@/missing/clip.mp4", "--frames", "3"}, 1, "No such file or directory"},
-    BadInput{{"--out", "@/missing/shot.png", "--frames", "3"}, 1, "No such file or directory"},
+    BadInput{{"--out", "/dev/null/frames/shot.png", "--frames", "3"}, 1, "cannot create the folder '/dev/null/frames': Not a directory"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "1023x767"}, 1, "MP4 needs an even width and height, not 1023x767"},
     BadInput{{"--out", "@/loop.gif", "--frames", "3"}, 1, "a GIF plays at most 50 frames a second, not 60 (try --fps 25)"},
     BadInput{{"--out", "@/clip.mp4", "--fps", "0", "--frames", "3"}, 2, "--fps must be a whole number from 1 to 1000, not '0'"},
@@ -84,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
     BadInput{{"--out", "@/clip.mp4", "--seconds", "abc"}, 2, "--seconds must be a number of seconds above 0, not 'abc'"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "0x0"}, 2, "--size must be WxH"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "100000x100000"}, 2, "--size must be WxH"},
+    BadInput{{"--out", "@/shot.png", "--frames", "1", "--size", "1x1", "--out-size", "8192x8192"}, 1, "cannot scale the frames from 1x1 to 8192x8192"},
     BadInput{{"--frames", "3"}, 2, "--out is required"}));
 
 TEST(RecordProgram, WithoutEglSaysSoAndLeavesNothing) {
@@ -109,19 +78,19 @@ TEST(RecordProgram, UnwritableFolderSaysSoAndLeavesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(ro));
 }
 
-// A 64 KiB tmpfs where the test may mount one; otherwise the partial name leads to
-// /dev/full, which fails every write with ENOSPC.
+// A 64 KiB tmpfs where the test may mount one; otherwise a file-size limit of 64 KiB,
+// which fails the write past it with EFBIG.
 TEST(RecordProgram, FullDiskSaysSoAndLeavesNothing) {
     ScratchDir dir;
     std::string disk = dir / "disk";
     mkdir(disk.c_str(), 0755);
     bool bMounted = mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!bMounted) symlink("/dev/full", (disk + "/clip.mp4.part").c_str());
-    Result r = runRecord({"--out", disk + "/clip.mp4", "--frames", "120"});
+    std::vector<std::string> args = {"--out", disk + "/clip.mp4", "--frames", "120"};
+    Result r = bMounted ? runRecord(args) : runUnderShell("ulimit -f 128", args);
     bool bEmpty = std::filesystem::is_empty(disk);
     if (bMounted) umount(disk.c_str());
     EXPECT_TRUE(r.status.exitedWith(1)) << r.status.describe() << "\n" << r.err;
-    expectOneLine(r.err, "No space left on device");
+    expectOneLine(r.err, bMounted ? "No space left on device" : "File too large");
     EXPECT_TRUE(bEmpty);
 }
 
@@ -130,11 +99,12 @@ TEST(RecordProgram, InterruptRemovesThePartialOutput) {
     for (int signo : {SIGINT, SIGTERM}) {
         ScratchDir dir;
         xh::Child child(RECORD_PATH, {"--out", dir / "clip.mp4", "--frames", "100000"}, "");
-        std::string partial = dir / "clip.mp4.part";
         bool bStarted = xh::waitFor([&] {
+            std::vector<std::string> names = dir.list();
             std::error_code ignored;
-            return std::filesystem::file_size(partial, ignored) > 4096 &&
-                   std::filesystem::file_size(partial, ignored) != (uintmax_t)-1;
+            uintmax_t size = names.size() == 1 ? std::filesystem::file_size(dir / names[0], ignored)
+                                               : 0;
+            return size > 4096 && size != (uintmax_t)-1;
         }, std::chrono::milliseconds(60000));
         ASSERT_TRUE(bStarted) << child.stderrText();
         ::kill(child.pid(), signo);

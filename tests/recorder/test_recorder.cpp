@@ -1,6 +1,8 @@
 // The recorder on synthetic frames, read back with libavformat, libavcodec and libpng:
 // what each format holds, frame by frame, and what is left on disk when things fail.
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -403,7 +405,7 @@ TEST(Recorder, ThreadCountChangesNoPngOrGifByte) {
 }
 
 struct BadPath {
-    const char* name;     // inside the scratch folder
+    std::string name;     // inside the scratch folder
     const char* message;  // the error contains this
 };
 
@@ -428,7 +430,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderBadPath, ::testing::Values(
     BadPath{".mp4", "must end in .png, .mp4 or .gif"},
     BadPath{"missing/clip.mp4", "No such file or directory"},
     BadPath{"missing/clip.gif", "No such file or directory"},
-    BadPath{"missing/shot.png", "No such file or directory"}));
+    BadPath{std::string(252, 'x') + ".mp4", "File name too long"},
+    // A sequence's missing folders are made, but not one with a name past the limit,
+    // and those made before it go again.
+    BadPath{"missing/" + std::string(256, 'x') + "/shot.png",
+            "cannot create the folder '"},
+    BadPath{std::string(251, 'x') + ".png", "File name too long"}));
 
 // Frames of a hundredth of a second would play at a tenth.
 TEST(Recorder, GifTakesAtMostFiftyFramesASecond) {
@@ -478,25 +485,38 @@ TEST(Recorder, UnwritableFolderFailsAtOpen) {
     }
 }
 
-// A small full disk: a tmpfs of 256 KiB when the test may mount one, otherwise a
-// partial name that leads to /dev/full, which fails every write with ENOSPC.
+// A small full disk: a tmpfs of 256 KiB when the test may mount one, otherwise a limit
+// of this process's file size small enough for any one frame of noise to pass, which
+// fails the write with EFBIG.
 class FullDisk {
 public:
     explicit FullDisk(const ScratchDir& scratch) : path(scratch / "disk") {
         mkdir(path.c_str(), 0755);
         bMounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+        if (bMounted) return;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        previousHandler = signal(SIGXFSZ, SIG_IGN);
+        message = "File too large";
     }
     ~FullDisk() {
-        if (bMounted) umount(path.c_str());
+        if (bMounted) {
+            umount(path.c_str());
+            return;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previousHandler);
     }
-    // Where to record; without the tmpfs, the partial file is made a link to /dev/full.
-    std::string prepare(const std::string& name) {
-        std::string out = path + "/" + name;
-        if (!bMounted) symlink("/dev/full", (out + ".part").c_str());
-        return out;
-    }
+    std::string prepare(const std::string& name) { return path + "/" + name; }
     std::string path;
     bool bMounted = false;
+    const char* message = "No space left on device";  // what a write fails with
+
+private:
+    struct rlimit saved = {};
+    void (*previousHandler)(int) = SIG_DFL;
 };
 
 TEST(Recorder, FullDiskFailsAndLeavesNothing) {
@@ -509,7 +529,7 @@ TEST(Recorder, FullDiskFailsAndLeavesNothing) {
         r.nFrames = 200;
         r.paint = paintNoise;  // too much for the disk in any format
         std::string error = record(disk.prepare(name), r);
-        EXPECT_NE(error.find("No space left on device"), std::string::npos) << name << ": " << error;
+        EXPECT_NE(error.find(disk.message), std::string::npos) << name << ": " << error;
         EXPECT_TRUE(std::filesystem::is_empty(disk.path)) << name;
     }
 }
@@ -517,7 +537,6 @@ TEST(Recorder, FullDiskFailsAndLeavesNothing) {
 TEST(Recorder, PngSequenceOnAFullDiskStopsTheWindowAndLeavesNothing) {
     ScratchDir dir;
     FullDisk disk(dir);
-    if (!disk.bMounted) GTEST_SKIP() << "no tmpfs: each frame has a partial name of its own";
     Recording r;
     r.width = 256;
     r.height = 256;
@@ -535,8 +554,7 @@ TEST(Recorder, PngSequenceOnAFullDiskStopsTheWindowAndLeavesNothing) {
     }
     EXPECT_FALSE(recorder.finish());
     EXPECT_LT(nAcquired, r.nFrames);  // the window was told to stop
-    EXPECT_NE(recorder.getError().find("No space left on device"), std::string::npos)
-        << recorder.getError();
+    EXPECT_NE(recorder.getError().find(disk.message), std::string::npos) << recorder.getError();
     EXPECT_TRUE(std::filesystem::is_empty(disk.path));
 }
 

@@ -211,7 +211,7 @@ TEST_F(FrameLoop, DisplayPassOrder) {
               (Strings{"glViewport", "glClearColor", "glClear", "glMatrixMode", "glLoadIdentity",
                        "gluPerspective", "glMatrixMode", "glLoadIdentity", "gluLookAt",
                        "glScalef", "glTranslatef", "draw hook", "draw event",
-                       "glutSwapBuffers"}));
+                       "glXGetCurrentDisplay", "glXGetCurrentDrawable", "glutSwapBuffers"}));
     const fake::Call* viewport = fake::last("glViewport");
     EXPECT_EQ(std::vector<double>(viewport->a, viewport->a + 4),
               (std::vector<double>{0, 0, 1024, 768}));

@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         fake::setMaxViewportDims(kLimit, kLimit);
+        beforeOpen();
         openWindow();
         app = new TimelineApp(timeline);
         runApp(app);
@@ -31,6 +32,7 @@ protected:
         frame();
     }
 
+    virtual void beforeOpen() {}
     void status(int s) { fake::callbacks().windowStatus(s); }
 
     // One frame as GLUT runs it while the window is visible, as the test saw it.
@@ -223,6 +225,30 @@ TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
         EXPECT_EQ(ofGetWidth(), w);
         EXPECT_EQ(ofGetHeight(), h);
         EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
+    }
+}
+
+// A display pass GLUT runs after the window system has made the window larger than the GL
+// renders, before the reshape saying so: the swap would read past the GL's buffers, so it
+// waits for the window system to report a size within the limit.
+class QueuedDisplayPass : public WindowVisibility {
+protected:
+    void beforeOpen() override { fake::setContextOnCreateWindow(true); }
+};
+
+TEST_F(QueuedDisplayPass, SwapsOnlyADrawableWithinTheLimit) {
+    for (auto [w, h] : {std::pair{kLimit + 1, 768}, std::pair{1024, kLimit + 1},
+                        std::pair{65535, 65535}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        glutReshapeWindow(w, h);  // the window system's size; no reshape has come yet
+        fake::clearCalls();
+        fake::callbacks().display();
+        EXPECT_EQ(fake::count("XGetGeometry"), 1u) << size;
+        EXPECT_EQ(fake::count("glutSwapBuffers"), 0u) << size;
+        glutReshapeWindow(kLimit, kLimit);
+        fake::clearCalls();
+        fake::callbacks().display();
+        EXPECT_EQ(fake::count("glutSwapBuffers"), 1u) << size;
     }
 }
 
