@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "ofAppRunnerState.h"
+#include "ofDrawingTarget.h"
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
@@ -51,13 +52,18 @@ void ofExitCallback() {
     state().ofAppPtr = nullptr;
 }
 
-// A custom window may report any float; sizes past the int range saturate.
+// A custom window may report any float; sizes past the int range saturate. A bound render
+// target's size comes first.
 int ofGetWidth() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return w;
     if (window() == nullptr) return 0;
     return ofTruncateToInt(window()->getWindowSize().x);
 }
 
 int ofGetHeight() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return h;
     if (window() == nullptr) return 0;
     return ofTruncateToInt(window()->getWindowSize().y);
 }

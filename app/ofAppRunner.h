@@ -23,7 +23,8 @@ void ofRunApp(ofBaseApp* app);
 // notifies ofEvents.exit and deletes the application, in that order.
 void ofExitCallback();
 
-// Current drawable size of the window in pixels (0 before ofSetupOpenGL).
+// Current drawable size of the window in pixels (0 before ofSetupOpenGL); between an
+// ofFbo's begin() and end(), the size of that render target.
 int ofGetWidth();
 int ofGetHeight();
 

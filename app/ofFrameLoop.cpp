@@ -9,6 +9,7 @@
 
 #include "ofBaseApp.h"
 #include "ofConstants.h"
+#include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofUtils.h"
@@ -150,6 +151,7 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
+    ofEndTargetsLeftBound();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.

@@ -1,6 +1,7 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// meshes, screenshots and the constants, and Poco::delegate for listening to the core events.
+// images, textures, render targets, meshes, screenshots and the constants, and
+// Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -21,5 +22,6 @@
 #include "ofGraphics.h"
 #include "ofBitmapFont.h"
 #include "ofImage.h"
+#include "ofFbo.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"

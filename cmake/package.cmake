@@ -50,6 +50,9 @@ set(SC_PUBLIC_HEADERS
   graphics/ofGraphics.h
   graphics/ofBitmapFont.h
   graphics/ofImage.h
+  graphics/ofPixels.h
+  graphics/ofTexture.h
+  graphics/ofFbo.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
   utils/ofConstants.h

@@ -91,6 +91,19 @@ void ofBackground(const ofColor& c) {
     setBackground(c.r, c.g, c.b, c.a);
 }
 
+static void clearTo(float r, float g, float b, float a) {
+    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofClear(int r, int g, int b, int a) {
+    clearTo((float)r, (float)g, (float)b, (float)a);
+}
+
+void ofClear(const ofColor& c) {
+    clearTo(c.r, c.g, c.b, c.a);
+}
+
 bool ofbClearBg() {
     return bBakgroundAuto;
 }

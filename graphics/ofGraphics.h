@@ -63,6 +63,10 @@ extern ofStyle currentStyle;
 void ofBackground(int r, int g, int b);
 // The same with the colour's alpha as the background's.
 void ofBackground(const ofColor& c);
+// Clears what is being drawn (the window, or the bound render target) to the colour at
+// once, in the 0-255 scale; the background colour and automatic clearing stay as they are.
+void ofClear(int r, int g, int b, int a = 255);
+void ofClear(const ofColor& c);
 // Whether automatic clearing is on.
 bool ofbClearBg();
 // The live storage of the background colour, four floats, red first.

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <set>
+#include <utility>
 
 #include <GL/gl.h>
 
 #include "ofAppRunner.h"
+#include "ofDrawingTarget.h"
+#include "ofImageFile.h"
 #include "ofPngFile.h"
 #include "ofUtils.h"
 
@@ -52,20 +55,30 @@ static bool backBufferKeepsLastFrame() {
     return false;
 }
 
-// Reads w x h RGB pixels, bottom row first, from the buffer that holds the picture now;
-// leaves GL's pack alignment and read buffer as it found them.
-static void readWindowPixels(int w, int h, unsigned char* rgb) {
+// Reads the w x h pixels whose bottom-left corner is (x, y) in GL's window coordinates,
+// bottom row first, with rows not padded, from what is being drawn: a bound render target,
+// or the window's buffer that holds the picture now. Leaves GL's pack alignment and read
+// buffer as it found them.
+static void readDrawnPixels(int x, int y, int w, int h, GLenum format, unsigned char* data) {
     GLint previousAlignment = 4;
     GLint previousReadBuffer = GL_BACK;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
-    glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
-
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(ofIsInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-
-    glReadBuffer((GLenum)previousReadBuffer);
+    // A target has one colour buffer, which it reads already.
+    int targetW, targetH;
+    bool bTarget = ofGetDrawingSizeOverride(targetW, targetH);
+    if (!bTarget) {
+        glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
+        glReadBuffer(ofIsInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
+    }
+    glReadPixels(x, y, w, h, format, GL_UNSIGNED_BYTE, data);
+    if (!bTarget) glReadBuffer((GLenum)previousReadBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+}
+
+// Beside the target, so that the rename stays on one file system.
+static std::string temporaryNameFor(const std::string& target) {
+    return target + "." + std::to_string((long)getpid()) + ".tmp";
 }
 
 // The folder part of a path ("." for a bare file name).
@@ -113,12 +126,127 @@ bool ofSaveScreen(const std::string& path) {
         ofLog(OF_ERROR, "ofSaveScreen: no memory for %d x %d pixels", w, h);
         return false;
     }
-    readWindowPixels(w, h, rgb);
-    // Beside the target, so that the rename stays on one file system.
-    std::string temporary = target + "." + std::to_string((long)getpid()) + ".tmp";
+    readDrawnPixels(0, 0, w, h, GL_RGB, rgb);
+    std::string temporary = temporaryNameFor(target);
     // GL gives the bottom row first.
     int err = ofWritePngFile(target.c_str(), temporary.c_str(), w, h, rgb, -w * bytesPerPixel);
     free(rgb);
 
     return reportWrite(target, err);
+}
+
+// ---- ofImage ---------------------------------------------------------------------------
+
+ofImage::ofImage() : bUploadPending(false) {}
+
+void ofImage::upload() const {
+    // Without a context the picture waits for the first draw, when there is one.
+    bUploadPending = ofTexture::getMaxSize() == 0;
+    if (!bUploadPending) texture.loadData(pixels);
+}
+
+bool ofImage::load(const std::string& path) {
+    std::string why;
+    ofPixels loaded;
+    if (!ofReadImageFile(path, loaded, why)) {
+        ofLog(OF_ERROR, "ofImage: cannot load %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    pixels = std::move(loaded);
+    upload();
+    return true;
+}
+
+bool ofImage::save(const std::string& path) const {
+    if (!pixels.isAllocated()) {
+        ofLog(OF_ERROR, "ofImage: nothing to save to %s: the image is empty", path.c_str());
+        return false;
+    }
+    int w = pixels.getWidth();
+    int n = pixels.getNumChannels();
+    int err = ofWritePngFile(path.c_str(), temporaryNameFor(path).c_str(), w, pixels.getHeight(),
+                             n, pixels.getData(), w * n);
+    if (err != 0) {
+        ofLog(OF_ERROR, "ofImage: could not write %s: %s", path.c_str(), strerror(err));
+        return false;
+    }
+    return true;
+}
+
+bool ofImage::allocate(int w, int h, int channels) {
+    if (!pixels.allocate(w, h, channels)) return false;
+    upload();
+    return true;
+}
+
+void ofImage::clear() {
+    pixels.clear();
+    texture.clear();
+    bUploadPending = false;
+}
+
+bool ofImage::isAllocated() const {
+    return pixels.isAllocated();
+}
+
+void ofImage::draw(float x, float y) const {
+    draw(x, y, (float)pixels.getWidth(), (float)pixels.getHeight());
+}
+
+void ofImage::draw(float x, float y, float w, float h) const {
+    if (bUploadPending) upload();
+    texture.draw(x, y, w, h);
+}
+
+int ofImage::getWidth() const {
+    return pixels.getWidth();
+}
+
+int ofImage::getHeight() const {
+    return pixels.getHeight();
+}
+
+ofPixels& ofImage::getPixels() {
+    return pixels;
+}
+
+const ofPixels& ofImage::getPixels() const {
+    return pixels;
+}
+
+ofColor ofImage::getColor(int x, int y) const {
+    return pixels.getColor(x, y);
+}
+
+void ofImage::setColor(int x, int y, const ofColor& c) {
+    pixels.setColor(x, y, c);
+}
+
+void ofImage::update() {
+    if (pixels.isAllocated()) upload();
+}
+
+bool ofImage::grabScreen(int x, int y, int w, int h) {
+    int drawW = ofGetWidth(), drawH = ofGetHeight();
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > drawW - w || y > drawH - h) {
+        ofLog(OF_ERROR, "ofImage: cannot grab %d x %d at (%d, %d) of a %d x %d picture", w, h,
+              x, y, drawW, drawH);
+        return false;
+    }
+    ofPixels grabbed;
+    if (!grabbed.allocate(w, h, 3)) return false;
+    readDrawnPixels(x, drawH - y - h, w, h, GL_RGB, grabbed.getData());
+    // GL gives the bottom row first.
+    grabbed.flipRows();
+    pixels = std::move(grabbed);
+    upload();
+    return true;
+}
+
+ofTexture& ofImage::getTexture() {
+    return texture;
+}
+
+const ofTexture& ofImage::getTexture() const {
+    return texture;
 }

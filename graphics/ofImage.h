@@ -1,7 +1,69 @@
-// Screenshots: the window's pixels written to a PNG file.
+// Images: ofImage, a picture in memory (ofPixels) with its copy on the GL (ofTexture),
+// loaded from PNG and JPEG files, saved as PNG, drawn, and grabbed from the screen; and
+// screenshots, the window's pixels written to a PNG file.
 #pragma once
 
 #include <string>
+
+#include "ofPixels.h"
+#include "ofTexture.h"
+
+class ofImage {
+public:
+    ofImage();
+
+    // Reads a PNG or JPEG file into the picture (grey, RGB or RGBA as the file has it;
+    // grey with alpha and palettes become RGBA) and uploads it. A file that cannot be
+    // read, is not such a picture, is cut short, or claims a size past ofPixels' limits
+    // logs one OF_ERROR line naming the file and the reason and returns false; the image
+    // then keeps what it held. Read before the window has a GL context, the picture is
+    // uploaded at its first draw.
+    bool load(const std::string& path);
+    // Writes the picture as a PNG under a temporary name beside path, renamed when
+    // complete. An empty image or a file that cannot be written logs an OF_ERROR line,
+    // leaves no file behind and returns false.
+    bool save(const std::string& path) const;
+
+    // Makes a w x h picture of 1, 3 or 4 channels, transparent black, and uploads it;
+    // false, with a line, for what ofPixels refuses.
+    bool allocate(int w, int h, int channels);
+    void clear();
+    bool isAllocated() const;
+
+    // Draws the picture as ofTexture::draw does: tinted by the drawing colour, placed by
+    // the rectangle mode, blended and transformed like any shape; nothing when empty.
+    // Allocates nothing once the picture is on the GL.
+    void draw(float x, float y) const;
+    void draw(float x, float y, float w, float h) const;
+
+    int getWidth() const;
+    int getHeight() const;
+    ofPixels& getPixels();
+    const ofPixels& getPixels() const;
+    ofColor getColor(int x, int y) const;
+    // Changes the picture in memory; update() puts the changes on the GL.
+    void setColor(int x, int y, const ofColor& c);
+    // Uploads the picture (after setColor, or after writing into getPixels()).
+    void update();
+
+    // Makes the picture RGB of the w x h pixels whose top-left corner is (x, y) in what
+    // is being drawn: the window (the frame being drawn, or else the last one shown) or
+    // the bound render target. A region that is empty or not inside logs a line and
+    // returns false, leaving the image as it was.
+    bool grabScreen(int x, int y, int w, int h);
+
+    ofTexture& getTexture();
+    const ofTexture& getTexture() const;
+
+private:
+    // Puts the picture on the GL, or leaves it for the first draw without a context.
+    void upload() const;
+
+    ofPixels pixels;
+    // Uploading is part of drawing a picture that could not be uploaded when it was made.
+    mutable ofTexture texture;
+    mutable bool bUploadPending;
+};
 
 // Saves the window's pixels (the whole ofGetWidth() x ofGetHeight() viewport) as an RGB PNG
 // at path. Called while the window draws a frame it saves what has been drawn so far;

@@ -8,3 +8,6 @@
 // failed, with the temporary file removed.
 int ofWritePngFile(const char* target, const char* temporary, int w, int h,
                    const unsigned char* rgb, int rowStride);
+// The same for pixels of 1 (grey), 3 (RGB) or 4 (RGBA) channels; rowStride in bytes.
+int ofWritePngFile(const char* target, const char* temporary, int w, int h, int channels,
+                   const unsigned char* pixels, int rowStride);

@@ -5,8 +5,8 @@
 // allocations while the code under test calls into these functions. All
 // storage is static and fixed-size; reset() rewinds counters instead of
 // clearing the big arrays, so an idle log costs no resident memory.
-// For the buffer objects' prototypes, which GL 1.5 added: the fake's definitions are
-// checked against them.
+// The entry points past GL 1.1 (buffer objects, textures, framebuffers, shaders) are
+// declared by glext.h only when asked for; the fake's definitions are checked against them.
 #define GL_GLEXT_PROTOTYPES
 #include "fake_gl.h"
 
@@ -44,7 +44,7 @@ namespace {
 // State
 // ============================================================================
 
-constexpr int kMaxNames = 128;  // distinct function names; the fake has ~80
+constexpr int kMaxNames = 256;  // distinct function names; the fake has ~120
 constexpr int kMaxCaps = 32;
 constexpr int kMaxOverrides = 32;
 constexpr int kMaxArgs = 16;
@@ -109,6 +109,45 @@ struct RasterState {
 };
 // ---- end of line width, blending and the matrix stacks ----
 
+// ---- textures, render targets and shaders ----
+constexpr int kMaxShaders = 16;
+constexpr int kMaxShaderSource = 4096;
+
+struct ShaderRecord {
+    GLenum type = 0;
+    char source[kMaxShaderSource] = "";
+    bool compiled = false;
+};
+
+struct ProgramRecord {
+    GLuint shaders[4] = {};
+    int nShaders = 0;
+    bool linked = false;
+};
+
+struct TargetState {
+    GLint maxTextureSize = 16384;
+    GLint maxRenderbufferSize = 16384;
+    GLint unpackAlignment = 4;
+    GLuint nextName = 1;  // textures, framebuffers, renderbuffers, shaders, programs
+    GLuint boundTexture = 0;
+    GLuint boundFramebuffer = 0;
+    GLuint currentProgram = 0;
+    GLenum activeTexture = GL_TEXTURE0;
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    GLenum armedError = GL_NO_ERROR;    // raised by the next storage allocation
+    GLenum pendingError = GL_NO_ERROR;  // what glGetError reports next
+    int liveTextures = 0;
+    int liveFramebuffers = 0;
+    int liveRenderbuffers = 0;
+    int livePrograms = 0;
+    ShaderRecord shaders[kMaxShaders];
+    GLuint shaderNames[kMaxShaders] = {};
+    ProgramRecord programs[kMaxShaders];
+    GLuint programNames[kMaxShaders] = {};
+};
+// ---- end of textures, render targets and shaders ----
+
 struct GetOverride {
     GLenum what;
     int value;
@@ -167,6 +206,7 @@ fake::Call gLog[fake::kMaxCalls];
 fake::Draw gDraws[fake::kMaxDraws];
 
 GlState gGl;
+TargetState gTargets;
 PixelState gPix;
 RasterState gRaster;
 GlutState gGlut;
@@ -320,6 +360,12 @@ int queryState(GLenum pname, double out[4]) {
         case GL_VERTEX_ARRAY_STRIDE: out[0] = gGl.arrayStride; return 1;
         case GL_PACK_ALIGNMENT: out[0] = gPix.packAlignment; return 1;
         case GL_READ_BUFFER: out[0] = gPix.readBuffer; return 1;
+        case GL_MAX_TEXTURE_SIZE: out[0] = gTargets.maxTextureSize; return 1;
+        case GL_MAX_RENDERBUFFER_SIZE: out[0] = gTargets.maxRenderbufferSize; return 1;
+        case GL_UNPACK_ALIGNMENT: out[0] = gTargets.unpackAlignment; return 1;
+        case GL_FRAMEBUFFER_BINDING: out[0] = gTargets.boundFramebuffer; return 1;
+        case GL_TEXTURE_BINDING_2D: out[0] = gTargets.boundTexture; return 1;
+        case GL_CURRENT_PROGRAM: out[0] = gTargets.currentProgram; return 1;
         default: break;
     }
     if (isClientArray(pname)) {
@@ -611,6 +657,11 @@ GLboolean glIsEnabled(GLenum cap) {
 
 void glGetFloatv(GLenum pname, GLfloat* params) {
     record("glGetFloatv", {double(pname)}, params);
+    // The fake keeps no matrices; any saved one reads as the identity.
+    if (pname == GL_PROJECTION_MATRIX || pname == GL_MODELVIEW_MATRIX) {
+        for (int i = 0; i < 16; ++i) params[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        return;
+    }
     double v[4];
     int n = queryState(pname, v);
     for (int i = 0; i < n; ++i) params[i] = static_cast<GLfloat>(v[i]);
@@ -747,6 +798,7 @@ const GLubyte* glGetString(GLenum name) {
 void glPixelStorei(GLenum pname, GLint param) {
     record("glPixelStorei", {double(pname), double(param)});
     if (pname == GL_PACK_ALIGNMENT) gPix.packAlignment = param;
+    if (pname == GL_UNPACK_ALIGNMENT) gTargets.unpackAlignment = param;
 }
 
 void glReadBuffer(GLenum mode) {
@@ -779,6 +831,282 @@ void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format
         }
     }
 }
+
+// ---- textures, render targets and shaders ----
+
+void raiseArmedError() {
+    if (gTargets.armedError == GL_NO_ERROR) return;
+    gTargets.pendingError = gTargets.armedError;
+    gTargets.armedError = GL_NO_ERROR;
+}
+
+GLenum glGetError(void) {
+    record("glGetError", {});
+    GLenum err = gTargets.pendingError;
+    gTargets.pendingError = GL_NO_ERROR;
+    return err;
+}
+
+void glGenTextures(GLsizei n, GLuint* textures) {
+    record("glGenTextures", {double(n)}, textures);
+    for (GLsizei i = 0; i < n; ++i) textures[i] = gTargets.nextName++;
+    gTargets.liveTextures += n;
+}
+
+void glDeleteTextures(GLsizei n, const GLuint* textures) {
+    record("glDeleteTextures", {double(n), n > 0 ? double(textures[0]) : 0.0}, textures);
+    gTargets.liveTextures -= n;
+}
+
+void glBindTexture(GLenum target, GLuint texture) {
+    record("glBindTexture", {double(target), double(texture)});
+    gTargets.boundTexture = texture;
+}
+
+void glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    record("glTexParameteri", {double(target), double(pname), double(param)});
+}
+
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                  GLsizei height, GLint border, GLenum format, GLenum type,
+                  const GLvoid* pixels) {
+    record("glTexImage2D",
+           {double(target), double(level), double(internalFormat), double(width),
+            double(height), double(border), double(format), double(type)},
+           pixels);
+    raiseArmedError();
+}
+
+void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                     GLsizei height, GLenum format, GLenum type, const GLvoid* pixels) {
+    record("glTexSubImage2D",
+           {double(target), double(level), double(xoffset), double(yoffset), double(width),
+            double(height), double(format), double(type), double(gTargets.boundTexture)},
+           pixels);
+}
+
+void glLoadMatrixf(const GLfloat* m) { record("glLoadMatrixf", {}, m); }
+
+void glActiveTexture(GLenum texture) {
+    record("glActiveTexture", {double(texture)});
+    gTargets.activeTexture = texture;
+}
+
+void glGenFramebuffers(GLsizei n, GLuint* framebuffers) {
+    record("glGenFramebuffers", {double(n)}, framebuffers);
+    for (GLsizei i = 0; i < n; ++i) framebuffers[i] = gTargets.nextName++;
+    gTargets.liveFramebuffers += n;
+}
+
+void glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers) {
+    record("glDeleteFramebuffers", {double(n), n > 0 ? double(framebuffers[0]) : 0.0},
+           framebuffers);
+    gTargets.liveFramebuffers -= n;
+}
+
+void glBindFramebuffer(GLenum target, GLuint framebuffer) {
+    record("glBindFramebuffer", {double(target), double(framebuffer)});
+    gTargets.boundFramebuffer = framebuffer;
+}
+
+void glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
+                            GLint level) {
+    record("glFramebufferTexture2D",
+           {double(target), double(attachment), double(textarget), double(texture),
+            double(level)});
+}
+
+GLenum glCheckFramebufferStatus(GLenum target) {
+    record("glCheckFramebufferStatus", {double(target)});
+    return gTargets.framebufferStatus;
+}
+
+void glGenRenderbuffers(GLsizei n, GLuint* renderbuffers) {
+    record("glGenRenderbuffers", {double(n)}, renderbuffers);
+    for (GLsizei i = 0; i < n; ++i) renderbuffers[i] = gTargets.nextName++;
+    gTargets.liveRenderbuffers += n;
+}
+
+void glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers) {
+    record("glDeleteRenderbuffers", {double(n)}, renderbuffers);
+    gTargets.liveRenderbuffers -= n;
+}
+
+void glBindRenderbuffer(GLenum target, GLuint renderbuffer) {
+    record("glBindRenderbuffer", {double(target), double(renderbuffer)});
+}
+
+void glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width,
+                           GLsizei height) {
+    record("glRenderbufferStorage",
+           {double(target), double(internalformat), double(width), double(height)});
+    raiseArmedError();
+}
+
+void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,
+                               GLuint renderbuffer) {
+    record("glFramebufferRenderbuffer",
+           {double(target), double(attachment), double(renderbuffertarget),
+            double(renderbuffer)});
+}
+
+// The slot holding `name` (0: a free slot), or -1.
+int slotOf(const GLuint (&names)[kMaxShaders], GLuint name) {
+    for (int i = 0; i < kMaxShaders; ++i)
+        if (names[i] == name) return i;
+    return -1;
+}
+
+int shaderSlot(GLuint shader) { return slotOf(gTargets.shaderNames, shader); }
+int programSlot(GLuint program) { return slotOf(gTargets.programNames, program); }
+
+GLuint glCreateShader(GLenum type) {
+    record("glCreateShader", {double(type)});
+    int slot = shaderSlot(0);
+    if (slot < 0) return 0;
+    gTargets.shaderNames[slot] = gTargets.nextName++;
+    gTargets.shaders[slot] = ShaderRecord{};
+    gTargets.shaders[slot].type = type;
+    return gTargets.shaderNames[slot];
+}
+
+void glDeleteShader(GLuint shader) {
+    record("glDeleteShader", {double(shader)});
+    // Kept for the programs it is attached to, as GL keeps it until they go.
+}
+
+void glShaderSource(GLuint shader, GLsizei count, const GLchar* const* string,
+                    const GLint* length) {
+    record("glShaderSource", {double(shader), double(count)}, string,
+           count > 0 ? string[0] : nullptr);
+    int slot = shaderSlot(shader);
+    if (slot < 0) return;
+    ShaderRecord& r = gTargets.shaders[slot];
+    std::size_t used = 0;
+    for (GLsizei i = 0; i < count; ++i) {
+        std::size_t n = length && length[i] >= 0 ? std::size_t(length[i]) : std::strlen(string[i]);
+        n = std::min(n, sizeof r.source - 1 - used);
+        std::memcpy(r.source + used, string[i], n);
+        used += n;
+    }
+    r.source[used] = '\0';
+}
+
+void glCompileShader(GLuint shader) {
+    record("glCompileShader", {double(shader)});
+    int slot = shaderSlot(shader);
+    if (slot >= 0)
+        gTargets.shaders[slot].compiled =
+            std::strstr(gTargets.shaders[slot].source, fake::kCompileError) == nullptr;
+}
+
+void glGetShaderiv(GLuint shader, GLenum pname, GLint* params) {
+    record("glGetShaderiv", {double(shader), double(pname)}, params);
+    int slot = shaderSlot(shader);
+    if (pname == GL_COMPILE_STATUS) *params = slot >= 0 && gTargets.shaders[slot].compiled;
+    if (pname == GL_INFO_LOG_LENGTH) *params = 32;
+}
+
+void glGetShaderInfoLog(GLuint shader, GLsizei maxLength, GLsizei* length, GLchar* infoLog) {
+    record("glGetShaderInfoLog", {double(shader), double(maxLength)}, infoLog);
+    const char* message = "0:1(1): error: fake error";
+    copyString(infoLog, std::size_t(maxLength), message);
+    if (length) *length = GLsizei(std::strlen(infoLog));
+}
+
+GLuint glCreateProgram(void) {
+    record("glCreateProgram", {});
+    int slot = programSlot(0);
+    if (slot < 0) return 0;
+    gTargets.programNames[slot] = gTargets.nextName++;
+    gTargets.programs[slot] = ProgramRecord{};
+    ++gTargets.livePrograms;
+    return gTargets.programNames[slot];
+}
+
+void glDeleteProgram(GLuint program) {
+    record("glDeleteProgram", {double(program)});
+    int slot = programSlot(program);
+    if (slot < 0) return;
+    gTargets.programNames[slot] = 0;
+    --gTargets.livePrograms;
+}
+
+void glAttachShader(GLuint program, GLuint shader) {
+    record("glAttachShader", {double(program), double(shader)});
+    int slot = programSlot(program);
+    if (slot < 0) return;
+    ProgramRecord& p = gTargets.programs[slot];
+    if (p.nShaders < 4) p.shaders[p.nShaders++] = shader;
+}
+
+void glLinkProgram(GLuint program) {
+    record("glLinkProgram", {double(program)});
+    int slot = programSlot(program);
+    if (slot < 0) return;
+    ProgramRecord& p = gTargets.programs[slot];
+    p.linked = p.nShaders > 0;
+    for (int i = 0; i < p.nShaders; ++i) {
+        int s = shaderSlot(p.shaders[i]);
+        p.linked = p.linked && s >= 0 && gTargets.shaders[s].compiled;
+    }
+}
+
+void glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
+    record("glGetProgramiv", {double(program), double(pname)}, params);
+    int slot = programSlot(program);
+    if (pname == GL_LINK_STATUS) *params = slot >= 0 && gTargets.programs[slot].linked;
+    if (pname == GL_INFO_LOG_LENGTH) *params = 32;
+}
+
+void glGetProgramInfoLog(GLuint program, GLsizei maxLength, GLsizei* length, GLchar* infoLog) {
+    record("glGetProgramInfoLog", {double(program), double(maxLength)}, infoLog);
+    copyString(infoLog, std::size_t(maxLength), "error: fake link error");
+    if (length) *length = GLsizei(std::strlen(infoLog));
+}
+
+void glUseProgram(GLuint program) {
+    record("glUseProgram", {double(program)});
+    gTargets.currentProgram = program;
+}
+
+// A uniform is there when its name appears in a source of the program: its location is
+// where, in the first shader that has it.
+GLint glGetUniformLocation(GLuint program, const GLchar* name) {
+    record("glGetUniformLocation", {double(program)}, nullptr, name);
+    int slot = programSlot(program);
+    if (slot < 0 || !gTargets.programs[slot].linked) return -1;
+    const ProgramRecord& p = gTargets.programs[slot];
+    for (int i = 0; i < p.nShaders; ++i) {
+        int s = shaderSlot(p.shaders[i]);
+        if (s < 0) continue;
+        const char* at = std::strstr(gTargets.shaders[s].source, name);
+        if (at) return GLint(at - gTargets.shaders[s].source);
+    }
+    return -1;
+}
+
+void glUniform1f(GLint location, GLfloat v0) {
+    record("glUniform1f", {double(location), v0});
+}
+
+void glUniform2f(GLint location, GLfloat v0, GLfloat v1) {
+    record("glUniform2f", {double(location), v0, v1});
+}
+
+void glUniform3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2) {
+    record("glUniform3f", {double(location), v0, v1, v2});
+}
+
+void glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3) {
+    record("glUniform4f", {double(location), v0, v1, v2, v3});
+}
+
+void glUniform1i(GLint location, GLint v0) {
+    record("glUniform1i", {double(location), double(v0)});
+}
+
+// ---- end of textures, render targets and shaders ----
 
 // ============================================================================
 // GLUT
@@ -1096,6 +1424,7 @@ void reset() {
         gRec.on = true;
     }
     gGl = GlState{};
+    gTargets = TargetState{};
     gPix = PixelState{};
     gRaster = RasterState{};
     gGlut = GlutState{};
@@ -1196,6 +1525,22 @@ int matrixDepth(GLenum mode) {
 }
 int matrixStackErrors() { return gRaster.stackErrors; }
 // ---- end of line width, blending and the matrix stacks ----
+void setMaxTextureSize(int size) {
+    gTargets.maxTextureSize = size;
+    gTargets.maxRenderbufferSize = size;
+}
+
+void setFramebufferStatus(GLenum status) { gTargets.framebufferStatus = status; }
+void failNextStorage(GLenum error) { gTargets.armedError = error; }
+GLuint boundTexture() { return gTargets.boundTexture; }
+GLuint boundFramebuffer() { return gTargets.boundFramebuffer; }
+GLuint currentProgram() { return gTargets.currentProgram; }
+GLint unpackAlignment() { return gTargets.unpackAlignment; }
+int liveTextures() { return gTargets.liveTextures; }
+int liveFramebuffers() { return gTargets.liveFramebuffers; }
+int liveRenderbuffers() { return gTargets.liveRenderbuffers; }
+int livePrograms() { return gTargets.livePrograms; }
+
 void setMaxViewportDims(int w, int h) {
     gGl.maxViewport[0] = w;
     gGl.maxViewport[1] = h;

@@ -131,6 +131,31 @@ int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
 int matrixStackErrors();
 // ---- end of line width, blending and the matrix stacks ----------------------
 
+// ---- textures, render targets and shaders -----------------------------------
+// Names of textures, framebuffers, renderbuffers, shaders and programs come from one
+// counter from 1. glGetIntegerv answers GL_MAX_TEXTURE_SIZE and _RENDERBUFFER_SIZE
+// (16384 until set), GL_UNPACK_ALIGNMENT (start 4), GL_FRAMEBUFFER_BINDING,
+// GL_TEXTURE_BINDING_2D and GL_CURRENT_PROGRAM; glGetFloatv of GL_PROJECTION_MATRIX or
+// GL_MODELVIEW_MATRIX gives the identity (no matrices are kept). glGetError reports
+// GL_NO_ERROR, except once after the storage call (glTexImage2D, glRenderbufferStorage)
+// that failNextStorage armed. Up to 16 shaders and 16 programs:
+// a shader compiles unless its source holds kCompileError, a program links when every
+// shader attached compiled, and a uniform's location is where its name first appears in
+// the program's sources (-1 if nowhere, or before a link). Logs are fixed texts.
+constexpr const char* kCompileError = "FAKE_COMPILE_ERROR";
+void setMaxTextureSize(int size);  // and the renderbuffer limit, 0: no context
+void setFramebufferStatus(GLenum status);  // what glCheckFramebufferStatus answers
+void failNextStorage(GLenum error);
+GLuint boundTexture();
+GLuint boundFramebuffer();
+GLuint currentProgram();
+GLint unpackAlignment();
+// Generated less deleted (programs: created less deleted).
+int liveTextures();
+int liveFramebuffers();
+int liveRenderbuffers();
+int livePrograms();
+
 // ---- draws ------------------------------------------------------------------
 // One glDrawArrays or glDrawElements call. Vertices are copied (x and y of
 // each, in the order drawn) when the vertex array is a GL_FLOAT array of size 2

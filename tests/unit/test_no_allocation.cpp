@@ -3,7 +3,8 @@
 // allocation at all (the soak tests cover listeners, where Poco allocates per notification).
 // Nor does a sketch that uses the whole drawing, text, maths, point and window vocabulary
 // every frame, short of the two calls documented to allocate: ofSaveScreen, and
-// ofSetWindowTitle with a title longer than a string holds inline.
+// ofSetWindowTitle with a title longer than a string holds inline; nor does drawing
+// pictures once they are made.
 #include <GL/glut.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "fixture.h"
 #include "malloc_counter.h"
 #include "ofBitmapFont.h"
+#include "ofFbo.h"
+#include "ofImage.h"
 #include "ofMath.h"
 #include "ofMesh.h"
 #include "ofTypes.h"
@@ -199,6 +202,65 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
+}
+
+// Pictures every frame: images and textures drawn, bound and unbound, the image with its
+// pixels changed in memory; a render target begun, cleared, drawn into, nested in another
+// and drawn. Only making them allocates, in setup.
+class picturesApp : public ofBaseApp {
+public:
+    static constexpr int kDrawsPerFrame = 9;
+
+    void setup() override {
+        image.allocate(16, 8, 4);
+        grey.allocate(5, 5, 1);
+        grey.getTexture().setFilter(OF_FILTER_NEAREST);
+        trail.allocate(256, 192);
+        inner.allocate(32, 32, true);
+    }
+
+    void draw() override {
+        const int frame = ofGetFrameNum();
+        image.setColor(frame % 16, 3, ofColor(255, 0, 0));
+        image.update();
+        sink = image.getColor(1, 1).r + image.getWidth() + image.getHeight();
+        image.draw(10, 10);
+        image.draw(20, 20, 64, 32);
+        grey.getTexture().draw(5, 5);
+        grey.getTexture().bind();
+        ofRect(0, 0, 4, 4);
+        grey.getTexture().unbind();
+
+        trail.begin();
+        ofClear(0, 0, 0, 10);
+        ofCircle((float)(frame % 256), 96, 8);
+        inner.begin();
+        ofRect(0, 0, (float)ofGetWidth(), (float)ofGetHeight());
+        inner.end();
+        inner.draw(0, 0);
+        trail.end();
+        trail.draw(0, 0);
+        trail.draw(0, 0, 512, 384);
+    }
+
+private:
+    ofFbo trail;
+    ofFbo inner;
+    ofImage image;
+    ofImage grey;
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesDrawingPicturesAllocateNothing) {
+    openWindow();
+    runApp(new picturesApp());
+    fake::setRecording(false);
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(thousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * picturesApp::kDrawsPerFrame);
 }
 
 // Meshes rebuilt from scratch every frame, with every attribute and indices, and drawn

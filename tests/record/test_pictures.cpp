@@ -1,0 +1,126 @@
+// Pictures on the real stack, in the headless window and in the GLUT window under Xvfb:
+// each scene of apps/pictures_probe.cpp is read back and compared, pixel by pixel, with
+// where the test itself expects the known test pictures to land.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture_pattern.h"
+#include "xharness.h"
+
+namespace {
+
+constexpr int kW = pattern::kWindowW, kH = pattern::kWindowH;
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::string text(const Rgb& c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+struct Frame {
+    std::vector<unsigned char> rgba;  // bottom row first, as GL reads it
+    std::string out;                  // the probe's lines
+    bool bOk = false;
+    Rgb at(int x, int y) const {  // y from the top
+        const unsigned char* p = &rgba[((size_t)(kH - 1 - y) * kW + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// Runs the probe in one window on one scene and reads the frame it wrote.
+class Pictures : public ::testing::TestWithParam<const char*> {
+protected:
+    Frame run(const std::string& scene) {
+        const std::string kind = GetParam();
+        const std::string path = ::testing::TempDir() + "pictures_" + kind + "_" + scene + "_" +
+                                 std::to_string(getpid()) + ".rgba";
+        std::unique_ptr<xh::XServer> server;
+        if (kind == "glut") server = std::make_unique<xh::XServer>();
+        xh::Child probe(PICTURES_PROBE_PATH, {kind, scene, path}, server ? server->display() : "");
+        const xh::ExitStatus status = probe.waitExit(std::chrono::milliseconds(90000));
+        Frame frame;
+        EXPECT_TRUE(status.exitedWith(0))
+            << status.describe() << "\n" << probe.stdoutText() << probe.stderrText();
+        std::ifstream in(path, std::ios::binary);
+        frame.rgba.assign(std::istreambuf_iterator<char>(in), {});
+        frame.out = probe.stdoutText();
+        std::remove(path.c_str());
+        frame.bOk = frame.rgba.size() == (size_t)kW * kH * 4;
+        EXPECT_TRUE(frame.bOk) << "the probe wrote " << frame.rgba.size() << " bytes";
+        return frame;
+    }
+
+    // Expects the pixel at (x, y) to be `want` within `tolerance` in each channel.
+    void expectAt(const Frame& frame, int x, int y, Rgb want, int tolerance, const char* what) {
+        const Rgb got = frame.at(x, y);
+        const bool bNear = std::abs(got.r - want.r) <= tolerance &&
+                           std::abs(got.g - want.g) <= tolerance &&
+                           std::abs(got.b - want.b) <= tolerance;
+        EXPECT_TRUE(bNear) << what << " at (" << x << ", " << y << "): " << text(got)
+                           << ", expected " << text(want);
+    }
+};
+
+Rgb patternRgb(int x, int y, int n) {
+    return {pattern::channel(x, y, 0, n), pattern::channel(x, y, 1, n),
+            pattern::channel(x, y, 2, n)};
+}
+
+TEST_P(Pictures, ImagesLandWhereTheyAreDrawnTintedScaledAndTurned) {
+    const Frame frame = run("image");
+    ASSERT_TRUE(frame.bOk);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) {
+            const Rgb p = patternRgb(x, y, 4);
+            expectAt(frame, 13 + x, 7 + y, p, 0, "as it is");
+            // Opaque white leaves the picture alone; another colour multiplies it.
+            expectAt(frame, 60 + x, 7 + y, {p.r, (int)std::lround(p.g * 128 / 255.0), 0}, 1,
+                     "tinted");
+            // A quarter turn clockwise about (150, 100): x runs down, y runs left.
+            expectAt(frame, 149 - y, 100 + x, patternRgb(x, y, 3), 1, "turned");
+        }
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 12; x++) {
+            const int v = pattern::channel(x / 4, y / 4, 0, 1);
+            expectAt(frame, 100 + x, 20 + y, {v, v, v}, 0, "grey, each texel 4 x 4");
+        }
+    // Nothing around them.
+    for (auto [x, y] : {std::pair{12, 7}, {19, 7}, {13, 6}, {13, 11}, {112, 20}, {100, 28},
+                        {150, 100}, {145, 100}, {149, 106}})
+        expectAt(frame, x, y, {0, 0, 0}, 0, "background");
+}
+
+TEST_P(Pictures, ATargetDrawnIntoLandsTheRightWayUpAndOneLargerThanTheWindowReadsBack) {
+    const Frame frame = run("target");
+    ASSERT_TRUE(frame.bOk);
+    // The small target at (20, 30): blue, red at its top-left, green at its bottom-right.
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            Rgb want{0, 0, 255};
+            if (x < 16 && y < 12) want = {255, 0, 0};
+            if (x >= 48 && y >= 36) want = {0, 255, 0};
+            expectAt(frame, 20 + x, 30 + y, want, 0, "target");
+        }
+    for (auto [x, y] : {std::pair{19, 30}, {84, 30}, {20, 29}, {20, 78}})
+        expectAt(frame, x, y, {0, 0, 0}, 0, "around the target");
+    EXPECT_NE(frame.out.find("inside 64 48\ninside 800 600\nafter 200 150\n"), std::string::npos)
+        << frame.out;
+    EXPECT_NE(frame.out.find("big 255 255 0 255\n"), std::string::npos) << frame.out;
+    EXPECT_NE(frame.out.find("corner 0 0 0 0\n"), std::string::npos) << frame.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, Pictures, ::testing::Values("headless", "glut"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

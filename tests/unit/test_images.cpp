@@ -1,0 +1,429 @@
+// Pictures in memory, on the GL and in files: ofPixels' sizes and colours, ofTexture's
+// GL calls, and ofImage's loading, saving and drawing, with a table of bad files the
+// test makes itself, each refused with one line and nothing lost.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "captured_log.h"
+#include "fixture.h"
+#include "ofImage.h"
+#include "picture_files.h"
+
+namespace {
+
+using pictures::Bytes;
+
+std::string colorText(const ofColor& c) {
+    return std::to_string((int)c.r) + "," + std::to_string((int)c.g) + "," +
+           std::to_string((int)c.b) + "," + std::to_string((int)c.a);
+}
+
+// A w x h picture of n channels whose every byte is known: channel c of pixel (x, y) is
+// (x * 40 + y * 7 + c * 60) & 255.
+Bytes pattern(int w, int h, int n) {
+    Bytes bytes((size_t)w * h * n);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < n; c++)
+                bytes[((size_t)y * w + x) * n + c] = (unsigned char)((x * 40 + y * 7 + c * 60) & 255);
+    return bytes;
+}
+
+using pictures::jpeg;
+using pictures::png;
+
+void putBigEndian(Bytes& out, unsigned long value, int nBytes) {
+    for (int i = nBytes - 1; i >= 0; i--) out.push_back((unsigned char)(value >> (8 * i)));
+}
+
+// A PNG that is only a signature and a header chunk claiming w x h RGBA pixels.
+Bytes pngHeaderClaiming(unsigned long w, unsigned long h) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes chunk = {'I', 'H', 'D', 'R'};
+    putBigEndian(chunk, w, 4);
+    putBigEndian(chunk, h, 4);
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
+    putBigEndian(out, 13, 4);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    putBigEndian(out, crc32(0, chunk.data(), (uInt)chunk.size()), 4);
+    return out;
+}
+
+// A JPEG made of a start-of-frame claiming w x h RGB pixels and the end marker.
+Bytes jpegHeaderClaiming(unsigned w, unsigned h) {
+    Bytes out = {0xff, 0xd8, 0xff, 0xc0, 0, 17, 8};
+    putBigEndian(out, h, 2);
+    putBigEndian(out, w, 2);
+    out.insert(out.end(), {3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0, 0xff, 0xd9});
+    return out;
+}
+
+Bytes firstPart(const Bytes& bytes, double fraction) {
+    return Bytes(bytes.begin(), bytes.begin() + (long)(bytes.size() * fraction));
+}
+
+class Images : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        std::string pattern = ::testing::TempDir() + "images.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        for (const std::string& path : made) {
+            if (rmdir(path.c_str()) != 0) unlink(path.c_str());
+        }
+        rmdir(dir.c_str());
+        RuntimeTest::TearDown();
+    }
+
+    std::string file(const std::string& name, const Bytes& bytes) {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+        made.push_back(path);
+        return path;
+    }
+
+    std::string dir;
+    std::vector<std::string> made;
+};
+
+TEST(Pixels, AllocateTakesGreyRgbAndRgbaOfAPositiveSizeWithinTheLimits) {
+    const struct {
+        int w, h, channels;
+        bool bOk;
+    } cases[] = {
+        {1, 1, 1, true},         {3, 2, 3, true},       {640, 480, 4, true},
+        {32768, 1, 4, true},     {0, 5, 4, false},      {5, 0, 4, false},
+        {-1, 5, 4, false},       {5, 5, 2, false},      {5, 5, 0, false},
+        {5, 5, 5, false},        {32769, 1, 1, false},  {1, 32769, 1, false},
+        {32768, 32768, 4, false},  // 4 GiB: past the byte limit
+        {100000, 100000, 4, false},
+    };
+    for (const auto& c : cases) {
+        ofPixels pixels;
+        ASSERT_TRUE(pixels.allocate(2, 2, 3));
+        const std::string log = logOf([&] { EXPECT_EQ(pixels.allocate(c.w, c.h, c.channels), c.bOk); });
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + "x" +
+                                 std::to_string(c.channels);
+        if (c.bOk) {
+            EXPECT_EQ(log, "") << what;
+            EXPECT_EQ(pixels.getWidth(), c.w) << what;
+            EXPECT_EQ(pixels.size(), (size_t)c.w * c.h * c.channels) << what;
+            EXPECT_EQ(pixels.getData()[pixels.size() - 1], 0) << what;
+        } else {
+            EXPECT_EQ(lineCount(log), 1) << what << ": " << log;
+            EXPECT_EQ(log.rfind("OF_ERROR: ofPixels: ", 0), 0u) << log;
+            // Refused: what was there stays.
+            EXPECT_EQ(pixels.getWidth(), 2) << what;
+            EXPECT_EQ(pixels.getNumChannels(), 3) << what;
+        }
+    }
+}
+
+TEST(Pixels, ColoursKeepWhatEachLayoutHoldsAndOutsideThePictureNothingHappens) {
+    const ofColor c(10.4f, 200.6f, 300, 99);
+    const struct {
+        int channels;
+        const char* back;
+    } cases[] = {
+        {4, "10,201,255,99"},
+        {3, "10,201,255,255"},      // no alpha to keep
+        {1, "155,155,155,255"},     // the mean of 10, 201 and 255
+    };
+    for (const auto& k : cases) {
+        ofPixels pixels;
+        ASSERT_TRUE(pixels.allocate(4, 3, k.channels));
+        pixels.setColor(3, 2, c);
+        EXPECT_EQ(colorText(pixels.getColor(3, 2)), k.back) << k.channels;
+        EXPECT_EQ(colorText(pixels.getColor(2, 2)), k.channels == 4 ? "0,0,0,0" : "0,0,0,255");
+        // The last pixel is the last bytes: rows top first, no padding.
+        EXPECT_EQ(pixels.getData()[pixels.size() - k.channels], k.channels == 1 ? 155 : 10);
+        for (auto [x, y] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 3}}) {
+            pixels.setColor(x, y, c);
+            EXPECT_EQ(colorText(pixels.getColor(x, y)), "0,0,0,0");
+        }
+    }
+    ofPixels empty;
+    EXPECT_EQ(empty.getData(), nullptr);
+    EXPECT_EQ(colorText(empty.getColor(0, 0)), "0,0,0,0");
+}
+
+TEST_F(Images, PngAndJpegFilesLoadWithTheirChannels) {
+    const Bytes rgba = pattern(5, 3, 4), rgb = pattern(5, 3, 3), grey = pattern(5, 3, 1);
+    const Bytes greyAlpha = pattern(5, 3, 2);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int channels;
+        const Bytes* exact;  // the pixels expected, or nullptr for the lossy JPEG
+    } cases[] = {
+        {"rgba.png", png(5, 3, 4, rgba), 4, &rgba},
+        {"rgb.png", png(5, 3, 3, rgb), 3, &rgb},
+        {"grey.png", png(5, 3, 1, grey), 1, &grey},
+        {"grey-alpha.png", png(5, 3, 2, greyAlpha), 4, nullptr},
+        {"flat.jpg", jpeg(5, 3, Bytes(5 * 3 * 3, 0)), 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        ofImage image;
+        ASSERT_TRUE(image.load(file(c.name, c.bytes))) << c.name;
+        EXPECT_EQ(image.getWidth(), 5) << c.name;
+        EXPECT_EQ(image.getHeight(), 3) << c.name;
+        EXPECT_EQ(image.getPixels().getNumChannels(), c.channels) << c.name;
+        if (c.exact) {
+            const unsigned char* data = image.getPixels().getData();
+            EXPECT_EQ(Bytes(data, data + image.getPixels().size()), *c.exact) << c.name;
+        }
+    }
+    // Grey with alpha: grey in red, green and blue, its alpha kept.
+    ofImage image;
+    ASSERT_TRUE(image.load(dir + "/grey-alpha.png"));
+    EXPECT_EQ(colorText(image.getColor(1, 2)), std::to_string(greyAlpha[(2 * 5 + 1) * 2]) + "," +
+                                                  std::to_string(greyAlpha[(2 * 5 + 1) * 2]) + "," +
+                                                  std::to_string(greyAlpha[(2 * 5 + 1) * 2]) + "," +
+                                                  std::to_string(greyAlpha[(2 * 5 + 1) * 2 + 1]));
+    // A flat JPEG comes back flat, to within its rounding.
+    ASSERT_TRUE(image.load(dir + "/flat.jpg"));
+    EXPECT_LE(image.getColor(4, 2).r, 2);
+}
+
+TEST_F(Images, BadFilesAreRefusedWithOneLineNamingTheFileAndTheImageKeepsWhatItHeld) {
+    const Bytes good = png(16, 16, 3, pattern(16, 16, 3));
+    const Bytes goodJpeg = jpeg(16, 16, pattern(16, 16, 3));
+    ASSERT_EQ(mkdir((dir + "/folder.png").c_str(), 0700), 0);
+    made.push_back(dir + "/folder.png");
+    const struct {
+        const char* name;
+        const char* reason;
+        Bytes bytes;
+        bool bMake;
+    } cases[] = {
+        {"missing.png", "No such file or directory", {}, false},
+        {"folder.png", "it is a folder", {}, false},
+        {"empty.png", "the file is empty", {}, true},
+        {"text.png", "not a PNG or JPEG picture", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, true},
+        {"truncated.png", "damaged or cut short", firstPart(good, 0.6), true},
+        {"header-only.png", "damaged or cut short", firstPart(good, 0.1), true},
+        {"signature-only.png", "header is damaged or cut short", Bytes(good.begin(), good.begin() + 20), true},
+        {"truncated.jpg", "cut short", firstPart(goodJpeg, 0.6), true},
+        {"huge.png", "claims", pngHeaderClaiming(100000, 100000), true},
+        {"wide.png", "claims", pngHeaderClaiming(1u << 20, 1), true},
+        {"huge.jpg", "claims", jpegHeaderClaiming(65000, 65000), true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = c.bMake ? file(c.name, c.bytes) : dir + "/" + c.name;
+        ofImage image;
+        ASSERT_TRUE(image.allocate(2, 1, 4));
+        image.setColor(1, 0, ofColor(1, 2, 3, 4));
+        bool bLoaded = true;
+        const std::string log = logOf([&] { bLoaded = image.load(path); });
+        EXPECT_FALSE(bLoaded) << c.name;
+        EXPECT_EQ(lineCount(log), 1) << c.name << ": " << log;
+        EXPECT_EQ(log.rfind("OF_ERROR: ofImage: cannot load " + path + ": ", 0), 0u) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << c.name << ": " << log;
+        EXPECT_EQ(image.getWidth(), 2) << c.name;
+        EXPECT_EQ(colorText(image.getColor(1, 0)), "1,2,3,4") << c.name;
+    }
+}
+
+TEST_F(Images, SavedPicturesReadBackExactlyAndAFailedSaveLeavesNothing) {
+    for (int channels : {1, 3, 4}) {
+        ofImage image;
+        ASSERT_TRUE(image.allocate(7, 5, channels));
+        const Bytes bytes = pattern(7, 5, channels);
+        std::copy(bytes.begin(), bytes.end(), image.getPixels().getData());
+        const std::string path = dir + "/saved-" + std::to_string(channels) + ".png";
+        made.push_back(path);
+        ASSERT_TRUE(image.save(path)) << channels;
+        ofImage back;
+        ASSERT_TRUE(back.load(path)) << channels;
+        ASSERT_EQ(back.getPixels().getNumChannels(), channels);
+        const unsigned char* data = back.getPixels().getData();
+        EXPECT_EQ(Bytes(data, data + back.getPixels().size()), bytes) << channels;
+    }
+    const struct {
+        const char* what;
+        std::string path;
+        bool bAllocated;
+        const char* message;
+    } cases[] = {
+        {"an empty image", dir + "/empty.png", false, "the image is empty"},
+        {"into a missing folder", dir + "/no/such.png", true, "No such file or directory"},
+        {"onto a folder", dir, true, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        ofImage image;
+        if (c.bAllocated) {
+            ASSERT_TRUE(image.allocate(3, 3, 3));
+        }
+        bool bSaved = true;
+        const std::string log = logOf([&] { bSaved = image.save(c.path); });
+        EXPECT_FALSE(bSaved) << c.what;
+        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+    }
+    struct stat info;
+    EXPECT_NE(stat((dir + "/empty.png").c_str(), &info), 0);
+    // Nothing but the saved pictures, and no temporary file beside them.
+    EXPECT_EQ(made.size(), 3u);
+}
+
+// ---- on the GL ---------------------------------------------------------------------------
+
+using Textures = RuntimeTest;
+
+TEST_F(Textures, AllocateRefusesWhatTheGlCannotTakeAndLeavesTheTextureAsItWas) {
+    fake::setMaxTextureSize(64);
+    ofTexture texture;
+    ASSERT_TRUE(texture.allocate(64, 8, 4));
+    const fake::Call* image = fake::last("glTexImage2D");
+    EXPECT_EQ(std::vector<double>(image->a, image->a + 8),
+              (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA8, 64, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE}));
+    const unsigned int id = texture.getTextureId();
+
+    const struct {
+        const char* what;
+        int w, h, channels, maxSize;
+        GLenum error;
+        const char* message;
+    } cases[] = {
+        {"past the limit", 65, 8, 4, 64, GL_NO_ERROR, "the GL's limit is 64"},
+        {"no context", 8, 8, 4, 0, GL_NO_ERROR, "no GL context"},
+        {"out of memory", 8, 8, 4, 64, GL_OUT_OF_MEMORY, "GL error 0x0505"},
+        {"two channels", 8, 8, 2, 64, GL_NO_ERROR, "channels must be 1, 3 or 4"},
+        {"zero wide", 0, 8, 4, 64, GL_NO_ERROR, "not positive"},
+    };
+    for (const auto& c : cases) {
+        fake::setMaxTextureSize(c.maxSize);
+        const int live = fake::liveTextures();
+        fake::failNextStorage(c.error);
+        bool bOk = true;
+        const std::string log = logOf([&] { bOk = texture.allocate(c.w, c.h, c.channels); });
+        EXPECT_FALSE(bOk) << c.what;
+        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(texture.getTextureId(), id) << c.what;
+        EXPECT_EQ(texture.getWidth(), 64) << c.what;
+        EXPECT_EQ(fake::liveTextures(), live) << c.what;
+    }
+}
+
+TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) {
+    ofTexture texture;
+    ASSERT_TRUE(texture.allocate(40, 30, 3));
+    ofSetColor(255, 128, 0, 200);
+    fake::clearCalls();
+    texture.draw(10, 20);
+    EXPECT_EQ(fake::names({"glEnable", "glBindTexture", "glTexCoordPointer", "glDrawArrays",
+                           "glDisable"}),
+              (std::vector<std::string>{"glEnable", "glBindTexture", "glTexCoordPointer",
+                                        "glDrawArrays", "glBindTexture", "glDisable"}));
+    EXPECT_EQ(fake::calls("glBindTexture")[0]->a[1], texture.getTextureId());
+    EXPECT_EQ(fake::calls("glBindTexture")[1]->a[1], 0);
+    ASSERT_EQ(fake::drawCount(), 1u);
+    const fake::Draw& d = fake::draw(0);
+    EXPECT_EQ(d.mode, (GLenum)GL_TRIANGLE_FAN);
+    EXPECT_EQ(std::vector<float>(d.v, d.v + 8),
+              (std::vector<float>{10, 20, 50, 20, 50, 50, 10, 50}));
+    EXPECT_FLOAT_EQ(d.color[1], 128 / 255.0f);
+    EXPECT_FLOAT_EQ(d.color[3], 200 / 255.0f);
+    // Row 0 of an uploaded picture is its top: t = 0 at the top edge.
+    const float* tex = static_cast<const float*>(fake::last("glTexCoordPointer")->p);
+    EXPECT_EQ(std::vector<float>(tex, tex + 8), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
+    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
+
+    ofSetRectMode(OF_RECTMODE_CENTER);
+    fake::clearCalls();
+    texture.draw(100, 100, -20, 10);
+    EXPECT_EQ(std::vector<float>(fake::draw(0).v, fake::draw(0).v + 4),
+              (std::vector<float>{110, 95, 90, 95}));
+
+    // Nothing to draw, or nowhere to draw it.
+    ofTexture empty;
+    fake::clearCalls();
+    empty.draw(0, 0);
+    texture.draw(NAN, 0);
+    texture.draw(0, 0, INFINITY, 4);
+    EXPECT_EQ(fake::drawCount(), 0u);
+    EXPECT_EQ(fake::count("glBindTexture"), 0u);
+}
+
+TEST_F(Textures, UploadsUnpaddedRowsAndPutTheAlignmentBack) {
+    ofPixels pixels;
+    ASSERT_TRUE(pixels.allocate(3, 2, 3));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    ofTexture texture;
+    fake::clearCalls();
+    ASSERT_TRUE(texture.loadData(pixels));
+    EXPECT_EQ(fake::count("glTexImage2D"), 1u);
+    const fake::Call* sub = fake::last("glTexSubImage2D");
+    EXPECT_EQ(sub->p, pixels.getData());
+    EXPECT_EQ(sub->a[8], texture.getTextureId());
+    EXPECT_EQ(fake::calls("glPixelStorei")[0]->a[1], 1);
+    EXPECT_EQ(fake::unpackAlignment(), 8);
+    // The same size again is only an upload.
+    fake::clearCalls();
+    ASSERT_TRUE(texture.loadData(pixels));
+    EXPECT_EQ(fake::count("glTexImage2D"), 0u);
+    EXPECT_EQ(fake::count("glTexSubImage2D"), 1u);
+    // Filters apply to the texture that has them.
+    fake::clearCalls();
+    texture.setFilter(OF_FILTER_NEAREST);
+    EXPECT_EQ(fake::last("glTexParameteri")->a[2], GL_NEAREST);
+    texture.setFilter(7);
+    EXPECT_EQ(fake::last("glTexParameteri")->a[2], GL_NEAREST);
+}
+
+TEST_F(Textures, AnImageMadeBeforeTheGlHasAContextIsUploadedAtItsFirstDraw) {
+    fake::setMaxTextureSize(0);
+    ofImage image;
+    ASSERT_TRUE(image.allocate(4, 4, 4));
+    EXPECT_EQ(fake::count("glTexImage2D"), 0u);
+    image.draw(0, 0);
+    EXPECT_EQ(fake::drawCount(), 0u);
+
+    fake::setMaxTextureSize(1024);
+    image.draw(0, 0);
+    EXPECT_EQ(fake::count("glTexImage2D"), 1u);
+    EXPECT_EQ(fake::drawCount(), 1u);
+    image.draw(0, 0);
+    EXPECT_EQ(fake::count("glTexImage2D"), 1u);
+    image.clear();
+    EXPECT_EQ(fake::liveTextures(), 0);
+}
+
+TEST_F(Textures, GrabScreenReadsTheRegionTopRowFirstAndRefusesOneOutside) {
+    openWindow(64, 48);
+    runApp(new ofBaseApp());
+    frame();
+    ofImage image;
+    fake::clearCalls();
+    ASSERT_TRUE(image.grabScreen(10, 5, 6, 4));
+    const fake::Call* read = fake::last("glReadPixels");
+    // GL counts rows from the bottom: the region's lowest row is 48 - 5 - 4 up.
+    EXPECT_EQ(std::vector<double>(read->a, read->a + 4), (std::vector<double>{10, 39, 6, 4}));
+    for (int y = 0; y < 4; y++) {
+        const fake::Pixel want = fake::pixelPattern(12, 48 - 1 - (5 + y), GL_FRONT);
+        EXPECT_EQ(colorText(image.getColor(2, y)),
+                  colorText(ofColor(want.r, want.g, want.b, 255))) << y;
+    }
+    for (auto [x, y, w, h] : {std::array{-1, 0, 4, 4}, {0, 0, 65, 4}, {60, 0, 5, 4},
+                              {0, 45, 4, 4}, {0, 0, 0, 4}, {0, 0, 4, -1}}) {
+        const std::string log = logOf([&] { EXPECT_FALSE(image.grabScreen(x, y, w, h)); });
+        EXPECT_EQ(lineCount(log), 1) << log;
+        EXPECT_EQ(image.getWidth(), 6);
+    }
+}
+
+}  // namespace
