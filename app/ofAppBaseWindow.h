@@ -15,13 +15,6 @@ class ofAppBaseWindow {
 public:
     virtual ~ofAppBaseWindow() {}
 
-    // Creates the GL surface: width, height and one of the OF_MODE_* values.
-    virtual void setupOpenGL(int w, int h, int screenMode) { (void)w; (void)h; (void)screenMode; }
-    // Registers the window-system callbacks.
-    virtual void initializeWindow() {}
-    // Sets the application up and runs the frame loop; need not return.
-    virtual void runAppViaInfiniteLoop(ofBaseApp* appPtr) { (void)appPtr; }
-
     virtual void hideCursor() {}
     virtual void showCursor() {}
 
@@ -52,4 +45,16 @@ public:
 
     // Synchronises buffer swaps with the display refresh, where the window system can.
     virtual void setVerticalSync(bool bSync) { (void)bSync; }
+
+protected:
+    // The runner's entry points, called by ofSetupOpenGL and ofRunApp and by nothing else.
+    // Creates the GL surface: width, height and one of the OF_MODE_* values.
+    virtual void setupOpenGL(int w, int h, int screenMode) { (void)w; (void)h; (void)screenMode; }
+    // Registers the window-system callbacks.
+    virtual void initializeWindow() {}
+    // Sets the application up and runs the frame loop; need not return.
+    virtual void runAppViaInfiniteLoop(ofBaseApp* appPtr) { (void)appPtr; }
+
+    friend void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode);
+    friend void ofRunApp(ofBaseApp* app);
 };

@@ -1,4 +1,5 @@
 #include "ofAppGlutWindow.h"
+#include "ofAppGlutWindowCallbacks.h"
 
 #include <limits.h>
 #include <stdarg.h>
@@ -118,17 +119,18 @@ static void queryDrawableLimit() {
 }
 
 void ofAppGlutWindow::initializeWindow() {
-    glutMouseFunc(mouse_cb);
-    glutMotionFunc(motion_cb);
-    glutPassiveMotionFunc(passive_motion_cb);
-    glutIdleFunc(idle_cb);
-    glutDisplayFunc(display);
-    glutKeyboardFunc(keyboard_cb);
-    glutKeyboardUpFunc(keyboard_up_cb);
-    glutSpecialFunc(special_key_cb);
-    glutSpecialUpFunc(special_key_up_cb);
-    glutReshapeFunc(resize_cb);
-    glutWindowStatusFunc(window_status_cb);
+    using C = Callbacks;
+    glutMouseFunc(C::mouse_cb);
+    glutMotionFunc(C::motion_cb);
+    glutPassiveMotionFunc(C::passive_motion_cb);
+    glutIdleFunc(C::idle_cb);
+    glutDisplayFunc(C::display);
+    glutKeyboardFunc(C::keyboard_cb);
+    glutKeyboardUpFunc(C::keyboard_up_cb);
+    glutSpecialFunc(C::special_key_cb);
+    glutSpecialUpFunc(C::special_key_up_cb);
+    glutReshapeFunc(C::resize_cb);
+    glutWindowStatusFunc(C::window_status_cb);
     // setupOpenGL has made the window's context current.
     queryDrawableLimit();
 
@@ -163,12 +165,12 @@ static void applyScreenMode() {
 
 static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers};
 
-void ofAppGlutWindow::display() {
+void ofAppGlutWindow::Callbacks::display() {
     if (glut().bDrawableTooLarge) return;
     ofFrameLoopDisplay(glutDisplaySteps);
 }
 
-void ofAppGlutWindow::idle_cb() {
+void ofAppGlutWindow::Callbacks::idle_cb() {
     if (ofPlatformWindowLost()) exitForLostWindow();
     ofFrameLoopPace();
     ofFrameLoopUpdate();
@@ -177,7 +179,7 @@ void ofAppGlutWindow::idle_cb() {
 
 static void startHiddenIdleTimer() {
     glut().bHiddenTimerPending = true;
-    glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::hidden_idle_cb, 0);
+    glutTimerFunc(hiddenIdleMillis, ofAppGlutWindow::Callbacks::hidden_idle_cb, 0);
 }
 
 // Runs the idle pass from GLUT's idle callback while the window draws, from the timer
@@ -191,11 +193,11 @@ static void chooseIdleSource() {
         // Drawing nothing again before the last timer fired: that timer carries on.
         if (!glut().bHiddenTimerPending) startHiddenIdleTimer();
     } else {
-        glutIdleFunc(ofAppGlutWindow::idle_cb);
+        glutIdleFunc(ofAppGlutWindow::Callbacks::idle_cb);
     }
 }
 
-void ofAppGlutWindow::hidden_idle_cb(int) {
+void ofAppGlutWindow::Callbacks::hidden_idle_cb(int) {
     glut().bHiddenTimerPending = false;
     // Drawing again meanwhile: the idle callback has taken over.
     if (!glut().bIdleFromTimer) return;
@@ -203,7 +205,7 @@ void ofAppGlutWindow::hidden_idle_cb(int) {
     startHiddenIdleTimer();
 }
 
-void ofAppGlutWindow::window_status_cb(int status) {
+void ofAppGlutWindow::Callbacks::window_status_cb(int status) {
     glut().bWindowHidden = status == GLUT_HIDDEN || status == GLUT_FULLY_COVERED;
     chooseIdleSource();
 }
@@ -223,7 +225,7 @@ static bool keepDrawableWithinLimit(int w, int h) {
     return true;
 }
 
-void ofAppGlutWindow::resize_cb(int w, int h) {
+void ofAppGlutWindow::Callbacks::resize_cb(int w, int h) {
     static ofResizeEventArgs resizeEventArgs;
     if (keepDrawableWithinLimit(w, h)) return;
     ofFrameLoopResized(resizeEventArgs, w, h);
@@ -277,28 +279,28 @@ ofPoint ofAppGlutWindow::getWindowPosition() {
 
 static const int escapeKey = 27;
 
-void ofAppGlutWindow::keyboard_cb(unsigned char key, int, int) {
+void ofAppGlutWindow::Callbacks::keyboard_cb(unsigned char key, int, int) {
     static ofKeyEventArgs keyEventArgs;
     ofNotifyKeyPressed(keyEventArgs, key);
     if (key == escapeKey) exitApp();
 }
 
-void ofAppGlutWindow::keyboard_up_cb(unsigned char key, int, int) {
+void ofAppGlutWindow::Callbacks::keyboard_up_cb(unsigned char key, int, int) {
     static ofKeyEventArgs keyEventArgs;
     ofNotifyKeyReleased(keyEventArgs, key);
 }
 
-void ofAppGlutWindow::special_key_cb(int key, int, int) {
+void ofAppGlutWindow::Callbacks::special_key_cb(int key, int, int) {
     static ofKeyEventArgs keyEventArgs;
     ofNotifyKeyPressed(keyEventArgs, key | OF_SPECIAL_KEY_FLAG);
 }
 
-void ofAppGlutWindow::special_key_up_cb(int key, int, int) {
+void ofAppGlutWindow::Callbacks::special_key_up_cb(int key, int, int) {
     static ofKeyEventArgs keyEventArgs;
     ofNotifyKeyReleased(keyEventArgs, key | OF_SPECIAL_KEY_FLAG);
 }
 
-void ofAppGlutWindow::mouse_cb(int button, int buttonState, int x, int y) {
+void ofAppGlutWindow::Callbacks::mouse_cb(int button, int buttonState, int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     ofMouseButtonAction action = buttonState == GLUT_DOWN ? OF_MOUSE_BUTTON_PRESSED
                                  : buttonState == GLUT_UP ? OF_MOUSE_BUTTON_RELEASED
@@ -306,22 +308,22 @@ void ofAppGlutWindow::mouse_cb(int button, int buttonState, int x, int y) {
     ofNotifyMouseButton(mouseEventArgs, x, y, button, action);
 }
 
-void ofAppGlutWindow::motion_cb(int x, int y) {
+void ofAppGlutWindow::Callbacks::motion_cb(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     ofNotifyMouseDragged(mouseEventArgs, x, y);
 }
 
-void ofAppGlutWindow::passive_motion_cb(int x, int y) {
+void ofAppGlutWindow::Callbacks::passive_motion_cb(int x, int y) {
     static ofMouseEventArgs mouseEventArgs;
     ofNotifyMouseMoved(mouseEventArgs, x, y);
 }
 
-void ofAppGlutWindow::exitForLostWindow() {
+void ofAppGlutWindow::Callbacks::exitForLostWindow() {
     ofPlatformReportWindowLost();
     exit(1);
 }
 
-void ofAppGlutWindow::exitApp() {
+void ofAppGlutWindow::Callbacks::exitApp() {
     ofLog(OF_VERBOSE, "GLUT app is being terminated!");
     exit(0);
 }

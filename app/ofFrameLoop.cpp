@@ -24,7 +24,7 @@
 static ofWindowState state = {
     nullptr, nullptr, {}, {}, {},
     {false, false, false, false, INT_MAX, INT_MAX},
-    {1, 60, nullptr, false, 0, 0, 0, false, 0},
+    {1, 60, 0, nullptr, false, 0, 0, 0, false, 0},
 };
 
 // Frames shorter than this are taken as "no time measured" rather than as a huge rate.

@@ -78,10 +78,11 @@ struct ofWindowState {
     struct HeadlessWindow {
         int nFrames;          // display passes to make
         int fps;              // rate of the fixed clock
+        int firstFrame;       // the frames before it are run but not read back
         ofFrameSink* sink;    // where each frame's pixels go; none: render only
         bool bReady;          // setupOpenGL made its context and buffers
         int clockFrame;       // the frame the clock reads
-        int nFramesDone;      // frames handed to the sink (or drawn, without one)
+        int nFramesDone;      // frames handed to the sink or skipped (or drawn, without one)
         int nFramesDrawn;     // display passes completed
         bool bStopped;        // the loop ended before all frames were drawn
         volatile sig_atomic_t bStopRequested;  // set by stop(), also from a signal handler

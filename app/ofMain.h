@@ -1,7 +1,7 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// images, textures, render targets, meshes, screenshots and the constants, and
-// Poco::delegate for listening to the core events.
+// images, textures, render targets, free-form shapes and curves, polylines, meshes,
+// screenshots and the constants, and Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -25,3 +25,5 @@
 #include "ofFbo.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"
+#include "ofShape.h"
+#include "ofPolyline.h"

@@ -3,6 +3,8 @@
 // (it is counted under a lock), so each figure comes with the same GL calls made bare,
 // and the whole pass with the hand-written reference's pass on the same fake.
 #include <benchmark/benchmark.h>
+// The bare noise compiled here, as a sketch would: the runtime's copy has its own names.
+#define STB_PERLIN_IMPLEMENTATION
 #include <stb_perlin.h>
 #include <string.h>
 #include <sys/time.h>

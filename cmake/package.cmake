@@ -55,6 +55,8 @@ set(SC_PUBLIC_HEADERS
   graphics/ofFbo.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
+  graphics/ofShape.h
+  graphics/ofPolyline.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

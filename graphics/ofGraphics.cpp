@@ -5,12 +5,15 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofGraphicsState.h"
 #include "ofTypes.h"
 #include "ofUtils.h"
 
-float bgColor[4] = {0, 0, 0, 0};
-bool bBakgroundAuto = true;
-ofStyle currentStyle;
+// Module state. Internal linkage: a sketch's own globals never collide with it.
+static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle()};
+static float (&bgColor)[4] = graphics.bgColor;
+static bool& bBakgroundAuto = graphics.bBakgroundAuto;
+static ofStyle& currentStyle = graphics.currentStyle;
 
 // The unit-circle table and the buffer each circle is scaled into. Both are sized for the
 // largest resolution so that no circle ever allocates; one scaled buffer serves every
@@ -18,11 +21,9 @@ ofStyle currentStyle;
 static const int maxCirclePts = 1024;
 static float circlePts[maxCirclePts * 2];
 static float circlePtsScaled[maxCirclePts * 2];
-static int numCirclePts = 0;
+// Whether circlePts holds the table of the style's circleResolution; until a sketch picks
+// a resolution the first circle builds the style's starting one.
 static bool bSetupCircle = false;
-
-// Until a sketch picks a resolution, circles get this many points.
-static const int defaultCircleResolution = 22;
 
 // The corners of the rectangle, line or triangle being drawn; shared by all of them for
 // the same reason as the scaled circle buffer.
@@ -33,6 +34,19 @@ static float shapePts[4 * 2];
 // unbalanced sketch from ever reaching a GL stack error.
 static const int maxMatrixPushes = 31;
 static int nMatrixPushes = 0;
+
+ofGraphicsState& ofGetGraphicsState() {
+    return graphics;
+}
+
+void ofResetGraphicsState() {
+    graphics = {{0, 0, 0, 0}, true, ofStyle()};
+    bSetupCircle = false;
+}
+
+const ofStyle& ofGetStyle() {
+    return currentStyle;
+}
 
 // ---- colours -------------------------------------------------------------------------
 
@@ -89,6 +103,10 @@ void ofBackground(int r, int g, int b) {
 
 void ofBackground(const ofColor& c) {
     setBackground(c.r, c.g, c.b, c.a);
+}
+
+void ofSetBackgroundAuto(bool bAuto) {
+    bBakgroundAuto = bAuto;
 }
 
 static void clearTo(float r, float g, float b, float a) {
@@ -156,7 +174,6 @@ void ofSetupGraphicDefaults() {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    currentStyle.bSmoothing = false;
     glDisable(GL_BLEND);
     currentStyle.bBlending = false;
     ofBackground(200, 200, 200);
@@ -249,12 +266,8 @@ void ofSetRectMode(int mode) {
     currentStyle.rectMode = mode;
 }
 
-void ofSetCircleResolution(int res) {
-    int n = res >= maxCirclePts ? maxCirclePts : res;
-    if (n <= 1) return;
-    if (n == numCirclePts) return;
-
-    numCirclePts = n;
+// Builds the unit-circle table of n points, which the style then records.
+static void buildCircleTable(int n) {
     currentStyle.circleResolution = n;
 
     // The angle is a running single-precision sum, not i * step.
@@ -266,6 +279,13 @@ void ofSetCircleResolution(int res) {
         angle += step;
     }
     bSetupCircle = true;
+}
+
+void ofSetCircleResolution(int res) {
+    int n = res >= maxCirclePts ? maxCirclePts : res;
+    if (n <= 1) return;
+    if (bSetupCircle && n == currentStyle.circleResolution) return;
+    buildCircleTable(n);
 }
 
 // ---- shapes ----------------------------------------------------------------------------
@@ -307,7 +327,8 @@ static void setShapePt(int i, float x, float y) {
 
 // The circle table scaled by rx across and ry down, around (x, y).
 static void drawScaledCircle(float x, float y, float rx, float ry) {
-    if (!bSetupCircle) ofSetCircleResolution(defaultCircleResolution);
+    if (!bSetupCircle) buildCircleTable(currentStyle.circleResolution);
+    const int numCirclePts = currentStyle.circleResolution;
 
     // Four points a step, written out, so that the compiler does them as vector
     // arithmetic; each value is still one multiply and one add. The last step may run

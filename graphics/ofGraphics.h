@@ -5,9 +5,9 @@
 //
 // Coordinates are window pixels: (0, 0) is the top-left corner, x grows to the right and
 // y downwards. Colours are given as ints 0-255 or as an ofColor in the 0-255 scale.
-// Everything here except ofbClearBg, ofBgColorPtr, ofSetCircleResolution, ofFill,
-// ofNoFill, ofGetFill, ofSetRectMode and the ofColor factories needs the window's GL
-// context to be current.
+// Everything here except ofbClearBg, ofBgColorPtr, ofSetBackgroundAuto, ofGetStyle,
+// ofSetCircleResolution, ofFill, ofNoFill, ofGetFill, ofSetRectMode and the ofColor
+// factories needs the window's GL context to be current.
 //
 // Shapes issue nothing when any coordinate or size is NaN or infinite (circles make their
 // usual calls, which GL draws as nothing visible), and never allocate: each draws from a
@@ -35,29 +35,30 @@ public:
     float r, g, b, a;
 };
 
-// The current drawing style.
+// A drawing style: what ofGetStyle reports of the current one.
 class ofStyle {
 public:
     ofStyle()
-        : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
-          rectMode(OF_RECTMODE_CORNER), lineWidth(1) {}
+        : bBlending(false), circleResolution(22), bFill(true), rectMode(OF_RECTMODE_CORNER),
+          lineWidth(1) {}
     virtual ~ofStyle() {}
 
     ofColor color;
     bool bBlending;
-    bool bSmoothing;
-    int circleResolution;  // points per circle
+    int circleResolution;  // points per circle and ellipse
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
     float lineWidth;       // of lines and outlines, in pixels
 };
 
-// Background colour, red, green, blue, alpha in the 0-1 scale.
-extern float bgColor[4];
-// While true the frame loop clears to bgColor before every frame and ofBackground only
-// stores the colour; while false ofBackground clears at once.
-extern bool bBakgroundAuto;
-extern ofStyle currentStyle;
+// The current drawing style, as the functions below set it.
+const ofStyle& ofGetStyle();
+
+// Automatic clearing, on at the start: while on, the frame loop clears to the background
+// colour before every frame and ofBackground only stores the colour; while off,
+// ofBackground clears at once. A change made while drawing takes effect from the next
+// frame.
+void ofSetBackgroundAuto(bool bAuto);
 
 // Sets the background colour (no clamping); clears at once when automatic clearing is off.
 void ofBackground(int r, int g, int b);
@@ -126,8 +127,8 @@ void ofSetRectMode(int mode);
 // unit-circle table is rebuilt only when the number changes.
 void ofSetCircleResolution(int res);
 
-// Draws a circle centred at (x, y) as one triangle fan, or as one line loop when outlined
-// (22 points until a resolution has been set).
+// Draws a circle centred at (x, y) as one triangle fan, or as one line loop when outlined,
+// of the style's circleResolution points (22 until a resolution has been set).
 void ofCircle(float x, float y, float radius);
 // Draws an ellipse centred at (x, y), width by height, from the circle table.
 void ofEllipse(float x, float y, float width, float height);

@@ -264,7 +264,7 @@ void ofMesh::drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonM
     if (bColors) {
         glDisableClientState(GL_COLOR_ARRAY);
         // GL leaves the current colour undefined after drawing from a colour array.
-        ofSetColor(currentStyle.color);
+        ofSetColor(ofGetStyle().color);
     }
     unbindArrays();
 }

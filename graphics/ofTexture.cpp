@@ -179,7 +179,7 @@ void ofTexture::draw(float x, float y, float w, float h) const {
     if (textureId == 0) return;
     // v - v is 0 for a finite v and NaN otherwise.
     if (!((x - x) + (y - y) + (w - w) + (h - h) == 0.0f)) return;
-    if (currentStyle.rectMode == OF_RECTMODE_CENTER) {
+    if (ofGetStyle().rectMode == OF_RECTMODE_CENTER) {
         x -= w * 0.5f;
         y -= h * 0.5f;
     }

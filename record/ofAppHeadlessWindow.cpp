@@ -40,8 +40,15 @@ void flushFrame() {
 const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
 
 // Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
+// A frame before the first one is only counted: nothing of it is wanted, and its
+// read-back would be a good part of a frame's cost.
 bool deliverOldest() {
     int frame = headless().nFramesDone;
+    if (frame < headless().firstFrame) {
+        headless().sink->skipFrame(frame);
+        headless().nFramesDone++;
+        return true;
+    }
     unsigned char* target = headless().sink->acquireFrame();
     if (target == nullptr) return false;
     gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
@@ -105,6 +112,10 @@ void ofAppHeadlessWindow::setFixedRate(int fps) {
 
 void ofAppHeadlessWindow::setFrameSink(ofFrameSink* sink) {
     headless().sink = sink;
+}
+
+void ofAppHeadlessWindow::setFirstFrame(int firstFrame) {
+    headless().firstFrame = firstFrame > 0 ? firstFrame : 0;
 }
 
 bool ofAppHeadlessWindow::isReady() const {

@@ -28,6 +28,10 @@ public:
     void setFrames(int nFrames);
     void setFixedRate(int fps);
     void setFrameSink(ofFrameSink* sink);
+    // The first frame the sink receives (default 0). The frames before it are run in full,
+    // update and draw, so that a sketch arrives at it as in an unbroken run, but are not
+    // read back: the sink hears of them through skipFrame. Set before ofRunApp.
+    void setFirstFrame(int firstFrame);
 
     // False once setupOpenGL has failed (no EGL, no surfaceless platform, a size the GL
     // cannot take); getError then says why in one line.
@@ -38,9 +42,17 @@ public:
     void stop();
     // Whether the loop ended before all frames were drawn (stop, or the sink failed).
     bool wasStopped() const;
-    // Display passes completed and handed to the sink.
+    // Display passes completed and handed to the sink, or skipped before the first frame.
     int getFramesDone() const;
 
+    // The frame rate reads smoothed on the fixed clock (fps once settled); a target rate
+    // is ignored.
+    void setFrameRate(float targetRate) override;
+
+    ofPoint getWindowPosition() override;  // (0, 0)
+    ofPoint getScreenSize() override;      // the size given to setupOpenGL
+
+protected:
     // Creates the context, the w x h off-screen buffer and its read-back buffers; the
     // screen mode is only recorded.
     void setupOpenGL(int w, int h, int screenMode) override;
@@ -49,11 +61,4 @@ public:
     // Sets the application up, then runs the frames one after another with no pause and
     // hands each to the sink; returns when they are done, or at once when not ready.
     void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
-
-    // The frame rate reads smoothed on the fixed clock (fps once settled); a target rate
-    // is ignored.
-    void setFrameRate(float targetRate) override;
-
-    ofPoint getWindowPosition() override;  // (0, 0)
-    ofPoint getScreenSize() override;      // the size given to setupOpenGL
 };

@@ -14,4 +14,7 @@ public:
     // The buffer from the last acquireFrame is filled with frame number frameIndex
     // (0, 1, 2, ...) and belongs to the sink again.
     virtual void submitFrame(int frameIndex) = 0;
+
+    // Frame frameIndex was run without being read back, as the frames before a range are.
+    virtual void skipFrame(int frameIndex) { (void)frameIndex; }
 };

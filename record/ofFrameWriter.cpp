@@ -9,7 +9,6 @@
 #include "ofPngSequenceWriter.h"
 #include "ofVideoWriter.h"
 
-const char* const kPartialSuffix = ".part";
 
 std::string ofPartialPath(const std::string& path) {
     return path + kPartialSuffix;
@@ -27,10 +26,9 @@ int ofRecordThreads(int nRequested) {
     return std::max(1, std::min(kRecordPoolThreads, usableCores()));
 }
 
-// A file name with something before the extension: "frames/.png" names no file.
 static const int kGifMaxFps = 50;
 
-static bool endsWith(const std::string& path, const char* extension) {
+bool ofHasExtension(const std::string& path, const char* extension) {
     size_t n = strlen(extension);
     size_t slash = path.rfind('/');
     size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
@@ -40,8 +38,8 @@ static bool endsWith(const std::string& path, const char* extension) {
 std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  const ofFrameFormat& format,
                                                  std::string& error) {
-    if (endsWith(path, ".png")) return std::make_unique<ofPngSequenceWriter>(path, format);
-    if (endsWith(path, ".gif")) {
+    if (ofHasExtension(path, ".png")) return std::make_unique<ofPngSequenceWriter>(path, format);
+    if (ofHasExtension(path, ".gif")) {
         // A GIF's frames last whole hundredths of a second, and players show frames of one
         // hundredth or less for a tenth: above 50 frames a second some frames would get 1.
         if (format.fps > kGifMaxFps) {
@@ -51,7 +49,7 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
         }
         return std::make_unique<ofVideoWriter>(path, format, ofVideoWriter::GIF);
     }
-    if (endsWith(path, ".mp4")) {
+    if (ofHasExtension(path, ".mp4")) {
         // yuv420p keeps one colour sample for every two by two pixels.
         if (format.outWidth % 2 != 0 || format.outHeight % 2 != 0) {
             error = "MP4 needs an even width and height, not " + std::to_string(format.outWidth) +

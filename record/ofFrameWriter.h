@@ -14,7 +14,12 @@ struct ofFrameFormat {
     int outWidth = 0;   // of the frames written
     int outHeight = 0;
     int fps = 60;
-    int nFrames = 0;    // how many frames at most will come
+    int nFrames = 0;    // how many frames at most will come: frame numbers below it
+    // A range of a longer timeline: frames firstFrame to endFrame - 1 of nTimelineFrames
+    // (nTimelineFrames 0: the output is the whole of a timeline starting at firstFrame).
+    int firstFrame = 0;
+    int endFrame = 0;
+    int nTimelineFrames = 0;
     int nThreads = 0;   // threads of each pool a writer runs; 0: chosen from the cores
 };
 
@@ -48,6 +53,10 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
                                                  const ofFrameFormat& format,
                                                  std::string& error);
 
+// Whether path names a file with the extension (".mp4"), in any case, and something
+// before it: "frames/.png" names no file.
+bool ofHasExtension(const std::string& path, const char* extension);
+
 // The size of each thread pool a recording runs (the colour conversion's, the encoder's,
 // the renderer's): nRequested when above 0, else one thread for each core the process
 // may run on, up to kRecordPoolThreads, beyond which none of them gets faster.
@@ -55,5 +64,6 @@ const int kRecordPoolThreads = 4;
 int ofRecordThreads(int nRequested);
 
 // The name things are written under until they are complete: path with ".part" added.
-extern const char* const kPartialSuffix;
+// Internal linkage, as every namespace-scope constant: a sketch may use the name.
+const char* const kPartialSuffix = ".part";
 std::string ofPartialPath(const std::string& path);

@@ -16,6 +16,7 @@ extern "C" {
 #include "ofFrameWriter.h"
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
+#include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
 static ofAppHeadlessWindow* volatile signalledWindow = nullptr;
@@ -32,6 +33,7 @@ public:
         recorder.submitFrame(frameIndex);
         bar.update(frameIndex + 1);
     }
+    void skipFrame(int frameIndex) override { bar.update(frameIndex + 1); }
 
 private:
     ofRecorder& recorder;
@@ -86,9 +88,11 @@ static void sizeRenderer(int nThreads) {
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
     ofAppHeadlessWindow window;
-    ofProgressBar bar(options.nFrames);
+    // The bar counts the frames run before the range too: they take time as well.
+    ofProgressBar bar(options.endFrame);
     ofProgressSink sink(recorder, bar);
-    window.setFrames(options.nFrames);
+    window.setFrames(options.endFrame);
+    window.setFirstFrame(options.firstFrame);
     window.setFixedRate(options.fps);
     window.setFrameSink(&sink);
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
@@ -124,11 +128,18 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     }
     // The encoders' statistics and notes would bury the one line a failure prints.
     av_log_set_level(AV_LOG_ERROR);
+    if (!options.joinPath.empty()) {
+        // The join names the part at fault in its own line; the demuxer's would add nothing.
+        av_log_set_level(AV_LOG_QUIET);
+        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
+        return 0;
+    }
     sizeRenderer(options.nThreads);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
     recorder.setThreads(options.nThreads);
-    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.nFrames))
+    if (options.bRange) recorder.setRange(options.firstFrame, options.endFrame, options.nFrames);
+    if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.endFrame))
         return fail(program, recorder.getError(), 1);
     return record(program, options, recorder, makeApp);
 }

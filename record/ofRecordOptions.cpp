@@ -53,6 +53,9 @@ struct Seen {
     bool bOut = false;
     bool bFrames = false;
     double seconds = 0;  // 0: not given
+    // --range A:B or --chunk K/N as given; checked against the timeline once it is known.
+    std::string rangeOption;
+    long rangeFirst = 0, rangeSecond = 0;
 };
 
 }  // namespace
@@ -64,6 +67,58 @@ static bool parseCount(const std::string& name, const char* value, long max, lon
     error = name + " must be a whole number from 1 to " + std::to_string(max) + ", not " +
             quoted(value);
     return false;
+}
+
+// "A:B" or "K/N", each side a whole number from 0 to kRecordMaxFrames.
+static bool parsePair(const char* text, char separator, long& first, long& second) {
+    const char* at = strchr(text, separator);
+    if (at == nullptr) return false;
+    std::string left(text, at - text);
+    return parseInt(left.c_str(), 0, kRecordMaxFrames, first) &&
+           parseInt(at + 1, 0, kRecordMaxFrames, second);
+}
+
+static bool takeRange(const std::string& name, const char* value, Seen& seen, std::string& error) {
+    if (!seen.rangeOption.empty()) {
+        error = "give one --range or --chunk, not " + seen.rangeOption + " and " + name;
+        return false;
+    }
+    bool bChunk = name == "--chunk";
+    if (!parsePair(value, bChunk ? '/' : ':', seen.rangeFirst, seen.rangeSecond)) {
+        error = name + (bChunk ? " must be K/N" : " must be A:B") + ", whole numbers, not " +
+                quoted(value);
+        return false;
+    }
+    seen.rangeOption = name;
+    return true;
+}
+
+// Turns --range or --chunk into the frames written, now that the timeline is known.
+static bool settleRange(ofRecordOptions& o, const Seen& seen, std::string& error) {
+    o.firstFrame = 0;
+    o.endFrame = o.nFrames;
+    if (seen.rangeOption.empty()) return true;
+    long a = seen.rangeFirst, b = seen.rangeSecond;
+    std::string timeline = std::to_string(o.nFrames) + " frames";
+    if (seen.rangeOption == "--chunk") {
+        if (b < 1 || a >= b || b > o.nFrames) {
+            error = "--chunk K/N needs 0 <= K < N <= the timeline's " + timeline + ", not " +
+                    std::to_string(a) + "/" + std::to_string(b);
+            return false;
+        }
+        // Near-equal: the chunks' lengths differ by one frame at most.
+        long k = a, n = b;
+        a = k * o.nFrames / n;
+        b = (k + 1) * o.nFrames / n;
+    } else if (a >= b || b > o.nFrames) {
+        error = "--range A:B needs 0 <= A < B <= the timeline's " + timeline + ", not " +
+                std::to_string(a) + ":" + std::to_string(b);
+        return false;
+    }
+    o.firstFrame = (int)a;
+    o.endFrame = (int)b;
+    o.bRange = true;
+    return true;
 }
 
 // Takes one option and its value; false with error.
@@ -97,6 +152,8 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
                     " and at most " + std::to_string(kRecordMaxPixels) + " pixels, not " + quoted(value);
             return false;
         }
+    } else if (name == "--range" || name == "--chunk") {
+        return takeRange(name, value, seen, error);
     } else {
         error = "unknown option " + quoted(name.c_str()) + " (try --help)";
         return false;
@@ -124,10 +181,32 @@ static bool settle(ofRecordOptions& o, const Seen& seen, std::string& error) {
         }
         o.nFrames = frames < 1 ? 1 : (int)frames;
     }
+    return settleRange(o, seen, error);
+}
+
+// --join OUT.mp4 PART.mp4...: the names only; the parts are read by the join.
+static bool parseJoin(int argc, char** argv, ofRecordOptions& o, std::string& error) {
+    if (argc < 4) {
+        error = "--join needs the output and at least one part: --join OUT.mp4 PART.mp4...";
+        return false;
+    }
+    o.joinPath = argv[2];
+    if (o.joinPath.empty() || o.joinPath.compare(0, 2, "--") == 0) {
+        error = "--join needs the output's name first, not " + quoted(argv[2]);
+        return false;
+    }
+    for (int i = 3; i < argc; i++) {
+        if (*argv[i] == '\0') {
+            error = "--join: a part's name is empty";
+            return false;
+        }
+        o.joinParts.push_back(argv[i]);
+    }
     return true;
 }
 
 bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string& error) {
+    if (argc > 1 && strcmp(argv[1], "--join") == 0) return parseJoin(argc, argv, o, error);
     Seen seen;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -157,7 +236,8 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
-           "       [--out-size WxH] [--threads N]\n"
+           "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N]\n"
+           "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
            "as those milliseconds / 1000 (at 30 fps frame 1 reads 33 and 0.033).\n"
@@ -174,6 +254,15 @@ std::string ofRecordUsage(const std::string& program) {
            "                   conversion's and the encoder's, or how many PNG files are\n"
            "                   written at once (at most 8); default: one a core up to " + std::to_string(kRecordPoolThreads) + "\n"
            "                   (PNG: one a core but one, up to 8)\n"
+           "  --range A:B      only frames A to B-1 of the timeline; frames before A are run\n"
+           "                   but not written, so the sketch reaches A as in a whole run.\n"
+           "                   PNG frames keep their timeline numbers; an MP4 starts on a key\n"
+           "                   frame and notes its range for --join\n"
+           "  --chunk K/N      the K-th (from 0) of N near-equal ranges of the timeline\n"
+           "  --join OUT.mp4 PART.mp4...\n"
+           "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
+           "                   without re-encoding; refuses parts that overlap, leave a gap or\n"
+           "                   differ in size, rate or encoding\n"
            "  --help           this text\n"
            "Nothing half-written appears under PATH (or a frame's name): each file is written\n"
            "beside it and renamed once complete; Ctrl-C removes the partial output.\n"

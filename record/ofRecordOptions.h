@@ -6,13 +6,18 @@
 //   --size WxH            the window's size while rendering (default 1024x768)
 //   --out-size WxH        the written frames' size, scaled by area (default: --size)
 //   --threads N           threads in each of the recording's pools (default: from the cores)
+//   --range A:B | --chunk K/N   only frames A to B-1 of the timeline, or the K-th of N
+//                         near-equal ranges; the frames before run without being written
 //   --help
+// or, to put the MP4 parts of a ranged render back together,
+//   --join OUT.mp4 PART.mp4...
 #pragma once
 
 #include <stddef.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 struct ofRecordOptions {
     std::string outPath;
@@ -21,9 +26,15 @@ struct ofRecordOptions {
     int outWidth = 0;   // 0: as rendered
     int outHeight = 0;
     int fps = 60;
-    int nFrames = 0;
+    int nFrames = 0;     // the whole timeline
+    int firstFrame = 0;  // the range written: frames firstFrame to endFrame - 1
+    int endFrame = 0;
+    bool bRange = false;  // --range or --chunk was given
     int nThreads = 0;   // 0: chosen from the cores
     bool bHelp = false;
+    // --join: the output and its parts, in the order given.
+    std::string joinPath;
+    std::vector<std::string> joinParts;
 };
 
 // The bounds the command line accepts, so that a run is finite and its buffers fit in

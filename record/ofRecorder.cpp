@@ -19,6 +19,12 @@ void ofRecorder::setOutputSize(int w, int h) {
     outHeight = h;
 }
 
+void ofRecorder::setRange(int first, int end, int nTimeline) {
+    firstFrame = first;
+    endFrame = end;
+    nTimelineFrames = nTimeline;
+}
+
 void ofRecorder::setThreads(int n) {
     nThreads = n;
 }
@@ -31,6 +37,11 @@ bool ofRecorder::open(const std::string& path, int width, int height, int fps, i
     format.outHeight = outHeight > 0 ? outHeight : height;
     format.fps = fps;
     format.nFrames = nFrames;
+    format.firstFrame = firstFrame;
+    if (nTimelineFrames > 0) {
+        format.endFrame = endFrame;
+        format.nTimelineFrames = nTimelineFrames;
+    }
     format.nThreads = nThreads;
     writer = ofMakeFrameWriter(path, format, error);
     if (writer == nullptr) return false;

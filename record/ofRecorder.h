@@ -32,6 +32,12 @@ public:
     // Set before open.
     void setThreads(int nThreads);
 
+    // The output holds frames firstFrame to endFrame - 1 of a timeline of nTimelineFrames
+    // (default: the whole of it). A PNG sequence keeps the frames' timeline numbers; an MP4
+    // starts at 0 on a key frame and notes the range in its metadata. Set before open,
+    // whose nFrames is then endFrame.
+    void setRange(int firstFrame, int endFrame, int nTimelineFrames);
+
     // Checks the extension and the folder, creates the output beside its name and starts
     // the workers, for at most nFrames frames of width x height at fps. False with a
     // one-line getError(), and nothing left behind.
@@ -65,6 +71,9 @@ private:
     std::vector<std::vector<unsigned char>> slots;  // the ring's pixel buffers
     int outWidth = 0;
     int outHeight = 0;
+    int firstFrame = 0;
+    int endFrame = 0;
+    int nTimelineFrames = 0;  // 0: no range
     int nThreads = 0;
 
     // Everything below is guarded by lock.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ofVideoJoin.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -98,6 +100,9 @@ bool ofVideoWriter::openEncoder(std::string& error) {
         av_dict_set(&options, "crf", kX264Quality, 0);
         // Browsers want the parameter sets in the file's header.
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        // No picture refers across a key frame, so that the ranges of one timeline,
+        // each starting on one, join by copying their streams end to end.
+        encoder->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     } else {
         paletted = av_frame_alloc();
         if (paletted == nullptr) return false;
@@ -132,6 +137,11 @@ bool ofVideoWriter::openMuxer(std::string& error) {
         error = "cannot write '" + path + "': " + avError(status);
         return false;
     }
+    if (kind == MP4 && format.nTimelineFrames > 0) {
+        std::string range = ofFormatRangeTag(format.firstFrame, format.endFrame,
+                                             format.nTimelineFrames, format.fps);
+        av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
+    }
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
@@ -158,8 +168,9 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
         quantize();
         frame = paletted;
     }
-    frame->pts = frameIndex;
-    nFramesEncoded = std::max(nFramesEncoded, frameIndex + 1);
+    // A range's file starts at 0 like any other; its place in the timeline is in its tags.
+    frame->pts = frameIndex - format.firstFrame;
+    nFramesEncoded = std::max(nFramesEncoded, (int)frame->pts + 1);
     return encode(frame, error);
 }
 

@@ -44,6 +44,9 @@ if [[ "${1:-}" == "--test" ]]; then
     "valgrind         cmd:valgrind"
     "gnuplot-nox      cmd:gnuplot"
     "ffmpeg           cmd:ffmpeg cmd:ffprobe"
+    "parallel         cmd:parallel"
+    "slurm-wlm        cmd:slurmctld cmd:slurmd cmd:sbatch"
+    "munge            cmd:munged"
     "dpkg-dev         -"
     "file             -"
   )

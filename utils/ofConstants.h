@@ -9,7 +9,7 @@ enum {
     OF_MODE_GAME = 2,        // GLUT game mode
 };
 
-// Log levels, lowest first; ofLog prints a message whose level is at least currentLogLevel.
+// Log levels, lowest first; ofLog prints a message whose level is at least ofGetLogLevel().
 enum {
     OF_VERBOSE = 0,
     OF_NOTICE = 1,

@@ -7,6 +7,15 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+// The noise is compiled in under the runtime's own names, so that a sketch may build the
+// same library into itself.
+#define stb_perlin_noise3 ofStbPerlinNoise3
+#define stb_perlin_noise3_seed ofStbPerlinNoise3Seed
+#define stb_perlin_ridge_noise3 ofStbPerlinRidgeNoise3
+#define stb_perlin_fbm_noise3 ofStbPerlinFbmNoise3
+#define stb_perlin_turbulence_noise3 ofStbPerlinTurbulenceNoise3
+#define stb_perlin_noise3_wrap_nonpow2 ofStbPerlinNoise3WrapNonpow2
+#define stb_perlin_noise3_internal ofStbPerlinNoise3Internal
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb_perlin.h>
 

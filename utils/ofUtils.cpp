@@ -5,7 +5,8 @@
 #include <stdio.h>
 #include <sys/time.h>
 
-int currentLogLevel = OF_WARNING;
+// Internal linkage: a sketch's own globals never collide with it.
+static int currentLogLevel = OF_WARNING;
 
 // Where ofGetSystemTime reads; null for gettimeofday. Constant-initialised, so it is null
 // before the first dynamic initialiser reads the clock.
@@ -46,6 +47,14 @@ int ofGetElapsedTimeMillis() {
 
 float ofGetElapsedTimef() {
     return (float)elapsedMillisSince(startTime) / 1000.0f;
+}
+
+void ofSetLogLevel(int level) {
+    currentLogLevel = level;
+}
+
+int ofGetLogLevel() {
+    return currentLogLevel;
 }
 
 void ofLog(int level, const char* format, ...) {

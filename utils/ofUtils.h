@@ -7,8 +7,9 @@
 
 #include "ofConstants.h"
 
-// Lowest level that ofLog prints; OF_WARNING unless application code changes it.
-extern int currentLogLevel;
+// The lowest level that ofLog prints: OF_WARNING unless the application sets another.
+void ofSetLogLevel(int level);
+int ofGetLogLevel();
 
 // Wall-clock milliseconds since the Unix epoch, low 32 bits (may be negative); or, while
 // a time source is set, whatever that source reads.
@@ -32,6 +33,6 @@ int ofGetElapsedTimeMillis();
 float ofGetElapsedTimef();
 
 // Prints the level's prefix ("OF_WARNING: " ...), the printf-expanded message and a
-// newline on standard output when level >= currentLogLevel. A level outside 0-4 prints
+// newline on standard output when level >= ofGetLogLevel(). A level outside 0-4 prints
 // no prefix. Standard output is not flushed.
 void ofLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

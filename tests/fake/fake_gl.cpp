@@ -109,6 +109,18 @@ struct RasterState {
 };
 // ---- end of line width, blending and the matrix stacks ----
 
+// ---- the tessellator ----
+constexpr int kMaxTessVertices = 4096;
+
+struct TessState {
+    void (*begin)(GLenum) = nullptr;
+    void (*vertex)(void*) = nullptr;
+    void (*end)() = nullptr;
+    void* data[kMaxTessVertices] = {};
+    int n = 0;
+};
+// ---- end of the tessellator ----
+
 // ---- textures, render targets and shaders ----
 constexpr int kMaxShaders = 16;
 constexpr int kMaxShaderSource = 4096;
@@ -209,6 +221,7 @@ GlState gGl;
 TargetState gTargets;
 PixelState gPix;
 RasterState gRaster;
+TessState gTess;
 GlutState gGlut;
 GlxState gGlx;
 XState gX;
@@ -776,6 +789,58 @@ void glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const GLvo
 }
 
 // ---- end of meshes ----
+
+// ---- the tessellator: records, and hands back a fan over every vertex it was given ----
+
+void gluTessCallback(GLUtesselator*, GLenum which, _GLUfuncptr fn) {
+    record("gluTessCallback", {double(which)}, reinterpret_cast<const void*>(fn));
+    switch (which) {
+        case GLU_TESS_BEGIN: gTess.begin = reinterpret_cast<void (*)(GLenum)>(fn); break;
+        case GLU_TESS_VERTEX: gTess.vertex = reinterpret_cast<void (*)(void*)>(fn); break;
+        case GLU_TESS_END: gTess.end = reinterpret_cast<void (*)()>(fn); break;
+        default: break;
+    }
+}
+
+GLUtesselator* gluNewTess(void) {
+    record("gluNewTess", {});
+    return reinterpret_cast<GLUtesselator*>(&gTess);
+}
+
+void gluDeleteTess(GLUtesselator* tess) { record("gluDeleteTess", {}, tess); }
+
+void gluTessProperty(GLUtesselator*, GLenum which, GLdouble data) {
+    record("gluTessProperty", {double(which), data});
+}
+
+void gluTessNormal(GLUtesselator*, GLdouble x, GLdouble y, GLdouble z) {
+    record("gluTessNormal", {x, y, z});
+}
+
+void gluTessBeginPolygon(GLUtesselator*, GLvoid* data) {
+    record("gluTessBeginPolygon", {}, data);
+    gTess.n = 0;
+}
+
+void gluTessBeginContour(GLUtesselator*) { record("gluTessBeginContour", {}); }
+
+void gluTessVertex(GLUtesselator*, GLdouble* location, GLvoid* data) {
+    record("gluTessVertex", {location[0], location[1], location[2]}, data);
+    if (gTess.n < kMaxTessVertices) gTess.data[gTess.n++] = data;
+}
+
+void gluTessEndContour(GLUtesselator*) { record("gluTessEndContour", {}); }
+
+void gluTessEndPolygon(GLUtesselator*) {
+    record("gluTessEndPolygon", {});
+    if (!gTess.begin || !gTess.vertex || !gTess.end || gTess.n < 3) return;
+    gTess.begin(GL_TRIANGLES);
+    for (int i = 1; i + 1 < gTess.n; ++i)
+        for (void* corner : {gTess.data[0], gTess.data[i], gTess.data[i + 1]}) gTess.vertex(corner);
+    gTess.end();
+}
+
+// ---- end of the tessellator ----
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
@@ -1427,6 +1492,9 @@ void reset() {
     gTargets = TargetState{};
     gPix = PixelState{};
     gRaster = RasterState{};
+    // A tessellator, once made, lives on in the code under test with its callbacks, as
+    // a real one would; only what it was given is forgotten.
+    gTess.n = 0;
     gGlut = GlutState{};
     gGlut.initUs = realNowUs();
     gGlx = GlxState{};

@@ -176,6 +176,13 @@ std::size_t drawCount();  // draws since reset/clearCalls (only the last
 // std::out_of_range unless drawCount() - kMaxDraws <= i < drawCount().
 const Draw& draw(std::size_t i);
 
+// ---- the tessellator -------------------------------------------------------
+// gluNewTess hands out one tessellator; the begin, vertex and end callbacks are
+// kept, and gluTessEndPolygon hands back, as GL_TRIANGLES, a fan from the first
+// vertex over every vertex given since gluTessBeginPolygon (up to 4096),
+// contours or not. Every call is recorded; gluTessVertex records the location.
+// The callbacks outlive reset(), as the tessellator does in the code under test.
+
 // ---- GLUT -------------------------------------------------------------------
 struct Callbacks {
     void (*display)();

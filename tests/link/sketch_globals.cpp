@@ -1,6 +1,7 @@
 // A sketch's own globals may have the names the runtime uses inside: this program links
 // against the runtime library only if none of them clashes. It opens no window.
 #include "ofMain.h"
+#include "ofRecordMain.h"
 
 // Names of the window's state, the runner's pointers and the frame loop's records.
 int fps = 1;
@@ -29,14 +30,30 @@ int bEnableSetupScreen = 23;
 int OFSAptr = 24;
 int voidEventArgs = 25;
 
+// Names of the drawing state and the log threshold, with the types they had when they
+// were the runtime's own globals, and of the noise it is built on.
+float bgColor[4] = {26, 0, 0, 0};
+bool bBakgroundAuto = true;
+int currentStyle = 26;
+int currentLogLevel = 27;
+int stb_perlin_noise3 = 28;
+int kPartialSuffix = 29;
+
 int main() {
-    // The runtime must be linked in for the test to mean anything: take its window class.
+    // The runtime must be linked in for the test to mean anything: take its window class,
+    // and the record program's entry point, which brings in the whole recorder.
     ofAppGlutWindow glutWindow;
+    int (*volatile recordMain)(int, char**, ofBaseApp* (*)()) = ofRecordMain;
     int sum = fps + frameRate + window + windowW + windowH + windowMode + nFrameCount +
               nFramesSinceWindowResized + bNewScreenMode + bFrameRateSet + millisForFrame +
               prevMillis + diffMillis + timeThen + timeNow + lastFrameTime + requestedWidth +
               requestedHeight + nonFullScreenX + nonFullScreenY + ofAppPtr + buttonInUse +
-              bEnableSetupScreen + OFSAptr + voidEventArgs;
-    // A fresh window reports no frames yet.
-    return sum == 325 && glutWindow.getFrameNum() == 0 && ofGetWidth() == 0 ? 0 : 1;
+              bEnableSetupScreen + OFSAptr + voidEventArgs + (int)bgColor[0] + bBakgroundAuto +
+              currentStyle + currentLogLevel + stb_perlin_noise3 + kPartialSuffix;
+    // The runtime's drawing state and log threshold are its own, at their starting values,
+    // and a fresh window reports no frames yet.
+    bool bRuntimeOwn = ofbClearBg() && ofBgColorPtr() != bgColor && ofGetStyle().bFill &&
+                       ofGetLogLevel() == OF_WARNING && ofNoise(0.5f) > 0.0f &&
+                       recordMain != nullptr;
+    return sum == 462 && bRuntimeOwn && glutWindow.getFrameNum() == 0 && ofGetWidth() == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The record program's command line, parsed in-process, and the progress line.
 #include <string.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ TEST(RecordOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(o.bHelp);
     std::string usage = ofRecordUsage("prog");
     EXPECT_EQ(usage.rfind("Usage: prog --out PATH", 0), 0u);
-    for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--help"})
+    for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--range", "--chunk", "--join", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -115,6 +117,25 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--frames"}, "--frames needs a value"},
         {{"--out", "a.mp4", "--frames", "5", "--speed", "2"}, "unknown option '--speed' (try --help)"},
         {{"--out", "a.mp4", "--frames", "5", "extra"}, "unexpected argument 'extra' (try --help)"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "5:3"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 5:3"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "4:4"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 4:4"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "0:11"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 0:11"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "-1:5"}, "--range must be A:B, whole numbers, not '-1:5'"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "3"}, "--range must be A:B, whole numbers, not '3'"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "3:"}, "--range must be A:B, whole numbers, not '3:'"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "1:2:3"}, "--range must be A:B, whole numbers, not '1:2:3'"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "0:99999999999"}, "--range must be A:B, whole numbers, not '0:99999999999'"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", "4/4"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 4/4"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", "0/0"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 0/0"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", "0/11"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 0/11"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", "1:4"}, "--chunk must be K/N, whole numbers, not '1:4'"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", " 1/4"}, "--chunk must be K/N, whole numbers, not ' 1/4'"},
+        {{"--out", "a.mp4", "--frames", "10", "--chunk", "1/4", "--range", "0:2"}, "give one --range or --chunk, not --chunk and --range"},
+        {{"--out", "a.mp4", "--frames", "10", "--range", "0:2", "--range", "2:4"}, "give one --range or --chunk, not --range and --range"},
+        {{"--join"}, "--join needs the output and at least one part: --join OUT.mp4 PART.mp4..."},
+        {{"--join", "out.mp4"}, "--join needs the output and at least one part: --join OUT.mp4 PART.mp4..."},
+        {{"--join", "--out", "a.mp4"}, "--join needs the output's name first, not '--out'"},
+        {{"--join", "out.mp4", "a.mp4", ""}, "--join: a part's name is empty"},
     };
     for (const BadCase& c : cases) {
         ofRecordOptions o;
@@ -147,6 +168,67 @@ TEST(RecordOptions, ThreadsFromOneToSixtyFourOrChosenFromTheCores) {
         EXPECT_EQ(error, std::string("--threads must be a whole number from 1 to 64, not '") + bad + "'");
     }
     EXPECT_NE(ofRecordUsage("prog").find("--threads N"), std::string::npos);
+}
+
+struct RangeCase {
+    std::vector<std::string> args;  // after --out a.png --frames 10
+    int firstFrame;
+    int endFrame;
+};
+
+// A chunk's frames are K * T / N to (K + 1) * T / N: together the chunks cover the
+// timeline once, and their lengths differ by a frame at most.
+TEST(RecordOptions, RangeAndChunkPickFramesOfTheTimeline) {
+    for (const RangeCase& c : {
+             RangeCase{{}, 0, 10},
+             RangeCase{{"--range", "0:10"}, 0, 10},
+             RangeCase{{"--range", "3:7"}, 3, 7},
+             RangeCase{{"--range=9:10"}, 9, 10},
+             RangeCase{{"--chunk", "0/1"}, 0, 10},
+             RangeCase{{"--chunk", "0/3"}, 0, 3},
+             RangeCase{{"--chunk", "1/3"}, 3, 6},
+             RangeCase{{"--chunk", "2/3"}, 6, 10},
+             RangeCase{{"--chunk=9/10"}, 9, 10},
+         }) {
+        std::vector<std::string> args = {"--out", "a.png", "--frames", "10"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ofRecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << error;
+        std::string what = c.args.empty() ? "no range" : c.args.back();
+        EXPECT_EQ(o.nFrames, 10) << what;
+        EXPECT_EQ(o.firstFrame, c.firstFrame) << what;
+        EXPECT_EQ(o.endFrame, c.endFrame) << what;
+        EXPECT_EQ(o.bRange, !c.args.empty()) << what;
+    }
+}
+
+TEST(RecordOptions, ChunksCoverTheTimelineOnceInNearEqualParts) {
+    for (int nTimeline : {1, 7, 2400, 36000})
+        for (int n : {1, 2, 3, 4, 7, 8}) {
+            if (n > nTimeline) continue;
+            int expected = 0, shortest = nTimeline, longest = 0;
+            for (int k = 0; k < n; k++) {
+                ofRecordOptions o;
+                std::string error;
+                ASSERT_TRUE(parse({"--out", "a.png", "--frames", std::to_string(nTimeline), "--chunk",
+                                   std::to_string(k) + "/" + std::to_string(n)}, o, error)) << error;
+                EXPECT_EQ(o.firstFrame, expected) << k << "/" << n << " of " << nTimeline;
+                expected = o.endFrame;
+                shortest = std::min(shortest, o.endFrame - o.firstFrame);
+                longest = std::max(longest, o.endFrame - o.firstFrame);
+            }
+            EXPECT_EQ(expected, nTimeline) << n << " chunks";
+            EXPECT_LE(longest - shortest, 1) << n << " chunks of " << nTimeline;
+        }
+}
+
+TEST(RecordOptions, JoinTakesTheOutputThenThePartsInTheirOrder) {
+    ofRecordOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--join", "all.mp4", "c.mp4", "a.mp4", "b.mp4"}, o, error)) << error;
+    EXPECT_EQ(o.joinPath, "all.mp4");
+    EXPECT_EQ(o.joinParts, (std::vector<std::string>{"c.mp4", "a.mp4", "b.mp4"}));
 }
 
 struct ProgressCase {

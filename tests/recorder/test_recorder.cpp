@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "decode.h"
 #include "ofRecorder.h"
+#include "ofVideoJoin.h"
 #include "scratch.h"
 
 namespace {
@@ -76,13 +78,19 @@ struct Recording {
     int outWidth = 0;
     int outHeight = 0;
     FramePainter paint = paintBlocks;
+    // A range of the timeline of nFrames: frames firstFrame to endFrame - 1 (endFrame 0:
+    // no range, the whole timeline).
+    int firstFrame = 0;
+    int endFrame = 0;
 };
 
 // Runs the recorder the way the headless window drives it; the recorder's error, or "".
 std::string recordWith(ofRecorder& recorder, const std::string& path, const Recording& r) {
     recorder.setOutputSize(r.outWidth, r.outHeight);
-    if (!recorder.open(path, r.width, r.height, r.fps, r.nFrames)) return recorder.getError();
-    for (int k = 0; k < r.nFrames; k++) {
+    int end = r.endFrame > 0 ? r.endFrame : r.nFrames;
+    if (r.endFrame > 0) recorder.setRange(r.firstFrame, r.endFrame, r.nFrames);
+    if (!recorder.open(path, r.width, r.height, r.fps, end)) return recorder.getError();
+    for (int k = r.firstFrame; k < end; k++) {
         unsigned char* pixels = recorder.acquireFrame();
         if (pixels == nullptr) break;
         r.paint(pixels, r.width, r.height, k);
@@ -559,3 +567,223 @@ TEST(Recorder, DestroyedUnfinishedLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of one timeline: frames [first, end) of r's nFrames each, as part-FIRST.mp4.
+std::vector<std::string> recordParts(const ScratchDir& dir, Recording r,
+                                     const std::vector<std::pair<int, int>>& ranges) {
+    std::vector<std::string> paths;
+    for (auto [first, end] : ranges) {
+        r.firstFrame = first;
+        r.endFrame = end;
+        paths.push_back(dir / ("part-" + std::to_string(first) + ".mp4"));
+        std::string error = record(paths.back(), r);
+        EXPECT_EQ(error, "") << paths.back();
+    }
+    return paths;
+}
+
+}  // namespace
+
+// A PNG range keeps the timeline's numbers; an MP4 range starts at 0 on a key frame and
+// carries its range.
+TEST(Recorder, RangeNumbersPngsInTheTimelineAndTagsAnMp4) {
+    ScratchDir dir;
+    Recording r;
+    r.firstFrame = 5;
+    r.endFrame = 8;
+    ASSERT_EQ(record(dir / "shot.png", r), "");
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"shot-00005.png", "shot-00006.png", "shot-00007.png"}));
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(readPng(dir / "shot-00006.png", w, h, rgb));
+    EXPECT_EQ(rgb, expectedRgb(r.paint, r.width, r.height, 6));
+
+    ASSERT_EQ(record(dir / "part.mp4", r), "");
+    DecodedVideo video;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(dir / "part.mp4", video, error)) << error;
+    ASSERT_EQ(video.frames.size(), 3u);
+    EXPECT_EQ(video.seconds, (std::vector<double>{0, 1 / 25.0, 2 / 25.0}));
+    EXPECT_LE(maxDifference(video.frames[0], expectedRgb(r.paint, r.width, r.height, 5)), 16);
+    std::vector<uint8_t> bytes = readFile(dir / "part.mp4");
+    EXPECT_NE(find(bytes, "swaying-column frames 5:8 of 12 at 25 fps"), std::string::npos);
+}
+
+TEST(RangeTag, ReadsBackWhatItWritesAndNothingElse) {
+    int a, b, n, fps;
+    EXPECT_TRUE(ofParseRangeTag(ofFormatRangeTag(600, 1200, 2400, 60).c_str(), a, b, n, fps));
+    EXPECT_EQ(std::vector<int>({a, b, n, fps}), std::vector<int>({600, 1200, 2400, 60}));
+    for (const char* bad : {"", "swaying-column frames 5:3 of 10 at 60 fps",
+                            "swaying-column frames 0:11 of 10 at 60 fps",
+                            "swaying-column frames -1:3 of 10 at 60 fps",
+                            "swaying-column frames 0:3 of 10 at 0 fps",
+                            "swaying-column frames 0:3 of 10 at 60 fps and more",
+                            "Lavf59.27.100"})
+        EXPECT_FALSE(ofParseRangeTag(bad, a, b, n, fps)) << bad;
+    EXPECT_FALSE(ofParseRangeTag(nullptr, a, b, n, fps));
+}
+
+// Parts in any order make one file of the whole timeline, stream-copied: the same
+// decoded frames as the parts, at continuous timestamps from 0.
+TEST(VideoJoin, PartsInAnyOrderMakeTheWholeTimeline) {
+    ScratchDir dir;
+    Recording r;
+    r.nFrames = 20;
+    std::vector<std::string> parts = recordParts(dir, r, {{10, 15}, {0, 4}, {15, 20}, {4, 10}});
+    std::string error;
+    ASSERT_TRUE(ofJoinVideoParts(dir / "all.mp4", parts, error)) << error;
+    DecodedVideo all;
+    ASSERT_TRUE(decodeVideo(dir / "all.mp4", all, error)) << error;
+    ASSERT_EQ(all.frames.size(), 20u);
+    EXPECT_EQ(all.codec, "h264");
+    EXPECT_EQ(all.frameRateNum, 25);
+    EXPECT_EQ(all.frameRateDen, 1);
+    for (int k = 0; k < 20; k++) EXPECT_DOUBLE_EQ(all.seconds[k], k / 25.0) << k;
+    int k = 0;
+    for (const std::string& part : {parts[1], parts[3], parts[0], parts[2]}) {
+        DecodedVideo p;
+        ASSERT_TRUE(decodeVideo(part, p, error)) << error;
+        for (const std::vector<uint8_t>& frame : p.frames) EXPECT_TRUE(frame == all.frames[k++]) << k;
+    }
+    EXPECT_EQ(k, 20);
+    EXPECT_NE(find(readFile(dir / "all.mp4"), "swaying-column frames 0:20 of 20 at 25 fps"),
+              std::string::npos);
+}
+
+struct JoinRefusal {
+    const char* what;
+    // Makes the parts in dir; returns their paths.
+    std::function<std::vector<std::string>(const ScratchDir& dir)> make;
+    const char* message;  // the error holds this, with "@" for the scratch folder
+};
+
+void PrintTo(const JoinRefusal& c, std::ostream* out) {
+    *out << c.what;
+}
+
+Recording twentyFrames() {
+    Recording r;
+    r.nFrames = 20;
+    return r;
+}
+
+std::vector<std::string> withDifferent(const ScratchDir& dir, std::function<void(Recording&)> change) {
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 10}});
+    Recording other = twentyFrames();
+    change(other);
+    std::vector<std::string> second = recordParts(dir, other, {{10, 20}});
+    parts.insert(parts.end(), second.begin(), second.end());
+    return parts;
+}
+
+// Frames 10:20 of the same timeline, tagged as a part but encoded by the ffmpeg program
+// with encoder options given (a file this program would never write).
+std::vector<std::string> withForeignSecondPart(const ScratchDir& dir, const std::string& encoder) {
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 10}});
+    std::string second = dir / "foreign.mp4";
+    std::string command = "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=64x48:rate=25 -frames:v 10 " +
+                          encoder + " -metadata comment='swaying-column frames 10:20 of 20 at 25 fps' '" +
+                          second + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    parts.push_back(second);
+    return parts;
+}
+
+class VideoJoinRefuses : public ::testing::TestWithParam<JoinRefusal> {};
+
+TEST_P(VideoJoinRefuses, WithOneLineNamingThePartAndWritesNothing) {
+    ScratchDir dir;
+    std::vector<std::string> parts = GetParam().make(dir);
+    std::vector<std::string> before = dir.list();
+    std::string error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "all.mp4", parts, error));
+    std::string message = GetParam().message;
+    for (size_t at = message.find('@'); at != std::string::npos; at = message.find('@'))
+        message.replace(at, 1, dir.path);
+    EXPECT_NE(error.find(message), std::string::npos) << error << "\nwanted: " << message;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(dir.list(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
+    JoinRefusal{"overlap", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {8, 20}});
+    }, "'@/part-8.mp4' (frames 8:20) overlaps '@/part-0.mp4' (frames 0:10)"},
+    JoinRefusal{"the same part twice", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        p.push_back(p[1]);
+        return p;
+    }, "'@/part-10.mp4' (frames 10:20) overlaps '@/part-10.mp4' (frames 10:20)"},
+    JoinRefusal{"gap inside", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 9}, {10, 20}});
+    }, "frames 9:10 are in no part: a gap before '@/part-10.mp4' (frames 10:20)"},
+    JoinRefusal{"gap at the start", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{2, 20}});
+    }, "frames 0:2 are in no part: a gap before '@/part-2.mp4' (frames 2:20)"},
+    JoinRefusal{"gap at the end", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {10, 19}});
+    }, "frames 19:20 are in no part: a gap after '@/part-10.mp4' (frames 10:19)"},
+    JoinRefusal{"different size", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.width = 80; });
+    }, "'@/part-10.mp4' is 80x48, not 64x48 as '@/part-0.mp4'"},
+    JoinRefusal{"different rate", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.fps = 30; });
+    }, "'@/part-10.mp4' runs at 30 fps, not 25 as '@/part-0.mp4'"},
+    JoinRefusal{"different timeline", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.nFrames = 30; });
+    }, "'@/part-10.mp4' is from a timeline of 30 frames, not 20 as '@/part-0.mp4'"},
+    JoinRefusal{"different codec", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v mpeg4");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (mpeg4 against h264)"},
+    JoinRefusal{"different encoder settings", [](const ScratchDir& d) {
+        return withForeignSecondPart(d, "-c:v libx264 -pix_fmt yuv420p -profile:v high");
+    }, "'@/foreign.mp4' is encoded differently from '@/part-0.mp4' (h264 with other settings)"},
+    JoinRefusal{"not an MP4", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        FILE* f = fopen((d / "text.mp4").c_str(), "w");
+        fputs("not a video\n", f);
+        fclose(f);
+        p.push_back(d / "text.mp4");
+        return p;
+    }, "'@/text.mp4' is not an MP4 part"},
+    JoinRefusal{"a GIF", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        Recording r = twentyFrames();
+        record(d / "loop.gif", r);
+        p.push_back(d / "loop.gif");
+        return p;
+    }, "'@/loop.gif' is not an MP4 part"},
+    JoinRefusal{"a missing part", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        p.push_back(d / "none.mp4");
+        return p;
+    }, "'@/none.mp4' is not an MP4 part: No such file or directory"},
+    JoinRefusal{"a whole recording, not a part", [](const ScratchDir& d) {
+        Recording r = twentyFrames();
+        record(d / "whole.mp4", r);
+        return std::vector<std::string>{d / "whole.mp4"};
+    }, "'@/whole.mp4' notes no range of a timeline"},
+    JoinRefusal{"truncated", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        std::vector<uint8_t> bytes = readFile(p[1]);
+        truncate(p[1].c_str(), (off_t)(bytes.size() * 3 / 4));
+        return p;
+    }, "'@/part-10.mp4' is truncated"},
+    JoinRefusal{"cut inside its header", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        truncate(p[0].c_str(), 200);
+        return p;
+    }, "'@/part-0.mp4' is not an MP4 part"}));
+
+TEST(VideoJoin, RefusesAnOutputThatIsNotAnMp4OrCannotBeWritten) {
+    ScratchDir dir;
+    std::vector<std::string> parts = recordParts(dir, twentyFrames(), {{0, 20}});
+    std::string error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "all.gif", parts, error));
+    EXPECT_NE(error.find("the joined output must end in .mp4"), std::string::npos) << error;
+    EXPECT_FALSE(ofJoinVideoParts(dir / "missing/all.mp4", parts, error));
+    EXPECT_NE(error.find("cannot write '" + dir.path + "/missing/all.mp4': No such file"), std::string::npos) << error;
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"part-0.mp4"});
+}

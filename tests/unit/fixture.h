@@ -9,15 +9,22 @@
 
 #include "fake_gl.h"
 #include "ofAppGlutWindow.h"
+#include "ofAppGlutWindowCallbacks.h"
 #include "ofFrameLoop.h"
 #include "ofAppRunner.h"
 #include "ofAppRunnerState.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofUtils.h"
 
 // The window's module state, shared by every window.
 inline ofWindowState& windowState() {
     return ofGetWindowState();
+}
+
+// The drawing state, for tests that set it up or look inside.
+inline ofGraphicsState& graphics() {
+    return ofGetGraphicsState();
 }
 
 // The runner's pointers to the application and the window.
@@ -56,10 +63,8 @@ protected:
         runnerWindow() = nullptr;
         windowState().ofAppPtr = nullptr;
         windowState().modes.windowW = windowState().modes.windowH = 0;
-        bgColor[0] = bgColor[1] = bgColor[2] = bgColor[3] = 0.0f;
-        bBakgroundAuto = true;
-        currentStyle = ofStyle();
-        currentLogLevel = OF_WARNING;
+        ofResetGraphicsState();
+        ofSetLogLevel(OF_WARNING);
         ofResetElapsedTimeCounter();
     }
 

@@ -43,11 +43,12 @@ TEST_F(Circles, WithoutAResolutionTheFirstCircleBuilds22Points) {
         ofSetCircleResolution(1);
         ofSetCircleResolution(0);
         ofSetCircleResolution(-7);
-        EXPECT_EQ(currentStyle.circleResolution, 20);
+        // The style says from the start what the first circle gets.
+        EXPECT_EQ(ofGetStyle().circleResolution, 22);
 
         ofCircle(10, 20, 5);
         EXPECT_EQ(lastDraw().count, 22);
-        EXPECT_EQ(currentStyle.circleResolution, 22);
+        EXPECT_EQ(ofGetStyle().circleResolution, 22);
         EXPECT_EQ(vertices(lastDraw()), rim(22, 10, 20, 5));
     });
 }
@@ -63,7 +64,7 @@ TEST_F(Circles, ResolutionIsClampedAt1024AndBuildsTheRunningSumTable) {
         fake::clearCalls();
         ofSetCircleResolution(c.requested);
         EXPECT_EQ(fake::callCount(), 0u) << "the table is built without GL";
-        EXPECT_EQ(currentStyle.circleResolution, c.points);
+        EXPECT_EQ(ofGetStyle().circleResolution, c.points);
 
         ofCircle(-4.5f, 8.25f, 7);
         EXPECT_EQ(lastDraw().count, c.points);
@@ -87,15 +88,21 @@ TEST_F(Circles, ResolutionIsClampedAt1024AndBuildsTheRunningSumTable) {
 TEST_F(Circles, TheSameCountOrOneOrLessChangesNothing) {
     ofSetCircleResolution(7);
     ofSetCircleResolution(100);
-    // A rebuild would store the count again.
-    currentStyle.circleResolution = 55;
     for (int res : {100, 1, 0, -7}) {
         SCOPED_TRACE(res);
+        fake::clearCalls();
         ofSetCircleResolution(res);
-        EXPECT_EQ(currentStyle.circleResolution, 55);
+        EXPECT_EQ(ofGetStyle().circleResolution, 100);
         ofCircle(0, 0, 1);
         EXPECT_EQ(lastDraw().count, 100);
+        EXPECT_EQ(vertices(lastDraw()), rim(100, 0, 0, 1));
     }
+    // The style and the table are one record of the count: resetting the drawing state
+    // leaves no table of another count behind.
+    ofResetGraphicsState();
+    ofCircle(0, 0, 1);
+    EXPECT_EQ(lastDraw().count, 22);
+    EXPECT_EQ(vertices(lastDraw()), rim(22, 0, 0, 1));
 }
 
 TEST_F(Circles, ACircleIsOneFanOfRimPointsFromOneStaticBuffer) {

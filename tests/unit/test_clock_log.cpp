@@ -110,17 +110,17 @@ TEST_F(Log, PrintsThePrefixTheMessageAndANewlineFromTheThresholdUp) {
 }
 
 TEST_F(Log, FollowsTheThreshold) {
-    currentLogLevel = OF_VERBOSE;
+    ofSetLogLevel(OF_VERBOSE);
     EXPECT_EQ(logged(OF_VERBOSE, "v %d", 1), "OF_VERBOSE: v 1\n");
     EXPECT_EQ(logged(OF_NOTICE, "n %d", 1), "OF_NOTICE: n 1\n");
     EXPECT_EQ(logged(-1, "minus %d", 1), "");
-    currentLogLevel = 100;
+    ofSetLogLevel(100);
     EXPECT_EQ(logged(OF_FATAL_ERROR, "f %d", 1), "");
     EXPECT_EQ(logged(100, "hundred %d", 1), "hundred 1\n");
 }
 
 TEST(LogAtStart, ThresholdIsWarning) {
-    EXPECT_IN_FRESH_PROCESS(EXPECT_EQ(currentLogLevel, OF_WARNING));
+    EXPECT_IN_FRESH_PROCESS(EXPECT_EQ(ofGetLogLevel(), OF_WARNING));
 }
 
 }  // namespace

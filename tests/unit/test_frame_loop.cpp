@@ -58,29 +58,30 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
                        "setup hook", "update hook", "setup event", "update event",
                        "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();
-    EXPECT_EQ(cb.idle, &ofAppGlutWindow::idle_cb);
-    EXPECT_EQ(cb.display, &ofAppGlutWindow::display);
-    EXPECT_EQ(cb.reshape, &ofAppGlutWindow::resize_cb);
-    EXPECT_EQ(cb.mouse, &ofAppGlutWindow::mouse_cb);
-    EXPECT_EQ(cb.motion, &ofAppGlutWindow::motion_cb);
-    EXPECT_EQ(cb.passiveMotion, &ofAppGlutWindow::passive_motion_cb);
-    EXPECT_EQ(cb.keyboard, &ofAppGlutWindow::keyboard_cb);
-    EXPECT_EQ(cb.keyboardUp, &ofAppGlutWindow::keyboard_up_cb);
-    EXPECT_EQ(cb.special, &ofAppGlutWindow::special_key_cb);
-    EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::special_key_up_cb);
-    EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::window_status_cb);
+    EXPECT_EQ(cb.idle, &ofAppGlutWindow::Callbacks::idle_cb);
+    EXPECT_EQ(cb.display, &ofAppGlutWindow::Callbacks::display);
+    EXPECT_EQ(cb.reshape, &ofAppGlutWindow::Callbacks::resize_cb);
+    EXPECT_EQ(cb.mouse, &ofAppGlutWindow::Callbacks::mouse_cb);
+    EXPECT_EQ(cb.motion, &ofAppGlutWindow::Callbacks::motion_cb);
+    EXPECT_EQ(cb.passiveMotion, &ofAppGlutWindow::Callbacks::passive_motion_cb);
+    EXPECT_EQ(cb.keyboard, &ofAppGlutWindow::Callbacks::keyboard_cb);
+    EXPECT_EQ(cb.keyboardUp, &ofAppGlutWindow::Callbacks::keyboard_up_cb);
+    EXPECT_EQ(cb.special, &ofAppGlutWindow::Callbacks::special_key_cb);
+    EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::Callbacks::special_key_up_cb);
+    EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::Callbacks::window_status_cb);
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {
+    openWindow();
     windowState().clock.nFramesSinceWindowResized = 9;
-    glutWindow.initializeWindow();
+    runApp(nullptr);
     EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, 0);
 }
 
 TEST_F(FrameLoop, WithoutApplicationTheEventsStillRun) {
     start(false);
     frame();
-    ofAppGlutWindow::resize_cb(300, 200);
+    ofAppGlutWindow::Callbacks::resize_cb(300, 200);
     frame();
     EXPECT_EQ(timeline.merged({}),
               (Strings{"setup event", "update event", "update event", "draw event",
@@ -246,7 +247,7 @@ TEST_F(FrameLoop, ViewportHeightIsAtLeastOneAndTheWidthIsPassedAsItIs) {
     };
     for (const Case& c : {Case{640, 0, {0, 0, 640, 1}}, Case{640, -5, {0, 0, 640, 1}},
                           Case{-3, 10, {0, 0, -3, 10}}, Case{1, 1, {0, 0, 1, 1}}}) {
-        ofAppGlutWindow::resize_cb(c.w, c.h);
+        ofAppGlutWindow::Callbacks::resize_cb(c.w, c.h);
         fake::clearCalls();
         display();
         const fake::Call* v = fake::last("glViewport");
@@ -278,7 +279,7 @@ class Clearing : public FrameLoop, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         FrameLoop::SetUp();
-        bBakgroundAuto = GetParam();
+        ofSetBackgroundAuto(GetParam());
     }
     Clears pass() {
         timeline.clear();
@@ -294,7 +295,7 @@ TEST_P(Clearing, RulesOverStartAndAReshape) {
     start();
     std::vector<Clears> seen;
     for (int n = 0; n < 9; ++n) {
-        if (n == 5) ofAppGlutWindow::resize_cb(800, 600);
+        if (n == 5) ofAppGlutWindow::Callbacks::resize_cb(800, 600);
         seen.push_back(pass());
     }
     std::vector<Clears> expected =
@@ -308,8 +309,8 @@ TEST_P(Clearing, RulesOverStartAndAReshape) {
 TEST_P(Clearing, SwitchChangedWhileDrawingTakesEffectNextPass) {
     start();
     for (int n = 0; n < 4; ++n) frame();
-    ofAppGlutWindow::resize_cb(800, 600);  // so that the second rule could apply
-    app->onDraw = [] { bBakgroundAuto = !bBakgroundAuto; };
+    ofAppGlutWindow::Callbacks::resize_cb(800, 600);  // so that the second rule could apply
+    app->onDraw = [] { ofSetBackgroundAuto(!ofbClearBg()); };
     Clears flipped = pass();
     app->onDraw = nullptr;
     Clears next = pass();
@@ -324,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(AutomaticClearing, Clearing, ::testing::Bool(),
                          });
 
 TEST_F(FrameLoop, SecondClearingRuleReadsTheColourAfterDrawing) {
-    bBakgroundAuto = false;
+    ofSetBackgroundAuto(false);
     start();
     ofBgColorPtr()[0] = 0.25f;
     app->onDraw = [] {
@@ -419,7 +420,7 @@ TEST_F(FrameLoop, ResizeRecordsTheSizeThenCallsTheHookThenTheEvent) {
     auto* sized = new SizeAtHook(timeline);
     windowState().ofAppPtr = sized;
     timeline.clear();
-    ofAppGlutWindow::resize_cb(640, 480);
+    ofAppGlutWindow::Callbacks::resize_cb(640, 480);
     EXPECT_EQ(timeline.merged(), (Strings{"windowResized hook 640x480", "windowResized event 640x480"}));
     EXPECT_EQ(sized->seen, (std::pair<int, int>{640, 480}));
     EXPECT_EQ(windowState().clock.nFramesSinceWindowResized, 0);

@@ -31,13 +31,13 @@ Floats args(const char* name, int n) {
 TEST(GraphicsStateAtStart, ClearsAutomaticallyToTransparentBlackWithADefaultStyle) {
     EXPECT_IN_FRESH_PROCESS({
         EXPECT_TRUE(ofbClearBg());
-        EXPECT_EQ(ofBgColorPtr(), bgColor);  // the live storage, not a copy
-        EXPECT_EQ(Floats(bgColor, bgColor + 4), (Floats{0, 0, 0, 0}));
-        const ofColor& c = currentStyle.color;
+        EXPECT_EQ(ofBgColorPtr(), graphics().bgColor);  // the live storage, not a copy
+        EXPECT_EQ(Floats(graphics().bgColor, graphics().bgColor + 4), (Floats{0, 0, 0, 0}));
+        const ofColor& c = ofGetStyle().color;
         EXPECT_EQ((Floats{c.r, c.g, c.b, c.a}), (Floats{255, 255, 255, 255}));
-        EXPECT_FALSE(currentStyle.bBlending);
-        EXPECT_FALSE(currentStyle.bSmoothing);
-        EXPECT_EQ(currentStyle.circleResolution, 20);
+        EXPECT_FALSE(ofGetStyle().bBlending);
+        // What the first circle gets.
+        EXPECT_EQ(ofGetStyle().circleResolution, 22);
     });
 }
 
@@ -48,11 +48,12 @@ TEST_F(GraphicsState, BackgroundStoresTheColourAndClearsOnlyWithoutAutomaticClea
     };
     for (Case c : {Case{0, 0, 0, true}, Case{300, -10, 128, true}, Case{10, 20, 30, false},
                    Case{255, 255, 255, false}}) {
-        bBakgroundAuto = c.automatic;
+        ofSetBackgroundAuto(c.automatic);
         fake::clearCalls();
         ofBackground(c.r, c.g, c.b);
         const Floats colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};  // unclamped
-        EXPECT_EQ(Floats(bgColor, bgColor + 4), colour) << c.r << "," << c.g << "," << c.b;
+        EXPECT_EQ(Floats(graphics().bgColor, graphics().bgColor + 4), colour)
+            << c.r << "," << c.g << "," << c.b;
         if (c.automatic) {
             EXPECT_EQ(fake::callCount(), 0u);
         } else {
@@ -87,7 +88,7 @@ TEST_F(GraphicsState, SetColorClampsToTheUnitRangeAndKeepsTheStyleIn255s) {
             ofSetColor(v[0], v[1], v[2], v[3]);
         EXPECT_EQ(fake::names(), Strings{"glColor4f"});
         EXPECT_EQ(args("glColor4f", 4), c.gl) << v[0] << "," << v[1] << "," << v[2];
-        const ofColor& s = currentStyle.color;
+        const ofColor& s = ofGetStyle().color;
         EXPECT_EQ((Floats{s.r, s.g, s.b, s.a}), c.style) << v[0] << "," << v[1] << "," << v[2];
     }
 }
@@ -95,9 +96,9 @@ TEST_F(GraphicsState, SetColorClampsToTheUnitRangeAndKeepsTheStyleIn255s) {
 // Step by step, with the background stored (automatic clearing) or cleared at once.
 TEST_F(GraphicsState, GraphicDefaults) {
     for (bool automatic : {true, false}) {
-        bBakgroundAuto = automatic;
-        currentStyle.bBlending = currentStyle.bSmoothing = true;
-        currentStyle.color.r = 7;
+        ofSetBackgroundAuto(automatic);
+        graphics().currentStyle.bBlending = true;
+        graphics().currentStyle.color.r = 7;
         fake::clearCalls();
         ofSetupGraphicDefaults();
 
@@ -114,11 +115,10 @@ TEST_F(GraphicsState, GraphicDefaults) {
         EXPECT_EQ(args("glColor4f", 4), (Floats{1, 1, 1, 1}));
 
         const float grey = 200 / 255.0f;
-        EXPECT_EQ(Floats(bgColor, bgColor + 4), (Floats{grey, grey, grey, 1}));
-        const ofColor& c = currentStyle.color;
+        EXPECT_EQ(Floats(ofBgColorPtr(), ofBgColorPtr() + 4), (Floats{grey, grey, grey, 1}));
+        const ofColor& c = ofGetStyle().color;
         EXPECT_EQ((Floats{c.r, c.g, c.b, c.a}), (Floats{255, 255, 255, 255}));
-        EXPECT_FALSE(currentStyle.bBlending);
-        EXPECT_FALSE(currentStyle.bSmoothing);
+        EXPECT_FALSE(ofGetStyle().bBlending);
         EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
         EXPECT_FALSE(fake::enabled(GL_BLEND));
     }
@@ -251,7 +251,7 @@ TEST_F(GraphicsState, SetupScreenOfAGivenSizeIsThatOfAWindowOfTheSize) {
         for (size_t i = 0; i < fake::callCount(); i++) given.push_back(fake::call(i));
 
         openWindow(640, 480);
-        ofAppGlutWindow::resize_cb(c.w, c.h);
+        ofAppGlutWindow::Callbacks::resize_cb(c.w, c.h);
         fake::clearCalls();
         ofSetupScreen();
         ASSERT_EQ(fake::callCount(), given.size()) << c.w << "x" << c.h;
@@ -268,7 +268,7 @@ TEST_F(GraphicsState, SetupScreenOfAGivenSizeIsThatOfAWindowOfTheSize) {
 // Left to us: a zero height would divide by zero; the projection uses 1, as the viewport.
 TEST_F(GraphicsState, SetupScreenWithAZeroHeightUsesOne) {
     openWindow(640, 480);
-    ofAppGlutWindow::resize_cb(640, 0);
+    ofAppGlutWindow::Callbacks::resize_cb(640, 0);
     fake::clearCalls();
     ofSetupScreen();
     const double dist = 0.5 * std::sqrt(3.0);

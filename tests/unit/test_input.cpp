@@ -339,7 +339,7 @@ TEST_F(Input, EscapeEndsTheProcessWithStatusZeroThroughTheExitHandler) {
                 dup2(fileno(capturedStdout), STDOUT_FILENO);
                 expectedStdout = c.stdoutText;
                 atexit(checkWhatEscapeDid);
-                currentLogLevel = c.logLevel;
+                ofSetLogLevel(c.logLevel);
                 startAndDrawAFrame();
                 glut().keyboard(27, 0, 0);
                 std::fprintf(stderr, "the Escape callback returned\n");

@@ -2,6 +2,7 @@
 // draws in index order, faults refused before GL reads anything, and a buffer mesh that
 // sends GL only what changed.
 #include "fixture.h"
+#include "log_capture.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -23,16 +24,6 @@ protected:
         RuntimeTest::SetUp();
         fake::makeContextCurrent(true);
         fake::clearCalls();
-    }
-
-    // What `body` prints through the log.
-    template <typename Body>
-    static std::string logOf(Body body) {
-        std::fflush(stdout);
-        ::testing::internal::CaptureStdout();
-        body();
-        std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
     }
 };
 
@@ -107,7 +98,7 @@ TEST_F(Mesh, AttributesWithOneItemPerVertexAreDrawnAndSwitchedOffAfter) {
     EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
     // The colour array leaves GL's current colour undefined; the drawing colour is back.
     for (int i = 0; i < 4; i++) EXPECT_EQ(fake::currentColor()[i], drawingColor[i]) << i;
-    EXPECT_EQ(currentStyle.color.a, 40);
+    EXPECT_EQ(ofGetStyle().color.a, 40);
 
     // One colour short: the colours are left out, and GL never reads past them.
     ofMesh shortOfColors;
@@ -154,7 +145,7 @@ TEST_F(Mesh, AnIndexPastTheVerticesDrawsNothingAndSaysSoOnceUntilTheMeshChanges)
     fake::clearCalls();
     const std::string first = logOf([&] { mesh.draw(); });
     EXPECT_NE(first.find("index 4"), std::string::npos) << first;
-    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_EQ(linesIn(first), 1) << first;
     EXPECT_EQ(logOf([&] { mesh.draw(); mesh.drawWireframe(); }), "");
     EXPECT_EQ(fake::drawCount(), 0u);
     EXPECT_EQ(fake::count("glVertexPointer"), 0u);
@@ -207,7 +198,7 @@ TEST_F(Mesh, ItemsAreReadAndWrittenInPlaceAndNothingPastTheEndIsTouched) {
             EXPECT_EQ(mesh.getTexCoord(i).x, 0);
             EXPECT_EQ(mesh.getIndex(i), 0u);
         });
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 9) << i << ": one line a call\n" << log;
+        EXPECT_EQ(linesIn(log), 9) << i << ": one line a call\n" << log;
     }
     EXPECT_EQ(mesh.getNumVertices(), 1);
     EXPECT_EQ(mesh.getVertex(0).x, 4);

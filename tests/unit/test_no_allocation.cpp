@@ -17,6 +17,8 @@
 #include "ofImage.h"
 #include "ofMath.h"
 #include "ofMesh.h"
+#include "ofPolyline.h"
+#include "ofShape.h"
 #include "ofTypes.h"
 #include "ofVboMesh.h"
 #include "testApp.h"
@@ -305,6 +307,61 @@ TEST_F(NoAllocation, AThousandFramesOfMeshesBuiltAndDrawnAllocateNothingAfterThe
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(fake::count("glDrawArrays") + fake::count("glDrawElements"),
               1000u * meshApp::kDrawsPerFrame);
+}
+
+// A concave shape of a hundred vertices with a hole, of corners, curve and Bézier
+// vertices, filled and outlined, single curves, and a polyline rebuilt and drawn, every
+// frame: the buffers keep their room, so only the first frame may allocate. (On the real stack GLU's tessellator
+// allocates inside itself; the fake's does not.)
+class shapeApp : public ofBaseApp {
+public:
+    static constexpr int kDrawsPerFrame = 1 + 2 + 2 + 1;
+
+    void draw() override {
+        const float t = (float)ofGetFrameNum();
+        for (bool bFill : {true, false}) {
+            if (bFill)
+                ofFill();
+            else
+                ofNoFill();
+            ofBeginShape();
+            for (int i = 0; i < 90; i++) {
+                const float r = i % 2 ? 50.0f : 100.0f + t * 0.01f;
+                ofVertex(200 + r * cosf(i * 0.0698f), 200 + r * sinf(i * 0.0698f));
+            }
+            ofNextContour(true);
+            for (int i = 0; i < 6; i++) ofCurveVertex(180 + 5 * i, 190 + (i % 2) * 10);
+            ofBezierVertex(210, 230, 190, 230, 180, 210);
+            ofEndShape(true);
+        }
+        ofBezier(0, 0, 10, 20, 30, 20, 40, t);
+        ofCurve(-10, 0, 0, 0, 40, t, 50, 0);
+
+        outline.clear();
+        outline.addVertex(0, 0);
+        for (int i = 0; i < 5; i++) outline.curveTo(10.0f * i, t + (i % 2) * 10);
+        outline.bezierTo(50, 0, 60, 10, 70, t);
+        outline.arc(ofPoint(100, 100), 20, 10, t, t + 90);
+        outline.close();
+        outline.draw();
+    }
+
+private:
+    ofPolyline outline;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfFreeFormShapesAllocateNothingAfterTheFirst) {
+    openWindow();
+    runApp(new shapeApp());
+    fake::setRecording(false);
+    frame();
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(thousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * shapeApp::kDrawsPerFrame);
+    EXPECT_EQ(fake::count("gluTessEndPolygon"), 1000u);
 }
 
 }  // namespace

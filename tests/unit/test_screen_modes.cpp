@@ -150,7 +150,7 @@ TEST_F(ScreenModeTest, BackFromFullScreenAtTheSavedPositionAndRequestedSize) {
     // GLUT has made the window cover the screen and moved it to the origin.
     fake::setGlutGet(GLUT_WINDOW_X, 0);
     fake::setGlutGet(GLUT_WINDOW_Y, 0);
-    ofAppGlutWindow::resize_cb(1280, 1024);
+    ofAppGlutWindow::Callbacks::resize_cb(1280, 1024);
 
     fake::clearCalls();
     glutWindow.setWindowPosition(100, 50);
@@ -213,7 +213,7 @@ TEST_F(ScreenModeTest, WindowSizeChangesOnlyThroughTheReshapeCallback) {
     EXPECT_EQ(fake::last("glViewport")->a[2], 320);
     EXPECT_EQ(fake::last("glViewport")->a[3], 240);
 
-    ofAppGlutWindow::resize_cb(1280, 1024);
+    ofAppGlutWindow::Callbacks::resize_cb(1280, 1024);
     fake::clearCalls();
     ofPoint size = glutWindow.getWindowSize();
     EXPECT_EQ(size.x, 1280.0f);

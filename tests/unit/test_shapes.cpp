@@ -143,7 +143,7 @@ TEST_F(Shapes, EachFunctionMakesExactlyItsGlCalls) {
          {{"glColor4f", {0, 200 / 255.0f, 150 / 255.0f, 1}}}, {}},
         {"background record clears at once without automatic clearing",
          [] {
-             bBakgroundAuto = false;
+             ofSetBackgroundAuto(false);
              ofBackground(ofColor(10, 20, 30, 51));
          },
          {{"glClearColor", {10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 51 / 255.0f}},
@@ -154,8 +154,9 @@ TEST_F(Shapes, EachFunctionMakesExactlyItsGlCalls) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        currentStyle = ofStyle();
-        bBakgroundAuto = true;
+        graphics().currentStyle = ofStyle();
+        ofSetCircleResolution(4);  // the style records the table's points: set them again
+        ofSetBackgroundAuto(true);
         fake::clearCalls();
         row.act();
         EXPECT_EQ(describe(recorded(row.calls)), describe(row.calls));
@@ -175,31 +176,31 @@ TEST_F(Shapes, StyleStateRecordsWhatWasSet) {
     EXPECT_TRUE(ofGetFill());
     ofNoFill();
     EXPECT_FALSE(ofGetFill());
-    EXPECT_FALSE(currentStyle.bFill);
+    EXPECT_FALSE(ofGetStyle().bFill);
     ofFill();
-    EXPECT_TRUE(currentStyle.bFill);
+    EXPECT_TRUE(ofGetStyle().bFill);
 
     ofSetLineWidth(4);
-    EXPECT_EQ(currentStyle.lineWidth, 4.0f);
+    EXPECT_EQ(ofGetStyle().lineWidth, 4.0f);
     EXPECT_EQ(fake::lineWidth(), 4.0f);
 
     ofSetRectMode(OF_RECTMODE_CENTER);
-    EXPECT_EQ(currentStyle.rectMode, OF_RECTMODE_CENTER);
+    EXPECT_EQ(ofGetStyle().rectMode, OF_RECTMODE_CENTER);
     ofSetRectMode(OF_RECTMODE_CORNER);
-    EXPECT_EQ(currentStyle.rectMode, OF_RECTMODE_CORNER);
+    EXPECT_EQ(ofGetStyle().rectMode, OF_RECTMODE_CORNER);
 
     ofEnableAlphaBlending();
-    EXPECT_TRUE(currentStyle.bBlending);
+    EXPECT_TRUE(ofGetStyle().bBlending);
     EXPECT_TRUE(fake::enabled(GL_BLEND));
     ofDisableAlphaBlending();
-    EXPECT_FALSE(currentStyle.bBlending);
+    EXPECT_FALSE(ofGetStyle().bBlending);
     EXPECT_FALSE(fake::enabled(GL_BLEND));
 
     ofSetColor(ofColor(1, 2, 3, 4));
-    const ofColor& c = currentStyle.color;
+    const ofColor& c = ofGetStyle().color;
     EXPECT_EQ((Floats{c.r, c.g, c.b, c.a}), (Floats{1, 2, 3, 4}));
     ofBackground(ofColor(51, 102, 0, 255));
-    EXPECT_EQ(Floats(bgColor, bgColor + 4), (Floats{0.2f, 0.4f, 0, 1}));
+    EXPECT_EQ(Floats(graphics().bgColor, graphics().bgColor + 4), (Floats{0.2f, 0.4f, 0, 1}));
 }
 
 // New state starts where today's drawing is: filled, corner rects, width 1, no blending,
@@ -207,14 +208,14 @@ TEST_F(Shapes, StyleStateRecordsWhatWasSet) {
 TEST(ShapesAtStart, StartFilledFromCornersAtWidthOneUnblendedWithNothingSaved) {
     EXPECT_IN_FRESH_PROCESS({
         fake::reset();
-        const ofStyle& s = currentStyle;
+        const ofStyle& s = ofGetStyle();
         EXPECT_TRUE(s.bFill);
         EXPECT_TRUE(ofGetFill());
         EXPECT_EQ(s.rectMode, OF_RECTMODE_CORNER);
         EXPECT_EQ(s.lineWidth, 1.0f);
         EXPECT_FALSE(s.bBlending);
         // A pop with nothing saved is refused, so the stack starts empty.
-        currentLogLevel = OF_FATAL_ERROR;
+        ofSetLogLevel(OF_FATAL_ERROR);
         ofPopMatrix();
         EXPECT_EQ(fake::count("glPopMatrix"), 0u);
         ofPushMatrix();
@@ -358,7 +359,8 @@ TEST_F(Shapes, BadInputDrawsMirroredShapesOrNothingAndNeverAGlError) {
     };
     for (const BadRow& row : rows) {
         SCOPED_TRACE(row.what);
-        currentStyle = ofStyle();
+        graphics().currentStyle = ofStyle();
+        ofSetCircleResolution(4);  // the style records the table's points: set them again
         fake::clearCalls();
         row.act();
         if (row.drawn.empty()) {
@@ -368,8 +370,8 @@ TEST_F(Shapes, BadInputDrawsMirroredShapesOrNothingAndNeverAGlError) {
             EXPECT_EQ(vertices(fake::draw(0)), row.drawn);
         }
         // Refused settings leave the style as it was.
-        EXPECT_EQ(currentStyle.lineWidth, 1.0f);
-        EXPECT_EQ(currentStyle.rectMode == OF_RECTMODE_CENTER,
+        EXPECT_EQ(ofGetStyle().lineWidth, 1.0f);
+        EXPECT_EQ(ofGetStyle().rectMode == OF_RECTMODE_CENTER,
                   std::string(row.what).find("centred") != std::string::npos);
     }
 }
@@ -378,7 +380,7 @@ TEST_F(Shapes, BadInputDrawsMirroredShapesOrNothingAndNeverAGlError) {
 // included, allocates nothing.
 TEST_F(Shapes, NoneOfTheFunctionsAllocate) {
     fake::setRecording(false);
-    currentLogLevel = OF_FATAL_ERROR;  // the refused pop logs nothing here
+    ofSetLogLevel(OF_FATAL_ERROR);  // the refused pop logs nothing here
     static const ofPoint withNan[] = {{0, 0, 0}, {kNan, 0, 0}, {5, 5, 0}};
     malloc_counter_clear();
     malloc_counter_arm(1);

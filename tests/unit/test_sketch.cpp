@@ -86,11 +86,12 @@ TEST_F(Sketch, SetupRequestsVsyncStoresBlackAndPicks100PointCircles) {
     start();
     ASSERT_EQ(fake::count("glXSwapIntervalEXT"), 1u);
     EXPECT_EQ(fake::last("glXSwapIntervalEXT")->a[1], 1);
-    EXPECT_EQ(std::vector<float>(bgColor, bgColor + 4), (std::vector<float>{0, 0, 0, 1}));
+    EXPECT_EQ(std::vector<float>(ofBgColorPtr(), ofBgColorPtr() + 4),
+              (std::vector<float>{0, 0, 0, 1}));
     // Automatic clearing is on, so the colour is only stored; each frame clears with it.
     EXPECT_EQ(fake::count("glClear"), 0u);
     EXPECT_EQ(fake::count("glClearColor"), 0u);
-    EXPECT_EQ(currentStyle.circleResolution, 100);
+    EXPECT_EQ(ofGetStyle().circleResolution, 100);
     EXPECT_EQ(app->numDots, 150);
 }
 

@@ -301,7 +301,7 @@ TEST_F(Soak, TheFrameCountersStopAtIntMaxRatherThanOverflow) {
     auto* app = new CountingApp;
     runApp(app);
     frame();
-    bBakgroundAuto = false;
+    ofSetBackgroundAuto(false);
     windowState().clock.nFrameCount = INT_MAX - 1;
     windowState().clock.nFramesSinceWindowResized = INT_MAX - 1;
 

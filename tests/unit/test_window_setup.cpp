@@ -138,7 +138,7 @@ TEST_P(GameMode, EntersGameModeWithoutGraphicDefaults) {
                               "not available \n\n");
 
     // No graphic defaults: the background keeps its starting value.
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(bgColor[i], 0.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(graphics().bgColor[i], 0.0f);
     EXPECT_EQ(windowState().modes.requestedWidth, 0);
     EXPECT_EQ(windowState().modes.requestedHeight, 0);
     EXPECT_EQ(windowState().modes.windowMode, OF_MODE_GAME);

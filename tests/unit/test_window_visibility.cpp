@@ -66,7 +66,7 @@ TEST_P(WhileHidden, IdlePassRunsFromATimerInsteadOfSpinning) {
     timeline.clear();
     status(GetParam().status);
     EXPECT_EQ(fake::callbacks().idle, nullptr);
-    EXPECT_EQ(fake::callbacks().timer, &ofAppGlutWindow::hidden_idle_cb);
+    EXPECT_EQ(fake::callbacks().timer, &ofAppGlutWindow::Callbacks::hidden_idle_cb);
     EXPECT_EQ(armedTimerMillis(), 100);
     EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc"}));
 
@@ -90,7 +90,7 @@ TEST_P(WhileHidden, ShownAgainTheFramesAreExactlyAsBefore) {
     timeline.clear();
     status(GLUT_FULLY_RETAINED);
     EXPECT_EQ(timeline.merged(), Strings{"glutIdleFunc"});
-    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
 
     timeline.clear();
     fake::callbacks().timer(fake::callbacks().timerValue);
@@ -129,7 +129,7 @@ TEST_F(WindowVisibility, VisibleStatesChangeNothing) {
     fake::clearCalls();
     for (int s : {GLUT_FULLY_RETAINED, GLUT_PARTIALLY_RETAINED, GLUT_FULLY_RETAINED}) status(s);
     EXPECT_EQ(fake::callCount(), 0u);
-    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
     EXPECT_EQ(visibleFrame(), before);
 }
 
@@ -197,7 +197,7 @@ TEST_P(Oversized, IsAskedBackWithinTheLimitAndNotDrawnIntoMeanwhile) {
     const std::string kept = std::to_string(c.keptW) + "x" + std::to_string(c.keptH);
     EXPECT_EQ(timeline.merged(),
               (Strings{"glutIdleFunc", "windowResized hook " + kept, "windowResized event " + kept}));
-    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
     reshape(1024, 768);
     EXPECT_EQ(visibleFrame(), before);
 }
@@ -222,7 +222,7 @@ TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
                   (Strings{"windowResized hook " + size, "windowResized event " + size}));
         EXPECT_EQ(ofGetWidth(), w);
         EXPECT_EQ(ofGetHeight(), h);
-        EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+        EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(WindowVisibility, HiddenAndTooLargeResumeWhenBothAreOver) {
     status(GLUT_FULLY_RETAINED);
     EXPECT_EQ(fake::callbacks().idle, nullptr);
     fake::callbacks().reshape(kLimit, kLimit);
-    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::idle_cb);
+    EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
 }
 
 // A GL that does not answer the query sets no limit.
