@@ -15,6 +15,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofPlatform.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // What only this window needs lives in the window state, beside the frame loop's.
@@ -118,6 +119,13 @@ static void queryDrawableLimit() {
     glut().maxDrawableHeight = dims[1] > 0 ? dims[1] : INT_MAX;
 }
 
+// A replay that has run out of records ends the program as the session ended.
+static void endReplayedSession(ofCaptureEnd how) {
+    if (how == OF_CAPTURE_END_ESCAPE) ofAppGlutWindow::Callbacks::exitApp();
+    if (how == OF_CAPTURE_END_CLOSED) ofAppGlutWindow::Callbacks::exitForLostWindow();
+    exit(0);
+}
+
 void ofAppGlutWindow::initializeWindow() {
     using C = Callbacks;
     glutMouseFunc(C::mouse_cb);
@@ -131,10 +139,12 @@ void ofAppGlutWindow::initializeWindow() {
     glutSpecialUpFunc(C::special_key_up_cb);
     glutReshapeFunc(C::resize_cb);
     glutWindowStatusFunc(C::window_status_cb);
+    glutEntryFunc(C::entry_cb);
     // setupOpenGL has made the window's context current.
     queryDrawableLimit();
 
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
+    ofSessionSetEndHandler(endReplayedSession);
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
@@ -318,12 +328,19 @@ void ofAppGlutWindow::Callbacks::passive_motion_cb(int x, int y) {
     ofNotifyMouseMoved(mouseEventArgs, x, y);
 }
 
+void ofAppGlutWindow::Callbacks::entry_cb(int entryState) {
+    static ofMouseEventArgs mouseEventArgs;
+    ofNotifyMouseEntry(mouseEventArgs, entryState == GLUT_ENTERED);
+}
+
 void ofAppGlutWindow::Callbacks::exitForLostWindow() {
+    ofSessionEnd(OF_CAPTURE_END_CLOSED);
     ofPlatformReportWindowLost();
     exit(1);
 }
 
 void ofAppGlutWindow::Callbacks::exitApp() {
+    ofSessionEnd(OF_CAPTURE_END_ESCAPE);
     ofLog(OF_VERBOSE, "GLUT app is being terminated!");
     exit(0);
 }

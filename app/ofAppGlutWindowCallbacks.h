@@ -18,6 +18,7 @@ struct ofAppGlutWindow::Callbacks {
     static void mouse_cb(int button, int state, int x, int y);
     static void motion_cb(int x, int y);
     static void passive_motion_cb(int x, int y);
+    static void entry_cb(int entryState);
     // While GLUT reports the window hidden or fully covered, or while it is larger than
     // the GL renders, the idle pass runs from this timer ten times a second instead of
     // continuously, and a reshape past the limit is answered by a reshape back to it.

@@ -7,6 +7,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // The application and the window are kept in the window state, which the frame loop
@@ -24,6 +25,8 @@ ofRunnerState ofGetRunnerState() {
 }
 
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
+    // A replay that cannot be read is refused before any window opens.
+    ofSessionReadEnvironment();
     state().window = windowPtr;
     window()->setupOpenGL(w, h, screenMode);
 }
@@ -155,4 +158,16 @@ int ofGetMouseY() {
 
 bool ofIsInDisplayPass() {
     return window() != nullptr && ofGetWindowState().clock.bInDisplayPass;
+}
+
+bool ofGetKeyPressed(int key) {
+    const ofWindowState::Input& input = ofGetWindowState().input;
+    if (key == -1) return input.nKeysDown > 0;
+    return key >= 0 && key < ofWindowState::Input::nKeys && input.bKeyDown[key];
+}
+
+bool ofGetMousePressed(int button) {
+    const ofWindowState::Input& input = ofGetWindowState().input;
+    if (button == -1) return input.nButtonsDown > 0;
+    return button >= 0 && button < ofWindowState::Input::nButtons && input.bButtonDown[button];
 }

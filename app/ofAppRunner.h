@@ -76,6 +76,13 @@ void ofShowCursor();
 int ofGetMouseX();
 int ofGetMouseY();
 
+// Whether key is held now (any key with -1), as keyPressed and keyReleased reported it:
+// a character code, or an OF_KEY_* value for the special keys and modifiers.
+bool ofGetKeyPressed(int key = -1);
+// Whether mouse button is held now (any button with -1): OF_MOUSE_BUTTON_LEFT, _MIDDLE,
+// _RIGHT, or another of GLUT's numbers. Presses before the first frame are not seen.
+bool ofGetMousePressed(int button = -1);
+
 // Whether the window is drawing a frame: from the start of its display pass to its buffer
 // swap. What was drawn so far is then in the back buffer; otherwise the last frame shown
 // is in the front buffer.

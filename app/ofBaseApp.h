@@ -30,6 +30,14 @@ public:
     // Both release hooks run on a release: the three-argument one first.
     virtual void mouseReleased() {}
     virtual void mouseReleased(int x, int y, int button) { (void)x; (void)y; (void)button; }
+    // One step of the wheel, after the press of its button (3 to 6): scrollY is 1 away
+    // from the user and -1 towards, scrollX -1 left and 1 right.
+    virtual void mouseScrolled(int x, int y, float scrollX, float scrollY) {
+        (void)x; (void)y; (void)scrollX; (void)scrollY;
+    }
+    // The pointer came into the window, or left it, at the last position reported.
+    virtual void mouseEntered(int x, int y) { (void)x; (void)y; }
+    virtual void mouseExited(int x, int y) { (void)x; (void)y; }
 
     // Not called by this runtime; kept so applications share one set of hooks.
     virtual void audioReceived(float* input, int bufferSize, int nChannels) {

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <GL/gl.h>
@@ -12,6 +13,7 @@
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
@@ -62,13 +64,36 @@ void ofResetWindowState() {
     modes.nonFullScreenX = -1;
     modes.nonFullScreenY = -1;
 
-    state.input.buttonInUse = 0;
+    ofWindowState::Input& input = state.input;
+    input.buttonInUse = 0;
+    memset(input.bKeyDown, 0, sizeof input.bKeyDown);
+    memset(input.bButtonDown, 0, sizeof input.bButtonDown);
+    input.nKeysDown = 0;
+    input.nButtonsDown = 0;
 }
+
+// Hands one piece of input to the session for the length of its routing; routes nothing
+// when the session drops it (real input during a replay).
+class SessionInput {
+public:
+    SessionInput(ofCaptureKind kind, int a, int b = 0, int c = 0)
+        : bRouted(ofSessionInput(kind, state.clock.nFrameCount, a, b, c)) {}
+    ~SessionInput() {
+        if (bRouted) ofSessionEndInput();
+    }
+    explicit operator bool() const { return bRouted; }
+
+private:
+    bool bRouted;
+};
 
 // ---------------------------------------------------------------------------------------
 // Frame loop
 
 static void noHook(ofBaseApp&) {}
+static void runUpdateHooks();
+static void deliverReplayed(const ofCaptureRecord& record);
+static const ofSessionDriver replayDriver = {runUpdateHooks, deliverReplayed};
 
 // Start-up runs both hooks before either event, as it always has: a listener to the setup
 // event finds the application set up and updated once.
@@ -76,9 +101,13 @@ void ofFrameLoopStart(ofBaseApp* appPtr) {
     static ofEventArgs voidEventArgs;
 
     state.ofAppPtr = appPtr;
+    ofSessionBegin(state.modes.windowW, state.modes.windowH, replayDriver);
+    // The start pass cannot be skipped: a replay delivers what came before it and runs it.
+    ofSessionBeginPass(OF_CAPTURE_START, state.clock.nFrameCount);
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.setup(); app.update(); }, ofEvents.setup,
                           voidEventArgs);
     ofNotifyHookThenEvent(noHook, ofEvents.update, voidEventArgs);
+    ofSessionEndPass();
 }
 
 // A pause that fills what is left of the frame period; computed in 64 bits because
@@ -97,10 +126,16 @@ void ofFrameLoopPace() {
     clock.prevMillis = ofGetElapsedTimeMillis();
 }
 
-void ofFrameLoopUpdate() {
+static void runUpdateHooks() {
     static ofEventArgs voidEventArgs;
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.update(); }, ofEvents.update, voidEventArgs);
+}
+
+void ofFrameLoopUpdate() {
+    if (!ofSessionBeginPass(OF_CAPTURE_UPDATE, state.clock.nFrameCount)) return;
+    runUpdateHooks();
+    ofSessionEndPass();
 }
 
 static void clearToBackground(const float* color) {
@@ -126,9 +161,10 @@ static void countFrame(int& counter) {
     if (counter < INT_MAX) counter++;
 }
 
-void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
+bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     static ofEventArgs voidEventArgs;
     ofWindowState::FrameClock& clock = state.clock;
+    if (!ofSessionBeginPass(OF_CAPTURE_DRAW, clock.nFrameCount)) return false;
     clock.bInDisplayPass = true;
 
     if (state.modes.windowMode != OF_MODE_GAME && state.modes.bNewScreenMode) {
@@ -165,9 +201,13 @@ void ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     countFrame(clock.nFramesSinceWindowResized);
     measureFrame();
     countFrame(clock.nFrameCount);
+    ofSessionEndPass();
+    return true;
 }
 
 void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h) {
+    SessionInput session(OF_CAPTURE_RESIZE, w, h);
+    if (!session) return;
     state.modes.windowW = w;
     state.modes.windowH = h;
     ofNotifyHookThenEvent([&](ofBaseApp& app) { app.windowResized(w, h); }, ofEvents.windowResized,
@@ -218,12 +258,42 @@ void ofFrameLoopToggleFullscreen() {
 // ---------------------------------------------------------------------------------------
 // Input
 
+// Letters are released in the case they were typed in or the other: Shift may have
+// changed between the press and the release.
+static void noteKey(int key, bool bDown) {
+    ofWindowState::Input& input = state.input;
+    if (key < 0 || key >= ofWindowState::Input::nKeys) return;
+    int other = key >= 'a' && key <= 'z' ? key - 32 : key >= 'A' && key <= 'Z' ? key + 32 : key;
+    if (bDown) {
+        if (!input.bKeyDown[key]) input.nKeysDown++;
+        input.bKeyDown[key] = true;
+        return;
+    }
+    for (int k : {key, other}) {
+        if (input.bKeyDown[k]) input.nKeysDown--;
+        input.bKeyDown[k] = false;
+    }
+}
+
+static void noteButton(int button, bool bDown) {
+    ofWindowState::Input& input = state.input;
+    if (button < 0 || button >= ofWindowState::Input::nButtons) return;
+    if (bDown != input.bButtonDown[button]) input.nButtonsDown += bDown ? 1 : -1;
+    input.bButtonDown[button] = bDown;
+}
+
 void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
+    SessionInput session(OF_CAPTURE_KEY_PRESSED, key);
+    if (!session) return;
+    noteKey(key, true);
     ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyPressed(key); }, ofEvents.keyPressed, args,
                           [&](ofKeyEventArgs& a) { a.key = key; });
 }
 
 void ofNotifyKeyReleased(ofKeyEventArgs& args, int key) {
+    SessionInput session(OF_CAPTURE_KEY_RELEASED, key);
+    if (!session) return;
+    noteKey(key, false);
     ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyReleased(key); }, ofEvents.keyReleased,
                           args, [&](ofKeyEventArgs& a) { a.key = key; });
 }
@@ -233,17 +303,39 @@ static void setMousePosition(ofBaseApp& app, int x, int y) {
     app.mouseY = y;
 }
 
+static ofCaptureKind captureKindOf(ofMouseButtonAction action) {
+    return action == OF_MOUSE_BUTTON_PRESSED    ? OF_CAPTURE_MOUSE_PRESSED
+           : action == OF_MOUSE_BUTTON_RELEASED ? OF_CAPTURE_MOUSE_RELEASED
+                                                : OF_CAPTURE_MOUSE_BUTTON;
+}
+
+// GLUT reports each step of the wheel as a press and a release of buttons 3 (away from
+// the user), 4 (towards), 5 (left) and 6 (right).
+static void notifyScroll(int x, int y, int button) {
+    static ofMouseEventArgs scrollEventArgs;
+    float scrollX = button == OF_MOUSE_WHEEL_LEFT ? -1.0f : button == OF_MOUSE_WHEEL_RIGHT ? 1.0f : 0.0f;
+    float scrollY = button == OF_MOUSE_WHEEL_UP ? 1.0f : button == OF_MOUSE_WHEEL_DOWN ? -1.0f : 0.0f;
+    ofNotifyHookThenEvent([&](ofBaseApp& app) { app.mouseScrolled(x, y, scrollX, scrollY); },
+                          ofEvents.mouseScrolled, scrollEventArgs,
+                          [&](ofMouseEventArgs& a) { a = {x, y, button, scrollX, scrollY}; });
+}
+
 void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMouseButtonAction action) {
+    SessionInput session(captureKindOf(action), x, y, button);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
     auto fill = [&](ofMouseEventArgs& a) { a = {x, y, button}; };
 
     if (action == OF_MOUSE_BUTTON_PRESSED) {
+        noteButton(button, true);
         auto hook = [&](ofBaseApp& app) {
             setMousePosition(app, x, y);
             app.mousePressed(x, y, button);
         };
         ofNotifyHookThenEvent(hook, ofEvents.mousePressed, args, fill);
+        if (button >= OF_MOUSE_WHEEL_UP && button <= OF_MOUSE_WHEEL_RIGHT) notifyScroll(x, y, button);
     } else if (action == OF_MOUSE_BUTTON_RELEASED) {
+        noteButton(button, false);
         auto hook = [&](ofBaseApp& app) {
             setMousePosition(app, x, y);
             app.mouseReleased(x, y, button);
@@ -257,6 +349,8 @@ void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMou
 }
 
 void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
+    SessionInput session(OF_CAPTURE_MOUSE_DRAGGED, x, y);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
     int button = state.input.buttonInUse;
     auto hook = [&](ofBaseApp& app) {
@@ -268,6 +362,8 @@ void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
 }
 
 void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
+    SessionInput session(OF_CAPTURE_MOUSE_MOVED, x, y);
+    if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
     auto hook = [&](ofBaseApp& app) {
         setMousePosition(app, x, y);
@@ -278,4 +374,47 @@ void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
         a.x = x;
         a.y = y;
     });
+}
+
+void ofNotifyMouseEntry(ofMouseEventArgs& args, bool bEntered) {
+    SessionInput session(bEntered ? OF_CAPTURE_MOUSE_ENTERED : OF_CAPTURE_MOUSE_EXITED, 0);
+    if (!session) return;
+    if (state.clock.nFrameCount <= 0) return;
+    ofBaseApp* app = state.ofAppPtr;
+    int x = app != nullptr ? app->mouseX : 0;
+    int y = app != nullptr ? app->mouseY : 0;
+    auto fill = [&](ofMouseEventArgs& a) { a = {x, y, 0}; };
+    if (bEntered) {
+        ofNotifyHookThenEvent([&](ofBaseApp& a) { a.mouseEntered(x, y); }, ofEvents.mouseEntered, args, fill);
+    } else {
+        ofNotifyHookThenEvent([&](ofBaseApp& a) { a.mouseExited(x, y); }, ofEvents.mouseExited, args, fill);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Replay: each captured piece of input goes through the dispatch above, as it came.
+
+static void deliverReplayed(const ofCaptureRecord& r) {
+    static ofKeyEventArgs keyEventArgs;
+    static ofMouseEventArgs mouseEventArgs;
+    static ofResizeEventArgs resizeEventArgs;
+    switch (r.kind) {
+    case OF_CAPTURE_KEY_PRESSED: ofNotifyKeyPressed(keyEventArgs, r.a); break;
+    case OF_CAPTURE_KEY_RELEASED: ofNotifyKeyReleased(keyEventArgs, r.a); break;
+    case OF_CAPTURE_MOUSE_PRESSED:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_PRESSED);
+        break;
+    case OF_CAPTURE_MOUSE_RELEASED:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_RELEASED);
+        break;
+    case OF_CAPTURE_MOUSE_BUTTON:
+        ofNotifyMouseButton(mouseEventArgs, r.a, r.b, r.c, OF_MOUSE_BUTTON_OTHER);
+        break;
+    case OF_CAPTURE_MOUSE_DRAGGED: ofNotifyMouseDragged(mouseEventArgs, r.a, r.b); break;
+    case OF_CAPTURE_MOUSE_MOVED: ofNotifyMouseMoved(mouseEventArgs, r.a, r.b); break;
+    case OF_CAPTURE_MOUSE_ENTERED: ofNotifyMouseEntry(mouseEventArgs, true); break;
+    case OF_CAPTURE_MOUSE_EXITED: ofNotifyMouseEntry(mouseEventArgs, false); break;
+    case OF_CAPTURE_RESIZE: ofFrameLoopResized(resizeEventArgs, r.a, r.b); break;
+    default: break;
+    }
 }

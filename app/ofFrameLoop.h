@@ -57,6 +57,14 @@ struct ofWindowState {
     // What input leaves behind between callbacks.
     struct Input {
         int buttonInUse;  // last mouse button reported, for drags
+        // Which keys (as the dispatch numbers them) and mouse buttons are held now, and
+        // how many of each: kept from the presses and releases routed below.
+        static const int nKeys = 512;
+        static const int nButtons = 32;
+        bool bKeyDown[nKeys];
+        bool bButtonDown[nButtons];
+        int nKeysDown;
+        int nButtonsDown;
     } input;
 
     // What only the GLUT window needs. A window that cannot be seen gets no display
@@ -140,8 +148,8 @@ struct ofDisplayPassSteps {
 
 // A display pass: the pending mode change, the viewport, clearing, the pixel projection
 // of the drawable size, the draw hook and event, the swap, then frame counting and the
-// frame-rate figures.
-void ofFrameLoopDisplay(const ofDisplayPassSteps& steps);
+// frame-rate figures. False where a replay skipped the pass (nothing drawn, nothing swapped).
+bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps);
 
 // Records the new drawable size, then the resize hook and event; the next frames are
 // cleared as after a start.
@@ -159,7 +167,9 @@ void ofFrameLoopToggleFullscreen();
 // Each routes one piece of input to the application's hook first and the core event of the
 // same name after it. The caller keeps one record per window callback and passes it in, so
 // a listener holding on to a record sees it unchanged until that callback runs again.
-// Mouse input is ignored until the first frame has been displayed.
+// Mouse input is ignored until the first frame has been displayed. A press of a wheel
+// button (3 to 6) is followed by the scroll hook and event of its step. Each piece is
+// also handed to the session (ofSession.h), which captures it, or drops it in a replay.
 
 void ofNotifyKeyPressed(ofKeyEventArgs& args, int key);
 void ofNotifyKeyReleased(ofKeyEventArgs& args, int key);
@@ -171,3 +181,5 @@ void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMou
 void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y);
 // Motion with no button held.
 void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y);
+// The pointer entered (or left) the window, at the last position reported.
+void ofNotifyMouseEntry(ofMouseEventArgs& args, bool bEntered);

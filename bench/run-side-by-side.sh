@@ -8,9 +8,10 @@
 #    run measured after a warm-up; the table gives medians with min–max and the median of
 #    the pair-by-pair ratios A/B. Then all of it again with LP_NUM_THREADS=1, where Mesa's
 #    llvmpipe rasterises on one worker thread and CPU figures are steadier.
-# 2. Pacing: the sketch with setFrameRate 30 and 60 (bench/pacing_app.cpp).
-# 3. Instructions per frame of both under callgrind, a plot of frame intervals (uncapped
-#    and paced at 60) and the micro-benchmarks.
+# 2. Capture: the program with OF_CAPTURE (A) against itself without (B), alternately.
+# 3. Pacing: the sketch with setFrameRate 30 and 60 (bench/pacing_app.cpp).
+# 4. Instructions per frame of both, and of the program captured, under callgrind, a plot
+#    of frame intervals (uncapped and paced at 60) and the micro-benchmarks.
 #
 # Everything lands in build-bench/bench-results/. Only ratios from one run mean anything:
 # frame rates on a shared machine drift by several per cent from run to run.
@@ -74,12 +75,21 @@ FRAME_METER_RENDERER="$out/renderer.txt" FRAME_METER_WARMUP=1 FRAME_METER_FRAMES
 } >"$out/machine.txt"
 cat "$out/machine.txt"
 
+# side_by_side NAME [A-COMMAND... -- B-COMMAND...]: the program against the reference
+# unless two commands are given.
 side_by_side() {
-  local name=$1 results="$out/side-by-side-$1.txt"
+  local name=$1 results="$out/side-by-side-$1.txt" a=("$program") b=("$reference")
+  shift
+  if [[ $# -gt 0 ]]; then
+    a=()
+    while [[ $1 != -- ]]; do a+=("$1"); shift; done
+    shift
+    b=("$@")
+  fi
   : >"$results"
   for ((i = 1; i <= pairs; i++)); do
-    echo "A $i $(measure "$out/intervals-$name-A-$i.txt" "$program")" >>"$results"
-    echo "B $i $(measure "$out/intervals-$name-B-$i.txt" "$reference")" >>"$results"
+    echo "A $i $(measure "$out/intervals-$name-A-$i.txt" "${a[@]}")" >>"$results"
+    echo "B $i $(measure "$out/intervals-$name-B-$i.txt" "${b[@]}")" >>"$results"
   done
   "$build/bench/summarise" "$results" >"$out/table-$name.md"
 }
@@ -93,6 +103,11 @@ echo
 echo "Side by side, LP_NUM_THREADS=1:"
 LP_NUM_THREADS=1 side_by_side one-thread
 cat "$out/table-one-thread.md"
+
+echo
+echo "Capture: the program with OF_CAPTURE (A) against the program (B):"
+side_by_side capture /usr/bin/env OF_CAPTURE="$out/capture.txt" "$program" -- "$program"
+cat "$out/table-capture.md"
 
 echo
 echo "Pacing (setFrameRate), the sketch on the runtime:"
@@ -127,7 +142,7 @@ echo "Instructions per frame under callgrind, a count that machine load does not
 # `exec`, so that the background job's process is timeout itself, which passes a SIGTERM
 # from the exit trap on to valgrind.
 run_callgrind() {
-  exec env LP_NUM_THREADS=0 LD_PRELOAD="$build/bench/libframe_meter.so" \
+  exec env LP_NUM_THREADS=0 LD_PRELOAD="$build/bench/libframe_meter.so" ${3:+OF_CAPTURE=$3} \
     FRAME_METER_WARMUP=100 FRAME_METER_FRAMES=200 timeout 600 valgrind --tool=callgrind \
     --callgrind-out-file="$out/callgrind-$1.out" "$2" >/dev/null 2>"$out/callgrind-$1.log"
 }
@@ -138,15 +153,20 @@ run_callgrind program "$program" &
 counting=$!
 run_callgrind reference "$reference" &
 counting="$counting $!"
+run_callgrind captured "$program" "$out/callgrind-capture.txt" &
+counting="$counting $!"
 for pid in $counting; do wait "$pid" || true; done
 counting=""
 instructions_per_frame program >"$out/instructions-program.txt"
 instructions_per_frame reference >"$out/instructions-reference.txt"
+instructions_per_frame captured >"$out/instructions-captured.txt"
 {
   echo "| instructions per frame | swaying-column | reference | ratio |"
   echo "|---|---|---|---|"
   paste "$out/instructions-program.txt" "$out/instructions-reference.txt" |
     awk '{ printf "| all, 200 frames, one thread | %d | %d | %.4f |\n", $1, $2, $1 / $2 }'
+  paste "$out/instructions-captured.txt" "$out/instructions-program.txt" |
+    awk '{ printf "| captured (OF_CAPTURE) against uncaptured | %d | %d | %.4f |\n", $1, $2, $1 / $2 }'
 } >"$out/table-instructions.md"
 cat "$out/table-instructions.md"
 

@@ -21,6 +21,9 @@ struct ofMouseEventArgs {
     int x;       // window pixels from the left
     int y;       // window pixels from the top
     int button;  // GLUT button number
+    // mouseScrolled only: the wheel's step, as the hook gets it; 0 for every other event.
+    float scrollX = 0;
+    float scrollY = 0;
 };
 
 // Not filled by this runtime.
@@ -45,6 +48,9 @@ public:
     ofEvent<ofMouseEventArgs> mouseDragged;
     ofEvent<ofMouseEventArgs> mousePressed;
     ofEvent<ofMouseEventArgs> mouseReleased;
+    ofEvent<ofMouseEventArgs> mouseScrolled;
+    ofEvent<ofMouseEventArgs> mouseEntered;
+    ofEvent<ofMouseEventArgs> mouseExited;
 
     ofEvent<ofAudioEventArgs> audioReceived;
     ofEvent<ofAudioEventArgs> audioRequested;

@@ -8,6 +8,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofOffscreenGL.h"
+#include "ofSession.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
@@ -74,7 +75,11 @@ bool runFrame(int k) {
     headless().clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
     gl.bind(k % ofOffscreenGL::nFramebuffers);
-    ofFrameLoopDisplay(headlessDisplaySteps);
+    // A replay whose records have run out draws no more.
+    if (!ofFrameLoopDisplay(headlessDisplaySteps)) {
+        headless().bStopRequested = 1;
+        return true;
+    }
     headless().nFramesDrawn++;
     if (headless().sink == nullptr) {
         headless().nFramesDone++;
@@ -89,6 +94,11 @@ bool runFrame(int k) {
 // library hands freed memory at the top of the heap back to the system at once, so every
 // frame paid for shrinking the heap (a TLB shootdown across the renderer's threads) and
 // for faulting the same pages in again; a high trim threshold keeps them.
+// A replay ends where its capture ends, after the frame being drawn.
+void stopAtEndOfReplay(ofCaptureEnd) {
+    headless().bStopRequested = 1;
+}
+
 void keepFreedMemory() {
     const int trimThreshold = 256 << 20;
     mallopt(M_TRIM_THRESHOLD, trimThreshold);
@@ -156,6 +166,7 @@ void ofAppHeadlessWindow::initializeWindow() {
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
     headless().clockFrame = 0;
     ofSetTimeSource(fixedStepMillis);
+    ofSessionSetEndHandler(stopAtEndOfReplay);
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {

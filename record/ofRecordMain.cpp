@@ -16,6 +16,7 @@ extern "C" {
 #include "ofFrameWriter.h"
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
+#include "ofSession.h"
 #include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
@@ -87,7 +88,9 @@ static void sizeRenderer(int nThreads) {
 // Runs the frames into the recorder and settles what is left on disk.
 static int record(const std::string& program, const ofRecordOptions& options,
                   ofRecorder& recorder, ofBaseApp* (*makeApp)()) {
-    ofAppHeadlessWindow window;
+    // Static: the exit hook runs after this returns, at the process's exit, and may still
+    // ask the window (ofGetFrameNum, ofGetWidth); the window outlives the exit handler.
+    static ofAppHeadlessWindow window;
     // The bar counts the frames run before the range too: they take time as well.
     ofProgressBar bar(options.endFrame);
     ofProgressSink sink(recorder, bar);
@@ -117,6 +120,47 @@ static int record(const std::string& program, const ofRecordOptions& options,
     return 0;
 }
 
+// What a replay takes from its capture: the size unless --size, and the length, all of it
+// written (a replay takes no range). On the
+// captured clock the frames are the captured ones, the first N of them with --frames, or
+// those drawn before S seconds with --seconds; resampled with --fps, the frames span the
+// capture unless --frames or --seconds say otherwise.
+static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std::string& error) {
+    if (!options.bSizeGiven) {
+        options.width = capture.width;
+        options.height = capture.height;
+    }
+    int nDraws = 0, nDrawsBefore = 0, lastMillis = 0;
+    for (const ofCaptureRecord& r : capture.records) {
+        if (r.kind == OF_CAPTURE_END) continue;
+        lastMillis = r.millis;
+        if (r.kind != OF_CAPTURE_DRAW) continue;
+        nDraws++;
+        if (r.millis < options.seconds * 1000) nDrawsBefore++;
+    }
+    if (options.bFpsGiven) {
+        if (!options.bFramesGiven && options.seconds <= 0) {
+            long long frames = (long long)(lastMillis > 0 ? lastMillis : 0) * options.fps / 1000 + 1;
+            options.nFrames = frames > kRecordMaxFrames ? kRecordMaxFrames : (int)frames;
+        }
+        options.endFrame = options.nFrames;
+        return true;
+    }
+    if (nDraws == 0) {
+        error = "'" + options.replayPath + "' has no frame to replay";
+        return false;
+    }
+    if (options.bFramesGiven && options.nFrames > nDraws) {
+        error = "--frames " + std::to_string(options.nFrames) + " is more than the " +
+                std::to_string(nDraws) + " frames of '" + options.replayPath + "'";
+        return false;
+    }
+    if (options.seconds > 0) options.nFrames = nDrawsBefore > 0 ? nDrawsBefore : 1;
+    if (!options.bFramesGiven && options.seconds <= 0) options.nFrames = nDraws;
+    options.endFrame = options.nFrames;
+    return true;
+}
+
 int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     std::string program = programName(argc > 0 ? argv[0] : nullptr);
     ofRecordOptions options;
@@ -125,6 +169,15 @@ int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
     if (options.bHelp) {
         fputs(ofRecordUsage(program).c_str(), stdout);
         return 0;
+    }
+    // The command line says what to replay; the environment's OF_CAPTURE and OF_REPLAY
+    // are for the live window.
+    ofSessionIgnoreEnvironment();
+    if (!options.replayPath.empty()) {
+        ofCapture capture;
+        if (!ofReadCapture(options.replayPath, capture, error)) return fail(program, "cannot replay " + error, 2);
+        if (!settleReplay(options, capture, error)) return fail(program, error, 2);
+        ofSessionReplay(capture, options.bFpsGiven ? options.fps : 0);
     }
     // The encoders' statistics and notes would bury the one line a failure prints.
     av_log_set_level(AV_LOG_ERROR);

@@ -129,6 +129,9 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         if (*value == '\0') { error = "--out needs a file name"; return false; }
         o.outPath = value;
         seen.bOut = true;
+    } else if (name == "--replay") {
+        if (*value == '\0') { error = "--replay needs a capture file"; return false; }
+        o.replayPath = value;
     } else if (name == "--frames") {
         if (!parseCount(name, value, kRecordMaxFrames, n, error)) return false;
         o.nFrames = (int)n;
@@ -141,6 +144,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
     } else if (name == "--fps") {
         if (!parseCount(name, value, kRecordMaxFps, n, error)) return false;
         o.fps = (int)n;
+        o.bFpsGiven = true;
     } else if (name == "--threads") {
         if (!parseCount(name, value, kRecordMaxThreads, n, error)) return false;
         o.nThreads = (int)n;
@@ -152,6 +156,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
                     " and at most " + std::to_string(kRecordMaxPixels) + " pixels, not " + quoted(value);
             return false;
         }
+        if (name == "--size") o.bSizeGiven = true;
     } else if (name == "--range" || name == "--chunk") {
         return takeRange(name, value, seen, error);
     } else {
@@ -168,7 +173,10 @@ static bool settle(ofRecordOptions& o, const Seen& seen, std::string& error) {
         error = "give --seconds or --frames, not both";
         return false;
     }
-    if (!seen.bFrames && seen.seconds <= 0) {
+    o.bFramesGiven = seen.bFrames;
+    o.seconds = seen.seconds;
+    // A replay lasts as long as its capture unless told otherwise.
+    if (!seen.bFrames && seen.seconds <= 0 && o.replayPath.empty()) {
         error = "--seconds or --frames is required (try --help)";
         return false;
     }
@@ -180,6 +188,12 @@ static bool settle(ofRecordOptions& o, const Seen& seen, std::string& error) {
             return false;
         }
         o.nFrames = frames < 1 ? 1 : (int)frames;
+    }
+    // A replay's frames are its capture's, known once the capture is read.
+    if (!o.replayPath.empty()) {
+        if (seen.rangeOption.empty()) return true;
+        error = "--replay renders its whole capture: give --range or --chunk without it";
+        return false;
     }
     return settleRange(o, seen, error);
 }
@@ -236,7 +250,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
-           "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N]\n"
+           "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -259,6 +273,10 @@ std::string ofRecordUsage(const std::string& program) {
            "                   PNG frames keep their timeline numbers; an MP4 starts on a key\n"
            "                   frame and notes its range for --join\n"
            "  --chunk K/N      the K-th (from 0) of N near-equal ranges of the timeline\n"
+           "  --replay FILE    a session captured with OF_CAPTURE=FILE: its input, clock and seed.\n"
+           "                   Frame k is what the window showed at its frame k; with --fps the\n"
+           "                   input is resampled onto frame k at k / F seconds instead. Lasts\n"
+           "                   as long as the capture; --size defaults to the captured size\n"
            "  --join OUT.mp4 PART.mp4...\n"
            "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
            "                   without re-encoding; refuses parts that overlap, leave a gap or\n"

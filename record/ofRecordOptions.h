@@ -8,6 +8,7 @@
 //   --threads N           threads in each of the recording's pools (default: from the cores)
 //   --range A:B | --chunk K/N   only frames A to B-1 of the timeline, or the K-th of N
 //                         near-equal ranges; the frames before run without being written
+//   --replay FILE         the input, clock and seed of a captured session
 //   --help
 // or, to put the MP4 parts of a ranged render back together,
 //   --join OUT.mp4 PART.mp4...
@@ -32,6 +33,14 @@ struct ofRecordOptions {
     bool bRange = false;  // --range or --chunk was given
     int nThreads = 0;   // 0: chosen from the cores
     bool bHelp = false;
+
+    // A replay: the capture to play, and which of the above were given (a replay takes
+    // the others from the capture).
+    std::string replayPath;
+    bool bFpsGiven = false;
+    bool bSizeGiven = false;
+    bool bFramesGiven = false;
+    double seconds = 0;  // --seconds as given; 0 without
     // --join: the output and its parts, in the order given.
     std::string joinPath;
     std::vector<std::string> joinParts;

@@ -32,14 +32,23 @@ static const float noisePlaneZ = 0.7133f;
 static const float radiansPerDegree = 0.017453292519943295f;
 static const float degreesPerRadian = 57.29577951308232f;
 
+// The seed rand() was given last, so that a run can be told how to repeat itself.
+static unsigned lastSeed = 1;
+
 void ofSeedRandom() {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    srand((uint32_t)now.tv_sec ^ (uint32_t)now.tv_usec ^ (uint32_t)getpid());
+    lastSeed = (uint32_t)now.tv_sec ^ (uint32_t)now.tv_usec ^ (uint32_t)getpid();
+    srand(lastSeed);
 }
 
 void ofSeedRandom(int seed) {
-    srand((unsigned)seed);
+    lastSeed = (unsigned)seed;
+    srand(lastSeed);
+}
+
+unsigned ofGetRandomSeed() {
+    return lastSeed;
 }
 
 float ofRandom(float max) {

@@ -7,6 +7,9 @@
 void ofSeedRandom();
 // Seeds rand() with a fixed value, so that ofRandom gives the same sequence on every run.
 void ofSeedRandom(int seed);
+// The seed rand() was given last (1, rand()'s own, before any): passing it to
+// ofSeedRandom(int) repeats the numbers drawn since.
+unsigned ofGetRandomSeed();
 
 // A random float in [0, max), or in [min, max) (the bounds may come in either order),
 // drawn from rand(). Equal bounds give that bound.

@@ -1312,6 +1312,11 @@ void glutWindowStatusFunc(void (*fn)(int)) {
     gGlut.cb.windowStatus = fn;
 }
 
+void glutEntryFunc(void (*fn)(int)) {
+    record("glutEntryFunc", {}, fnAddress(fn));
+    gGlut.cb.entry = fn;
+}
+
 void glutTimerFunc(unsigned int millis, void (*fn)(int), int value) {
     record("glutTimerFunc", {double(millis), double(value)}, fnAddress(fn));
     gGlut.cb.timer = fn;

@@ -196,6 +196,7 @@ struct Callbacks {
     void (*motion)(int, int);
     void (*passiveMotion)(int, int);
     void (*windowStatus)(int);
+    void (*entry)(int);
     // The latest glutTimerFunc: its callback and value (the log has its delay). Only one
     // timer is kept; firing it is the test's business, and it stays set after.
     void (*timer)(int);

@@ -69,6 +69,37 @@ TEST_F(InputProbe, MovesClicksAndDragsArriveAtTheirPositions) {
         << probe.stdoutText();
 }
 
+// X buttons 4 to 7 are the wheel's steps, GLUT's 3 to 6: each a press and a release as
+// ever, the press followed by one scroll.
+TEST_F(InputProbe, WheelStepsScrollAfterTheirPress) {
+    struct Step {
+        unsigned xButton;
+        int glutButton;
+        const char* scroll;
+    };
+    xh::moveMouse(dpy, win, 60, 70);
+    for (const Step& step : {Step{4, 3, "0 1"}, {5, 4, "0 -1"}, {6, 5, "-1 0"}, {7, 6, "1 0"}}) {
+        const std::string b = std::to_string(step.glutButton);
+        xh::buttonDown(dpy, step.xButton);
+        xh::buttonUp(dpy, step.xButton);
+        EXPECT_TRUE(printed({"mousePressed 60 70 " + b, "event mousePressed 60 70 " + b,
+                             "mouseScrolled 60 70 " + std::string(step.scroll),
+                             "event mouseScrolled 60 70 " + b + " " + step.scroll,
+                             "mouseReleased 60 70 " + b, "mouseReleased",
+                             "event mouseReleased 60 70 " + b}))
+            << step.xButton << "\n" << probe.stdoutText();
+    }
+}
+
+TEST_F(InputProbe, ThePointerLeavingAndEnteringTheWindowIsReported) {
+    xh::moveMouse(dpy, win, 30, 40);
+    ASSERT_TRUE(printed({"mouseMoved 30 40", "event mouseMoved 30 40 0"})) << probe.stdoutText();
+    xh::moveMouse(dpy, win, 600, 500);  // off the 320 x 240 window
+    EXPECT_TRUE(printed({"mouseExited 30 40", "event mouseExited 30 40"})) << probe.stdoutText();
+    xh::moveMouse(dpy, win, 10, 20);
+    EXPECT_TRUE(printed({"mouseEntered 30 40", "event mouseEntered 30 40"})) << probe.stdoutText();
+}
+
 // The real program: Escape ends it at once, cleanly and silently.
 TEST(EscapeKey, EndsSwayingColumnWithStatusZeroAndNoOutput) {
     xh::XServer server;

@@ -64,6 +64,12 @@ record_example() {
   step "record the example headless"
   "$1-record" --out "$2/trail.png" --frames 3 --size 320x240 --threads 2
   [ -f "$2/trail-00002.png" ] || fail "the record program wrote no frames"
+  step "replay a captured session into a video"
+  printf '%s\n' 'swaying-column capture 1' 'seed 1' 'size 320 240' 'start 0 0' 'draw 0 0' \
+    'mouse-moved 1 10 40 40' 'update 1 16' 'draw 1 16' 'update 2 33' 'draw 2 33' 'end escape' \
+    >"$2/session.txt"
+  "$1-record" --replay "$2/session.txt" --out "$2/session.mp4"
+  [ -s "$2/session.mp4" ] || fail "the replay wrote no video"
 }
 
 # The Debian package that owns file $1 on this system.

@@ -74,7 +74,7 @@ TEST(RecordOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(o.bHelp);
     std::string usage = ofRecordUsage("prog");
     EXPECT_EQ(usage.rfind("Usage: prog --out PATH", 0), 0u);
-    for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--range", "--chunk", "--join", "--help"})
+    for (const char* option : {"--seconds", "--frames", "--fps", "--size", "--out-size", "--range", "--chunk", "--join", "--replay", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
@@ -126,6 +126,8 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--frames", "10", "--range", "1:2:3"}, "--range must be A:B, whole numbers, not '1:2:3'"},
         {{"--out", "a.mp4", "--frames", "10", "--range", "0:99999999999"}, "--range must be A:B, whole numbers, not '0:99999999999'"},
         {{"--out", "a.mp4", "--frames", "10", "--chunk", "4/4"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 4/4"},
+        {{"--out", "a.mp4", "--replay", "s.txt", "--chunk", "0/4"}, "--replay renders its whole capture: give --range or --chunk without it"},
+        {{"--out", "a.mp4", "--replay", ""}, "--replay needs a capture file"},
         {{"--out", "a.mp4", "--frames", "10", "--chunk", "0/0"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 0/0"},
         {{"--out", "a.mp4", "--frames", "10", "--chunk", "0/11"}, "--chunk K/N needs 0 <= K < N <= the timeline's 10 frames, not 0/11"},
         {{"--out", "a.mp4", "--frames", "10", "--chunk", "1:4"}, "--chunk must be K/N, whole numbers, not '1:4'"},

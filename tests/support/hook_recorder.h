@@ -18,16 +18,18 @@ enum class Kind {
     setup, update, draw, exit, windowResized, keyPressed, keyReleased,
     mouseMoved, mouseDragged, mousePressed, mouseReleased,
     mouseReleasedNoArgs,  // the hook without arguments, which has no event
+    mouseScrolled, mouseEntered, mouseExited,
     deleted,              // the application's destructor ran
 };
 
 // One hook or one notification. `args` are the hook's arguments or the record's fields in
-// declaration order (width height; key; x y button).
+// declaration order (width height; key; x y button; the scroll hook's x y scrollX scrollY,
+// its event's x y button scrollX scrollY, as whole numbers).
 struct Seen {
     bool event;
     Kind kind;
     int nArgs;
-    int args[3];
+    int args[5];
     const ofBaseApp* app;  // the recording application, for hooks
     const void* sender;    // for events
     const void* record;    // for events: the argument record notified
@@ -56,6 +58,9 @@ inline const char* name(Kind kind) {
         case Kind::mousePressed: return "mousePressed";
         case Kind::mouseReleased:
         case Kind::mouseReleasedNoArgs: return "mouseReleased";
+        case Kind::mouseScrolled: return "mouseScrolled";
+        case Kind::mouseEntered: return "mouseEntered";
+        case Kind::mouseExited: return "mouseExited";
         case Kind::deleted: return "deleted";
     }
     return "?";
@@ -78,7 +83,10 @@ inline bool isMouse(Kind kind) {
         case Kind::mouseDragged:
         case Kind::mousePressed:
         case Kind::mouseReleased:
-        case Kind::mouseReleasedNoArgs: return true;
+        case Kind::mouseReleasedNoArgs:
+        case Kind::mouseScrolled:
+        case Kind::mouseEntered:
+        case Kind::mouseExited: return true;
         default: return false;
     }
 }
@@ -109,10 +117,15 @@ public:
     void mousePressed(int x, int y, int b) override { hook(Kind::mousePressed, 3, x, y, b); }
     void mouseReleased(int x, int y, int b) override { hook(Kind::mouseReleased, 3, x, y, b); }
     void mouseReleased() override { hook(Kind::mouseReleasedNoArgs); }
+    void mouseScrolled(int x, int y, float sx, float sy) override {
+        hook(Kind::mouseScrolled, 4, x, y, (int)sx, (int)sy);
+    }
+    void mouseEntered(int x, int y) override { hook(Kind::mouseEntered, 2, x, y); }
+    void mouseExited(int x, int y) override { hook(Kind::mouseExited, 2, x, y); }
 
 private:
-    void hook(Kind kind, int n = 0, int a = 0, int b = 0, int c = 0) {
-        sink_.seen(Seen{false, kind, n, {a, b, c}, this, nullptr, nullptr});
+    void hook(Kind kind, int n = 0, int a = 0, int b = 0, int c = 0, int d = 0) {
+        sink_.seen(Seen{false, kind, n, {a, b, c, d}, this, nullptr, nullptr});
     }
     Sink& sink_;
 };
@@ -139,6 +152,9 @@ public:
         ofEvents.mouseDragged += Poco::delegate(this, &EventRecorder::onMouseDragged);
         ofEvents.mousePressed += Poco::delegate(this, &EventRecorder::onMousePressed);
         ofEvents.mouseReleased += Poco::delegate(this, &EventRecorder::onMouseReleased);
+        ofEvents.mouseScrolled += Poco::delegate(this, &EventRecorder::onMouseScrolled);
+        ofEvents.mouseEntered += Poco::delegate(this, &EventRecorder::onMouseEntered);
+        ofEvents.mouseExited += Poco::delegate(this, &EventRecorder::onMouseExited);
     }
 
     void detach() {
@@ -155,6 +171,9 @@ public:
         ofEvents.mouseDragged -= Poco::delegate(this, &EventRecorder::onMouseDragged);
         ofEvents.mousePressed -= Poco::delegate(this, &EventRecorder::onMousePressed);
         ofEvents.mouseReleased -= Poco::delegate(this, &EventRecorder::onMouseReleased);
+        ofEvents.mouseScrolled -= Poco::delegate(this, &EventRecorder::onMouseScrolled);
+        ofEvents.mouseEntered -= Poco::delegate(this, &EventRecorder::onMouseEntered);
+        ofEvents.mouseExited -= Poco::delegate(this, &EventRecorder::onMouseExited);
     }
 
 private:
@@ -173,13 +192,18 @@ private:
     void onMouseDragged(const void* s, ofMouseEventArgs& a) { mouse(Kind::mouseDragged, s, a); }
     void onMousePressed(const void* s, ofMouseEventArgs& a) { mouse(Kind::mousePressed, s, a); }
     void onMouseReleased(const void* s, ofMouseEventArgs& a) { mouse(Kind::mouseReleased, s, a); }
+    void onMouseScrolled(const void* s, ofMouseEventArgs& a) {
+        event(Kind::mouseScrolled, s, &a, 5, a.x, a.y, a.button, (int)a.scrollX, (int)a.scrollY);
+    }
+    void onMouseEntered(const void* s, ofMouseEventArgs& a) { event(Kind::mouseEntered, s, &a, 2, a.x, a.y); }
+    void onMouseExited(const void* s, ofMouseEventArgs& a) { event(Kind::mouseExited, s, &a, 2, a.x, a.y); }
 
     void mouse(Kind kind, const void* sender, ofMouseEventArgs& a) {
         event(kind, sender, &a, 3, a.x, a.y, a.button);
     }
     void event(Kind kind, const void* sender, const void* record, int n, int a = 0, int b = 0,
-               int c = 0) {
-        sink_.seen(Seen{true, kind, n, {a, b, c}, nullptr, sender, record});
+               int c = 0, int d = 0, int e = 0) {
+        sink_.seen(Seen{true, kind, n, {a, b, c, d, e}, nullptr, sender, record});
     }
 
     Sink& sink_;

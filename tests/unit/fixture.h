@@ -106,6 +106,9 @@ protected:
         ofEvents.mouseDragged.clear();
         ofEvents.mousePressed.clear();
         ofEvents.mouseReleased.clear();
+        ofEvents.mouseScrolled.clear();
+        ofEvents.mouseEntered.clear();
+        ofEvents.mouseExited.clear();
         ofEvents.audioReceived.clear();
         ofEvents.audioRequested.clear();
     }

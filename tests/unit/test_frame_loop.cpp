@@ -54,7 +54,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
               (Strings{"glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
                        "glutIdleFunc", "glutDisplayFunc", "glutKeyboardFunc",
                        "glutKeyboardUpFunc", "glutSpecialFunc", "glutSpecialUpFunc",
-                       "glutReshapeFunc", "glutWindowStatusFunc", "glGetIntegerv",
+                       "glutReshapeFunc", "glutWindowStatusFunc", "glutEntryFunc", "glGetIntegerv",
                        "setup hook", "update hook", "setup event", "update event",
                        "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();

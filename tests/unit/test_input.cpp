@@ -255,6 +255,111 @@ TEST_F(Input, WithoutAnApplicationOnlyTheEventsAreNotified) {
     EXPECT_EQ(windowState().input.buttonInUse, GLUT_MIDDLE_BUTTON);
 }
 
+// ---- the wheel and the pointer's entry ----------------------------------------------
+
+TEST_F(Input, EachWheelStepIsAPressAndReleaseAsBeforeWithOneScrollAfterThePress) {
+    struct WheelCase {
+        int button;
+        int scrollX, scrollY;
+    };
+    startAndDrawAFrame();
+    for (const WheelCase& c : {WheelCase{OF_MOUSE_WHEEL_UP, 0, 1}, {OF_MOUSE_WHEEL_DOWN, 0, -1},
+                               {OF_MOUSE_WHEEL_LEFT, -1, 0}, {OF_MOUSE_WHEEL_RIGHT, 1, 0}}) {
+        SCOPED_TRACE(c.button);
+        const std::string b = std::to_string(c.button);
+        const std::string scroll = std::to_string(c.scrollX) + " " + std::to_string(c.scrollY);
+        EXPECT_EQ(after([&] {
+                      glut().mouse(c.button, GLUT_DOWN, 30, 40);
+                      glut().mouse(c.button, GLUT_UP, 30, 40);
+                  }),
+                  (Journal{"mousePressed 30 40 " + b + " at 30 40", "event mousePressed 30 40 " + b,
+                           "mouseScrolled 30 40 " + scroll + " at 30 40",
+                           "event mouseScrolled 30 40 " + b + " " + scroll,
+                           "mouseReleased 30 40 " + b + " at 30 40", "mouseReleased() at 30 40",
+                           "event mouseReleased 30 40 " + b}));
+    }
+    // The other buttons do not scroll, and like the wheel they wait for the first frame.
+    EXPECT_EQ(after([&] { glut().mouse(7, GLUT_DOWN, 1, 2); }),
+              (Journal{"mousePressed 1 2 7 at 1 2", "event mousePressed 1 2 7"}));
+}
+
+TEST_F(Input, ThePointerEnteringAndLeavingReportsTheLastPosition) {
+    start();
+    EXPECT_EQ(after([&] { glut().entry(GLUT_ENTERED); }), Journal{});  // before the first frame
+    frame();
+    glut().passiveMotion(12, 34);
+    EXPECT_EQ(after([&] { glut().entry(GLUT_LEFT); }),
+              (Journal{"mouseExited 12 34 at 12 34", "event mouseExited 12 34"}));
+    EXPECT_EQ(after([&] { glut().entry(GLUT_ENTERED); }),
+              (Journal{"mouseEntered 12 34 at 12 34", "event mouseEntered 12 34"}));
+}
+
+// ---- what is held now ---------------------------------------------------------------
+
+TEST_F(Input, KeysAndButtonsAreHeldFromTheirPressToTheirReleaseAndSeenSoByTheirHooks) {
+    struct HeldApp : InputApp {
+        using InputApp::InputApp;
+        bool bHeldInHook = false;
+        void keyPressed(int key) override {
+            bHeldInHook = ofGetKeyPressed(key);
+            InputApp::keyPressed(key);
+        }
+    };
+    HeldApp* held = new HeldApp(sink);
+    app = held;
+    runApp(app);
+    frame();
+    EXPECT_FALSE(ofGetKeyPressed());
+    EXPECT_FALSE(ofGetMousePressed());
+
+    glut().keyboard('a', 0, 0);
+    EXPECT_TRUE(held->bHeldInHook);
+    glut().special(0x0070 /* freeglut's left Shift */, 0, 0);
+    EXPECT_TRUE(ofGetKeyPressed('a'));
+    EXPECT_TRUE(ofGetKeyPressed(OF_KEY_LEFT_SHIFT));
+    EXPECT_FALSE(ofGetKeyPressed(OF_KEY_RIGHT_SHIFT));
+    EXPECT_EQ(OF_KEY_LEFT_SHIFT, 368);
+    // Shift held, the letter comes back up as the capital it now types.
+    glut().keyboardUp('A', 0, 0);
+    EXPECT_FALSE(ofGetKeyPressed('a'));
+    EXPECT_TRUE(ofGetKeyPressed());
+    glut().specialUp(0x0070 /* freeglut's left Shift */, 0, 0);
+    EXPECT_FALSE(ofGetKeyPressed());
+    // A release with no press, and values no key has, change nothing.
+    glut().keyboardUp('q', 0, 0);
+    EXPECT_FALSE(ofGetKeyPressed());
+    EXPECT_FALSE(ofGetKeyPressed(-2));
+    EXPECT_FALSE(ofGetKeyPressed(100000));
+
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    glut().mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 0, 0);
+    EXPECT_TRUE(ofGetMousePressed(OF_MOUSE_BUTTON_LEFT));
+    EXPECT_TRUE(ofGetMousePressed(OF_MOUSE_BUTTON_RIGHT));
+    EXPECT_FALSE(ofGetMousePressed(OF_MOUSE_BUTTON_MIDDLE));
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_UP, 0, 0);
+    EXPECT_FALSE(ofGetMousePressed(OF_MOUSE_BUTTON_LEFT));
+    EXPECT_TRUE(ofGetMousePressed());
+    glut().mouse(GLUT_RIGHT_BUTTON, GLUT_UP, 0, 0);
+    EXPECT_FALSE(ofGetMousePressed());
+    EXPECT_FALSE(ofGetMousePressed(99));
+}
+
+TEST_F(Input, ButtonsPressedBeforeTheFirstFrameAreNotHeld) {
+    start();
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    EXPECT_FALSE(ofGetMousePressed());
+    // A new window starts with nothing held.
+    frame();
+    glut().keyboard('x', 0, 0);
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    ofAppGlutWindow another;
+    ofSetupOpenGL(&another, 100, 100, OF_MODE_WINDOW);
+    EXPECT_FALSE(ofGetKeyPressed());
+    EXPECT_FALSE(ofGetMousePressed());
+    ofSetupOpenGL(&glutWindow, 1024, 768, OF_MODE_WINDOW);
+}
+
 // ---- the argument records -----------------------------------------------------------
 
 TEST_F(Input, EachCallbackKeepsItsOwnRecordUntilItRunsAgain) {

@@ -7,6 +7,9 @@
 // pictures once they are made.
 #include <GL/glut.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "ofMath.h"
 #include "ofMesh.h"
 #include "ofPolyline.h"
+#include "ofSession.h"
 #include "ofShape.h"
 #include "ofTypes.h"
 #include "ofVboMesh.h"
@@ -63,36 +67,65 @@ TEST(AllocationCounter, SeesEveryKindOfAllocation) {
 
 using NoAllocation = RuntimeTest;
 
+// A thousand rounds of the loop with every kind of input between frames, pacing on for
+// the second half and a resize every hundred.
+void aThousandFramesWithInput() {
+    const fake::Callbacks& cb = fake::callbacks();
+    for (int i = 0; i < 1000; i++) {
+        // Pacing on for the second half, so its pause is part of the loop too.
+        if (i == 500) runnerWindow()->setFrameRate(60);
+        cb.idle();
+        cb.display();
+        fake::advanceMs(16);
+
+        cb.keyboard('a', 10, 20);
+        cb.keyboardUp('a', 10, 20);
+        cb.special(GLUT_KEY_LEFT, 10, 20);
+        cb.specialUp(GLUT_KEY_LEFT, 10, 20);
+        cb.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 30 + i % 100, 40);
+        cb.motion(31 + i % 100, 41);
+        cb.mouse(GLUT_LEFT_BUTTON, GLUT_UP, 32 + i % 100, 42);
+        cb.passiveMotion(33 + i % 100, 43);
+        if (i % 100 == 50) cb.reshape(1024 - i / 100, 768 - i / 50);
+    }
+}
+
 TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothing) {
     openWindow();
     runApp(new testApp());
     fake::setRecording(false);
 
-    unsigned long allocations = countAllocations([] {
-        const fake::Callbacks& cb = fake::callbacks();
-        for (int i = 0; i < 1000; i++) {
-            // Pacing on for the second half, so its pause is part of the loop too.
-            if (i == 500) runnerWindow()->setFrameRate(60);
-            cb.idle();
-            cb.display();
-            fake::advanceMs(16);
-
-            cb.keyboard('a', 10, 20);
-            cb.keyboardUp('a', 10, 20);
-            cb.special(GLUT_KEY_LEFT, 10, 20);
-            cb.specialUp(GLUT_KEY_LEFT, 10, 20);
-            cb.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 30 + i % 100, 40);
-            cb.motion(31 + i % 100, 41);
-            cb.mouse(GLUT_LEFT_BUTTON, GLUT_UP, 32 + i % 100, 42);
-            cb.passiveMotion(33 + i % 100, 43);
-            if (i % 100 == 50) cb.reshape(1024 - i / 100, 768 - i / 50);
-        }
-    });
+    unsigned long allocations = countAllocations(aThousandFramesWithInput);
 
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(runnerWindow()->getFrameNum(), 1000);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * 150u);
     EXPECT_EQ(fake::count("usleep"), 500u);  // each paced idle pass
+}
+
+// A captured session appends to its buffered file and allocates nothing either, nor does
+// its replay, whose records were all read at start.
+TEST_F(NoAllocation, ACapturedSessionAndItsReplayAllocateNothing) {
+    const std::string path = ::testing::TempDir() + "no-allocation-" + std::to_string(getpid());
+    setenv("OF_CAPTURE", path.c_str(), 1);
+    openWindow();
+    runApp(new testApp());
+    fake::setRecording(false);
+    EXPECT_EQ(countAllocations(aThousandFramesWithInput), 0u);
+    ofSessionEnd(OF_CAPTURE_END_EXIT);
+    unsetenv("OF_CAPTURE");
+
+    delete runnerApp();
+    ofResetWindowState();
+    setenv("OF_REPLAY", path.c_str(), 1);
+    openWindow();
+    runApp(new testApp());
+    EXPECT_TRUE(ofSessionReplaying());
+    EXPECT_EQ(countAllocations(aThousandFramesWithInput), 0u);
+    EXPECT_EQ(runnerWindow()->getFrameNum(), 1000);
+    unsetenv("OF_REPLAY");
+    ofSessionReadEnvironment();
+    std::remove(path.c_str());
 }
 
 // Every function of the vocabulary, each frame: maths, points and the window in update,

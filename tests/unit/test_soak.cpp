@@ -103,11 +103,13 @@ struct Counter : rec::Sink {
             case rec::Kind::mouseDragged: counted.dragged++; break;
             case rec::Kind::mousePressed: counted.mousePressed++; break;
             case rec::Kind::mouseReleased: counted.mouseReleased++; break;
+            case rec::Kind::mouseScrolled: scrolled++; break;
             default: break;
         }
     }
 
     Tally counted;
+    long scrolled = 0;  // each press of a wheel button scrolls as well
     int lastWidth = 0, lastHeight = 0;
 };
 
@@ -196,7 +198,7 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
     for (long p = 0; p < passes; p++) {
         if (p == warmUp) {
             r.listenedNotifications = -listener.counted.inputs() - listener.counted.updates -
-                                      listener.counted.draws;
+                                      listener.counted.draws - listener.scrolled;
             malloc_counter_clear();
             malloc_counter_arm(1);
         }
@@ -218,8 +220,8 @@ SoakResult soak(long passes, long warmUp, const CoreListener& listener) {
     }
     malloc_counter_arm(0);
     r.allocations = malloc_counter_calls();
-    r.listenedNotifications +=
-        listener.counted.inputs() + listener.counted.updates + listener.counted.draws;
+    r.listenedNotifications += listener.counted.inputs() + listener.counted.updates +
+                               listener.counted.draws + listener.scrolled;
     return r;
 }
 
