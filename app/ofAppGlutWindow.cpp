@@ -162,6 +162,9 @@ static void applyScreenMode() {
         modes.nonFullScreenX = glutGet(GLUT_WINDOW_X);
         modes.nonFullScreenY = glutGet(GLUT_WINDOW_Y);
         glutFullScreen();
+        // With no window manager GLUT covers the screen by moving the window to minus its
+        // own position: (1, 1) for a window it made at (-1, -1). The corner is meant.
+        if (!ofPlatformWindowManagerRuns()) glutPositionWindow(0, 0);
         ofPlatformSetSystemUIMode(OF_SYSTEM_UI_ALL_HIDDEN, 0);
     } else if (modes.windowMode == OF_MODE_WINDOW) {
         glutReshapeWindow(modes.requestedWidth, modes.requestedHeight);

@@ -44,6 +44,11 @@ void ofPlatformWatchDisplay();
 // current; does nothing without one.
 void ofPlatformAdoptWindow(const char* className);
 
+// Whether a window manager runs on the adopted window's display: some client redirects
+// the root window's structure requests to itself. Without one, a window sits exactly where
+// its program puts it. True before a window is adopted (nothing to correct then).
+bool ofPlatformWindowManagerRuns();
+
 // Whether the program's window was destroyed by another client, or the server reported
 // it missing.
 bool ofPlatformWindowLost();

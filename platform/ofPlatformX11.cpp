@@ -183,6 +183,14 @@ void ofPlatformAdoptWindow(const char* className) {
     if (before != convertDestroyNotify) previousDestroyConversion = before;
 }
 
+bool ofPlatformWindowManagerRuns() {
+    if (programDisplay == nullptr) return true;
+    XWindowAttributes root;
+    if (XGetWindowAttributes(programDisplay, XDefaultRootWindow(programDisplay), &root) == 0)
+        return true;
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 bool ofPlatformWindowLost() {
     return bWindowLost;
 }

@@ -191,6 +191,7 @@ struct XState {
     char className[64] = "";
     char classInstance[64] = "";
     long netWmPid = 0;
+    bool bWindowManager = true;
 };
 
 struct GlxState {
@@ -240,6 +241,7 @@ int gUnknownUsed = 0;
 char gDummyDisplay;
 char gDummyContext;
 constexpr GLXDrawable kDummyDrawable = 0x4200001;
+constexpr Window kRootWindow = 0x50d;
 
 // ============================================================================
 // Recorder
@@ -1471,6 +1473,21 @@ WireToEvent XESetWireToEvent(Display* dpy, int eventNumber, WireToEvent proc) {
     return before;
 }
 
+// The root window's attributes say whether a window manager redirects its children's
+// structure requests; nothing else of them is filled in.
+Window XDefaultRootWindow(Display* dpy) {
+    record("XDefaultRootWindow", {}, dpy);
+    return kRootWindow;
+}
+
+Status XGetWindowAttributes(Display* dpy, Window w, XWindowAttributes* attributes) {
+    record("XGetWindowAttributes", {static_cast<double>(w)}, dpy);
+    std::memset(attributes, 0, sizeof *attributes);
+    attributes->root = kRootWindow;
+    if (w == kRootWindow && gX.bWindowManager) attributes->all_event_masks = SubstructureRedirectMask;
+    return 1;
+}
+
 }  // extern "C"
 
 // ============================================================================
@@ -1706,5 +1723,6 @@ bool deliverDestroyNotify(unsigned long window) {
 std::string windowClassInstance() { return gX.classInstance; }
 std::string windowClass() { return gX.className; }
 long windowPid() { return gX.netWmPid; }
+void setWindowManagerRuns(bool on) { gX.bWindowManager = on; }
 
 }  // namespace fake

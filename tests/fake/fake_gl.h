@@ -251,6 +251,8 @@ bool deliverDestroyNotify(unsigned long window);
 std::string windowClassInstance();
 std::string windowClass();
 long windowPid();
+// Whether the root window's attributes show a window manager (default: one runs).
+void setWindowManagerRuns(bool on);
 
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0

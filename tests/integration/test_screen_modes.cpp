@@ -2,8 +2,7 @@
 //
 // No window manager runs here. Without one, freeglut cannot ask for
 // _NET_WM_STATE_FULLSCREEN and falls back to resizing the window to the screen
-// itself (it also moves it to minus its old position, which is freeglut's own
-// business), so a bare Xvfb is enough to watch full screen come and go.
+// itself, so a bare Xvfb is enough to watch full screen come and go.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,19 +53,27 @@ struct ScreenModes : ::testing::Test {
     }
 };
 
-TEST_F(ScreenModes, FullScreenTakesTheScreenSizeAndWindowedGivesTheWindowBack) {
-    // Somewhere other than where freeglut put it, to see that the position comes back.
-    xh::moveWindow(dpy, win, 40, 30);
-    ASSERT_TRUE(xh::waitFor([&] { return rootPosition(dpy, win) == Point{40, 30}; }));
+// Full screen covers the whole screen from its corner, wherever the window was, and
+// windowed mode gives back the size and the place: where freeglut put it (-1, -1 with
+// no window manager), or where another client moved it.
+TEST_F(ScreenModes, FullScreenCoversTheScreenAndWindowedGivesTheWindowBack) {
+    const Point kPlaces[] = {{-1, -1}, {40, 30}};
+    for (const Point& place : kPlaces) {
+        SCOPED_TRACE("from " + std::to_string(place.x) + "," + std::to_string(place.y));
+        if (!(rootPosition(dpy, win) == place)) xh::moveWindow(dpy, win, place.x, place.y);
+        ASSERT_TRUE(xh::waitFor([&] { return rootPosition(dpy, win) == place; }));
 
-    xh::sendKey(dpy, win, "f");
-    ASSERT_TRUE(serverSizeBecomes(kScreen));
-    EXPECT_TRUE(printedAfter("mode 1", "resized 640 480")) << probe.stdoutText();
+        xh::sendKey(dpy, win, "f");
+        ASSERT_TRUE(serverSizeBecomes(kScreen));
+        EXPECT_TRUE(xh::waitFor([&] { return rootPosition(dpy, win) == Point{0, 0}; }))
+            << rootPosition(dpy, win).x << "," << rootPosition(dpy, win).y;
+        EXPECT_TRUE(printedAfter("mode 1", "resized 640 480")) << probe.stdoutText();
 
-    xh::sendKey(dpy, win, "f");
-    EXPECT_TRUE(serverSizeBecomes(kWindow));
-    EXPECT_TRUE(printedAfter("mode 0", "resized 320 240")) << probe.stdoutText();
-    EXPECT_TRUE(xh::waitFor([&] { return rootPosition(dpy, win) == Point{40, 30}; }));
+        xh::sendKey(dpy, win, "f");
+        EXPECT_TRUE(serverSizeBecomes(kWindow));
+        EXPECT_TRUE(printedAfter("mode 0", "resized 320 240")) << probe.stdoutText();
+        EXPECT_TRUE(xh::waitFor([&] { return rootPosition(dpy, win) == place; }));
+    }
 }
 
 TEST_F(ScreenModes, TitleSetByTheApplicationIsTheOneTheServerReports) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +105,22 @@ std::string fileText(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The worked example "at F fps frame K reads MS and S" somewhere in a text. (Read with
+// sscanf: the sanitized build warns inside libstdc++'s regex.)
+struct ClockExample {
+    int fps = 0, k = 0, millis = 0;
+    float seconds = 0;
+};
+
+bool findClockExample(const std::string& text, ClockExample& e) {
+    for (size_t at = text.find("at "); at != std::string::npos; at = text.find("at ", at + 1)) {
+        if (std::sscanf(text.c_str() + at, "at %d fps frame %d reads %d and %f", &e.fps, &e.k, &e.millis,
+                        &e.seconds) == 4)
+            return true;
+    }
+    return false;
+}
+
 // The guide and --help say what frame k reads from the record clock, with a worked
 // example; the example must be what the headless window gives.
 TEST(HeadlessWindow, TheGuideAndTheHelpSayWhatTheClockReads) {
@@ -117,20 +132,19 @@ TEST(HeadlessWindow, TheGuideAndTheHelpSayWhatTheClockReads) {
     };
     const Doc docs[] = {{"the guide", flattened(fileText(GUIDE_PATH))},
                         {"--help", flattened(help.stdoutText())}};
-    const std::regex example("at (\\d+) fps frame (\\d+) reads (\\d+) and ([0-9.]+)");
     for (const Doc& doc : docs) {
         ASSERT_FALSE(doc.text.empty()) << doc.name;
         EXPECT_NE(doc.text.find("frame k reads ofGetElapsedTimeMillis() as 1000 k / F rounded down "
                                 "and ofGetElapsedTimef() as those milliseconds / 1000"),
                   std::string::npos)
             << doc.name << ": " << doc.text;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(doc.text, m, example)) << doc.name;
-        const int fps = std::stoi(m[1]), k = std::stoi(m[2]);
+        ClockExample example;
+        ASSERT_TRUE(findClockExample(doc.text, example)) << doc.name;
+        const int fps = example.fps, k = example.k;
         const rec::Run run =
             rec::runHeadless({"clock", "64", "48", std::to_string(fps), std::to_string(k + 1)});
         ASSERT_TRUE(run.status.exitedWith(0)) << run.err;
-        const std::string drawn = "draw " + std::to_string(k) + " " + m[3].str() + " ";
+        const std::string drawn = "draw " + std::to_string(k) + " " + std::to_string(example.millis) + " ";
         const std::vector<std::string> out = lines(run.out);
         auto line = std::find_if(out.begin(), out.end(),
                                  [&](const std::string& l) { return l.rfind(drawn, 0) == 0; });
@@ -138,7 +152,7 @@ TEST(HeadlessWindow, TheGuideAndTheHelpSayWhatTheClockReads) {
         std::istringstream fields(line->substr(drawn.size()));
         float seconds = -1;
         fields >> seconds;
-        EXPECT_EQ(seconds, std::stof(m[4])) << doc.name << ": " << *line;
+        EXPECT_EQ(seconds, example.seconds) << doc.name << ": " << *line;
     }
 }
 

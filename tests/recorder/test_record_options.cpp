@@ -67,6 +67,40 @@ TEST(RecordOptions, SecondsBecomeWholeFramesRoundedAndAtLeastOne) {
     }
 }
 
+// The far edge of every bound is inside it.
+TEST(RecordOptions, TheLargestAllowedValuesAreAccepted) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height, outWidth, outHeight, fps, nFrames;
+    };
+    const Case cases[] = {
+        {{"--size", "8192x8192", "--frames", "1"}, 8192, 8192, 0, 0, 60, 1},
+        {{"--size", "16384x4096", "--frames", "1"}, 16384, 4096, 0, 0, 60, 1},
+        {{"--size", "4096x16384", "--frames", "1"}, 4096, 16384, 0, 0, 60, 1},
+        {{"--out-size", "16384x4096", "--frames", "1"}, 1024, 768, 16384, 4096, 60, 1},
+        {{"--frames", "1000000"}, 1024, 768, 0, 0, 60, 1000000},
+        {{"--fps", "1000", "--frames", "1"}, 1024, 768, 0, 0, 1000, 1},
+        {{"--seconds", "1000", "--fps", "1000"}, 1024, 768, 0, 0, 1000, 1000000},
+        // 1,000,000.4 frames, rounded to the bound.
+        {{"--seconds", "16666.6734", "--fps", "60"}, 1024, 768, 0, 0, 60, 1000000},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--out", "a.mp4"});
+        std::string joined;
+        for (const std::string& a : args) joined += a + " ";
+        ofRecordOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, o, error)) << joined << ": " << error;
+        EXPECT_EQ(o.width, c.width) << joined;
+        EXPECT_EQ(o.height, c.height) << joined;
+        EXPECT_EQ(o.outWidth, c.outWidth) << joined;
+        EXPECT_EQ(o.outHeight, c.outHeight) << joined;
+        EXPECT_EQ(o.fps, c.fps) << joined;
+        EXPECT_EQ(o.nFrames, c.nFrames) << joined;
+    }
+}
+
 TEST(RecordOptions, HelpNeedsNothingElse) {
     ofRecordOptions o;
     std::string error;
@@ -109,6 +143,9 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--frames", "5", "--size", "0x0"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '0x0'"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "100000x100000"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '100000x100000'"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "16384x16384"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '16384x16384'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "16385x1"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '16385x1'"},
+        {{"--out", "a.mp4", "--frames", "5", "--size", "8193x8192"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '8193x8192'"},
+        {{"--out", "a.mp4", "--seconds", "16666.68", "--fps", "60"}, "--seconds at 60 fps makes more than 1000000 frames"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "-640x480"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '-640x480'"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "640"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '640'"},
         {{"--out", "a.mp4", "--frames", "5", "--size", "640x"}, "--size must be WxH, each side from 1 to 16384 and at most 67108864 pixels, not '640x'"},

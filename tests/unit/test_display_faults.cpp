@@ -125,6 +125,24 @@ TEST_F(DisplayFaults, ErrorsNotAboutAMissingProgramWindowGoToThePreviousHandler)
     EXPECT_EQ(fake::count("glutSwapBuffers"), 1u);
 }
 
+// Set up twice in one process (a second window), the handler must not take itself for the
+// one before it: other errors still reach the previous handler once, and the window's
+// loss is still noticed. A handler passing errors to itself would loop for ever, so the
+// check runs in a process of its own that an alarm ends if it hangs.
+TEST_F(DisplayFaults, HandlersInstalledTwiceStillPassOtherErrorsOnOnce) {
+    EXPECT_IN_FRESH_PROCESS({
+        alarm(60);
+        startAndDrawAFrame();
+        ofPlatformWatchDisplay();
+        fake::clearCalls();
+        ASSERT_TRUE(fake::reportXError(BadValue, 0x1234));
+        EXPECT_EQ(fake::count("(default X error handler)"), 1u);
+        ASSERT_TRUE(fake::reportXError(BadWindow, programWindow()));
+        EXPECT_EQ(fake::count("(default X error handler)"), 1u);
+        EXPECT_TRUE(ofPlatformWindowLost());
+    });
+}
+
 // However the loss shows, the next idle pass says so and leaves with status 1 through the
 // exit handlers, so the exit hook runs after the line; the program's code sees no error.
 TEST_F(DisplayFaults, ADestroyedWindowEndsTheProgramAtTheNextIdlePass) {

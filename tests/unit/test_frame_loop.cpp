@@ -47,16 +47,17 @@ protected:
 
 // ---- the start of the loop ------------------------------------------------------------
 
-// ofRunApp has the window register its callbacks, then run the application.
+// ofRunApp has the window register its callbacks, then run the application: setup, the
+// first update, then GLUT's loop. Every callback is in place before setup runs, so
+// nothing the application does there can go unheard.
 TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop) {
     start();
-    EXPECT_EQ(timeline.merged(),
-              (Strings{"glutMouseFunc", "glutMotionFunc", "glutPassiveMotionFunc",
-                       "glutIdleFunc", "glutDisplayFunc", "glutKeyboardFunc",
-                       "glutKeyboardUpFunc", "glutSpecialFunc", "glutSpecialUpFunc",
-                       "glutReshapeFunc", "glutWindowStatusFunc", "glutEntryFunc", "glGetIntegerv",
-                       "setup hook", "update hook", "setup event", "update event",
-                       "glutMainLoop"}));
+    const Strings merged = timeline.merged();
+    const auto setup = std::find(merged.begin(), merged.end(), "setup hook");
+    ASSERT_NE(setup, merged.end());
+    // Nothing but these after setup: no callback is registered late.
+    EXPECT_EQ(Strings(setup, merged.end()), (Strings{"setup hook", "update hook", "setup event",
+                                                     "update event", "glutMainLoop"}));
     const fake::Callbacks& cb = fake::callbacks();
     EXPECT_EQ(cb.idle, &ofAppGlutWindow::Callbacks::idle_cb);
     EXPECT_EQ(cb.display, &ofAppGlutWindow::Callbacks::display);
@@ -69,6 +70,7 @@ TEST_F(FrameLoop, RegistersTheCallbacksThenSetsUpAndUpdatesThenEntersTheMainLoop
     EXPECT_EQ(cb.special, &ofAppGlutWindow::Callbacks::special_key_cb);
     EXPECT_EQ(cb.specialUp, &ofAppGlutWindow::Callbacks::special_key_up_cb);
     EXPECT_EQ(cb.windowStatus, &ofAppGlutWindow::Callbacks::window_status_cb);
+    EXPECT_EQ(cb.entry, &ofAppGlutWindow::Callbacks::entry_cb);
 }
 
 TEST_F(FrameLoop, InitializeWindowRestartsTheFramesSinceAReshape) {

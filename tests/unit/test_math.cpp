@@ -22,6 +22,12 @@ std::vector<float> draws(int seed, float min, float max, int n) {
     return v;
 }
 
+// The float n steps from x towards `towards`.
+float floatSteps(float x, int n, float towards) {
+    for (int i = 0; i < n; i++) x = std::nextafter(x, towards);
+    return x;
+}
+
 TEST(Random, ASeedGivesTheSameSequenceInsideTheHalfOpenRange) {
     struct Case {
         float min, max;
@@ -50,6 +56,26 @@ TEST(Random, ASeedGivesTheSameSequenceInsideTheHalfOpenRange) {
     EXPECT_EQ(ofRandom(0.0f, 42.0f), fromMax);
     EXPECT_EQ(ofRandom(5.0f, 5.0f), 5.0f);
     EXPECT_EQ(ofRandom(0.0f), 0.0f);
+}
+
+// In a range only four floats wide, one draw in eight would round to the far bound: the
+// bound is held by the code, not by the odds of 2000 draws missing it.
+TEST(Random, TheFarBoundIsNeverDrawnEvenWhereRoundingReachesIt) {
+    struct Case {
+        float min, max;
+    };
+    const float big = 16777216.0f;  // 2^24: floats 2 apart from there
+    for (Case c : {Case{1.0f, floatSteps(1.0f, 4, 2.0f)}, Case{-1.0f, floatSteps(-1.0f, 4, -2.0f)},
+                   Case{big, big + 8.0f}}) {
+        const float nearest = std::nextafter(c.max, c.min);  // the float next to the bound
+        int nNearest = 0;
+        for (float v : draws(5, c.min, c.max, 2000)) {
+            ASSERT_NE(v, c.max) << c.min << ".." << c.max;
+            nNearest += v == nearest;
+        }
+        // Its own share and the draws that rounded to the bound: three in eight.
+        EXPECT_GT(nNearest, 2000 / 4) << c.min << ".." << c.max;
+    }
 }
 
 TEST(Random, DrawsFromRandSoSeedingRandAloneReproducesIt) {

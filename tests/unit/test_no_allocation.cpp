@@ -224,6 +224,10 @@ private:
 };
 
 TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
+    // A window adopted on a display with no window manager: full screen then also asks
+    // the server about it and moves the window to the corner.
+    fake::setContextOnCreateWindow(true);
+    fake::setWindowManagerRuns(false);
     openWindow();
     runApp(new vocabularyApp());
     fake::setRecording(false);
@@ -236,6 +240,7 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     // screen modes.
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * vocabularyApp::kDrawsPerFrame);
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
+    EXPECT_GT(fake::count("XGetWindowAttributes"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "hook_recorder.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -100,14 +101,46 @@ TEST_F(Runner, ResetsTheClockAfterInitializeWindowAndBeforeTheLoop) {
     EXPECT_EQ(recorder.millisInLoop, 0);
 }
 
-TEST_F(Runner, SeedsRandFromTheTimeAndProcessId) {
-    ofSetupOpenGL(&recorder, 1, 1, OF_MODE_WINDOW);
+// The first rand() the window's loop gets when the runner starts at `ms` on the fake
+// clock, after the program had seeded rand with `seedBefore`.
+int firstRandStartedAt(long long ms, unsigned seedBefore) {
+    fake::setTimeMs(ms);
+    srand(seedBefore);
+    RecordingWindow window;
+    ofSetupOpenGL(&window, 1, 1, OF_MODE_WINDOW);
     ofRunApp(new JournalApp);
-    // The seed is read after initializeWindow, which moved the clock on by 7 ms.
-    long long ms = startMs + 7;
-    unsigned sec = (unsigned)(ms / 1000), usec = (unsigned)(ms % 1000) * 1000;
-    srand(sec ^ usec ^ (unsigned)getpid());
-    EXPECT_EQ(recorder.randInLoop, rand());
+    delete runnerApp();
+    runnerApp() = nullptr;
+    return window.randInLoop;
+}
+
+// The same, in a child process: another process id, the same clock.
+int firstRandInAnotherProcess(long long ms) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int r = firstRandStartedAt(ms, 1);
+        _exit(write(fds[1], &r, sizeof r) == (ssize_t)sizeof r ? 0 : 1);
+    }
+    close(fds[1]);
+    int r = -1;
+    if (read(fds[0], &r, sizeof r) != (ssize_t)sizeof r) r = -1;
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return r;
+}
+
+// A sketch's random numbers follow from when and in which process the run started, not
+// from any seed set before it.
+TEST_F(Runner, SeedsRandFromTheStartTimeAndTheProcess) {
+    const int first = firstRandStartedAt(startMs, 1);
+    EXPECT_EQ(firstRandStartedAt(startMs, 2), first) << "an earlier seed shows through";
+    EXPECT_NE(firstRandStartedAt(startMs + 1, 1), first) << "a millisecond later";
+    EXPECT_NE(firstRandStartedAt(startMs + 1000, 1), first) << "a second later";
+    const int other = firstRandInAnotherProcess(startMs);
+    ASSERT_NE(other, -1);
+    EXPECT_NE(other, first) << "another process";
 }
 
 TEST_F(Runner, ResetsTheMousePositionBeforeTheWindowStarts) {

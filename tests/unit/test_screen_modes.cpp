@@ -58,7 +58,7 @@ struct ModeCase {
     int mode;              // getWindowMode() right after the requests
     bool pending;          // bNewScreenMode right after the requests
     // The next display pass:
-    bool fullScreen;  // saved the position (x before y), then glutFullScreen
+    bool fullScreen;  // saved the position, then glutFullScreen
     bool reshaped;    // glutReshapeWindow(320, 240), the size GLUT reported at creation
     bool moved;       // then glutPositionWindow(x, y)
     int x, y;
@@ -124,10 +124,6 @@ TEST_P(ScreenModeTable, RequestsAndTheNextDisplayPass) {
     if (c.reshaped) expected.push_back("glutReshapeWindow");
     if (c.moved) expected.push_back("glutPositionWindow");
     EXPECT_EQ(modeCalls(), expected);
-    if (c.fullScreen) {
-        EXPECT_EQ(fake::calls("glutGet")[0]->a[0], GLUT_WINDOW_X);
-        EXPECT_EQ(fake::calls("glutGet")[1]->a[0], GLUT_WINDOW_Y);
-    }
     if (c.reshaped) expectLast("glutReshapeWindow", 320, 240);
     if (c.moved) expectLast("glutPositionWindow", c.x, c.y);
     EXPECT_EQ(ofPlatformSystemUIMode(), c.uiMode);
@@ -252,21 +248,15 @@ TEST_F(ScreenModeTest, CursorAndTitleGoToGlutAtOnce) {
     EXPECT_STREQ(fake::last("glutSetWindowTitle")->s, "a title");
 }
 
-TEST_F(ScreenModeTest, GeometryQueriesAskGlutXBeforeY) {
+// Each component comes from its own GLUT value, whatever the mode.
+TEST_F(ScreenModeTest, GeometryQueriesAnswerWhatGlutReports) {
     start(OF_MODE_FULLSCREEN);
     fake::setGlutGet(GLUT_WINDOW_X, -7);
     fake::setGlutGet(GLUT_SCREEN_WIDTH, 1920);
     fake::setGlutGet(GLUT_SCREEN_HEIGHT, 1080);
 
-    fake::clearCalls();
     ofPoint screen = glutWindow.getScreenSize();
     ofPoint position = glutWindow.getWindowPosition();
-    std::vector<const fake::Call*> gets = fake::calls("glutGet");
-    ASSERT_EQ(gets.size(), 4u);
-    EXPECT_EQ(gets[0]->a[0], GLUT_SCREEN_WIDTH);
-    EXPECT_EQ(gets[1]->a[0], GLUT_SCREEN_HEIGHT);
-    EXPECT_EQ(gets[2]->a[0], GLUT_WINDOW_X);
-    EXPECT_EQ(gets[3]->a[0], GLUT_WINDOW_Y);
     EXPECT_EQ(screen.x, 1920.0f);
     EXPECT_EQ(screen.y, 1080.0f);
     EXPECT_EQ(screen.z, 0.0f);
@@ -274,5 +264,34 @@ TEST_F(ScreenModeTest, GeometryQueriesAskGlutXBeforeY) {
     EXPECT_EQ(position.y, (float)kWindowY);
     EXPECT_EQ(position.z, 0.0f);
 }
+
+// With no window manager GLUT would leave the full-screen window at minus its old
+// position; it is put at the screen's corner, and windowed mode brings back the old one.
+// Where a window manager runs, it places the full-screen window (on whichever monitor).
+class FullScreenPlacement : public ScreenModeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullScreenPlacement, WithoutAWindowManagerItStartsAtTheCorner) {
+    const bool bWindowManager = GetParam();
+    fake::setWindowManagerRuns(bWindowManager);
+    fake::setContextOnCreateWindow(true);  // the window is adopted, its display known
+    start(OF_MODE_WINDOW);
+    displayPass();
+
+    glutWindow.setFullscreen(true);
+    displayPass();
+    std::vector<std::string> entering = {"glutGet", "glutGet", "glutFullScreen"};
+    if (!bWindowManager) entering.push_back("glutPositionWindow");
+    EXPECT_EQ(modeCalls(), entering);
+    if (!bWindowManager) expectLast("glutPositionWindow", 0, 0);
+
+    glutWindow.setFullscreen(false);
+    displayPass();
+    EXPECT_EQ(modeCalls(), (std::vector<std::string>{"glutReshapeWindow", "glutPositionWindow"}));
+    expectLast("glutPositionWindow", kWindowX, kWindowY);
+}
+
+INSTANTIATE_TEST_SUITE_P(, FullScreenPlacement, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WindowManager" : "NoWindowManager");
+});
 
 }  // namespace

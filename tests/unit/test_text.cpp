@@ -140,6 +140,25 @@ TEST_F(Text, BytesOutsidePrintableAsciiShowAsQuestionMarks) {
         EXPECT_EQ(vertices(drawn(text, 5, 5)), question) << (int)(unsigned char)text[1];
 }
 
+// Either side of each edge of printable ASCII: ' ' and '~' are drawn as themselves, the
+// bytes just outside as the stand-in.
+TEST_F(Text, ThePrintableRangeEndsAtSpaceAndTilde) {
+    const std::vector<float> question = vertices(drawn("a?b", 5, 5));
+    struct Case {
+        char byte;
+        bool bStandIn;
+    };
+    for (Case c : {Case{'\x1f', true}, Case{' ', false}, Case{'~', false}, Case{'\x7f', true}}) {
+        const char text[] = {'a', c.byte, 'b', '\0'};
+        EXPECT_EQ(vertices(drawn(text, 5, 5)) == question, c.bStandIn) << (int)c.byte;
+    }
+    // A space takes its place and draws nothing: "a b" is "a" and a "b" one cell on.
+    const std::vector<float> spaced = vertices(drawn("a b", 5, 5));
+    const std::vector<float> both = vertices(drawn("ab", 5, 5));
+    EXPECT_EQ(spaced.size(), both.size());
+    EXPECT_NE(spaced, both);
+}
+
 TEST_F(Text, TheStringOverloadDrawsTheSameAsTheCharacterOne) {
     const std::vector<float> fromChars = vertices(drawn("same", 3, 4));
     ofDrawBitmapString(std::string("same"), 3, 4);

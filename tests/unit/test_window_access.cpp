@@ -123,21 +123,35 @@ TEST_F(WindowAccess, QueriesAnswerWhatTheWindowKnows) {
     EXPECT_EQ(ofGetMouseY(), 29);
 }
 
-TEST_F(WindowAccess, FrameRatesAreForwardedAsGivenForTheWindowToInterpret) {
+// What a sketch sees of ofSetFrameRate: the pause of the next idle pass 10 ms after the
+// last, and the rate reported at once; any other window gets the rate as given.
+TEST_F(WindowAccess, SetFrameRatePacesTheLoopAndReportsTheTarget) {
     openWindow();
-    for (float rate : {30.0f, 0.0f, -5.0f, 1000.0f}) {
-        ofSetFrameRate(rate);
-        const bool bSet = windowState().clock.bFrameRateSet;
-        const int millis = windowState().clock.millisForFrame;
-        runnerWindow()->setFrameRate(rate);
-        EXPECT_EQ(windowState().clock.bFrameRateSet, bSet) << rate;
-        EXPECT_EQ(windowState().clock.millisForFrame, millis) << rate;
+    runApp(new ofBaseApp());
+    frame();  // the loop paces only once a frame is shown
+    struct Case {
+        float rate;
+        std::vector<double> sleepsUs;  // usleep arguments of the idle pass
+        float reported;                // ofGetFrameRate() right after
+    };
+    const Case cases[] = {
+        {30.0f, {23000}, 30.0f},  // a 33 ms period, 10 ms of it gone
+        {100.0f, {0}, 100.0f},    // exactly the period gone: a pause of nothing
+        {0.0f, {}, 100.0f},       // off: no pause, the last target still reported
+        {-5.0f, {}, -5.0f},       // a negative period never pauses
+        {1000.0f, {}, 1000.0f},   // a 1 ms period, long past
+    };
+    for (const Case& c : cases) {
+        ofSetFrameRate(c.rate);
+        EXPECT_EQ(ofGetFrameRate(), c.reported) << c.rate;
+        fake::callbacks().idle();
+        fake::advanceMs(10);
+        fake::clearCalls();
+        fake::callbacks().idle();
+        std::vector<double> sleeps;
+        for (const fake::Call* call : fake::calls("usleep")) sleeps.push_back(call->a[0]);
+        EXPECT_EQ(sleeps, c.sleepsUs) << c.rate;
     }
-    ofSetFrameRate(30);
-    EXPECT_TRUE(windowState().clock.bFrameRateSet);
-    EXPECT_EQ(windowState().clock.millisForFrame, 33);
-    ofSetFrameRate(0);
-    EXPECT_FALSE(windowState().clock.bFrameRateSet);
 
     OddWindow odd;
     runnerWindow() = &odd;
