@@ -27,8 +27,9 @@ static ofWindowState::GlutWindow& glut() {
     return ofGetWindowState().glut;
 }
 
-// GLUT is told this name instead of the process's own arguments.
-static char glutProgramName[] = "swaying-column";
+// GLUT is told the program's name instead of the process's own arguments, which are the
+// sketch's; it needs a writable copy.
+static char glutProgramName[256];
 
 // A window that cannot be seen gets no display passes, and an idle callback would then
 // spin a core for nothing. While the window draws nothing the idle callback is off, so
@@ -67,6 +68,7 @@ static void resetGlutState() {
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     resetGlutState();
     ofWindowState::ScreenModes& modes = screenModes();
+    snprintf(glutProgramName, sizeof(glutProgramName), "%s", ofPlatformProgramName());
     int argc = 1;
     char* argv[] = {glutProgramName, nullptr};
     // Before glutInit: it opens the display, and the connection may break from then on.

@@ -15,8 +15,9 @@
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode);
 
 // Takes ownership of the application, registers the exit handler, seeds rand(), restarts
-// the clock and runs the window's frame loop; in practice it does not return.
-// Does nothing before ofSetupOpenGL has given it a window.
+// the clock and runs the window's frame loop. The GLUT window's loop does not return; the
+// headless window's returns when its frames are done. Does nothing before ofSetupOpenGL
+// has given it a window.
 void ofRunApp(ofBaseApp* app);
 
 // The process exit handler that ofRunApp registers: calls the application's exit hook,

@@ -17,17 +17,18 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Runtime for OpenGL sketches (static library and headers)
 The application base class with its hooks, the runner, a GLUT window with its frame loop,
 core events, a clock, a log, drawing, text and screenshots, and the headless window with
-the recorder, with a CMake package (SwayingColumn::runtime, SwayingColumn::record) and
+the recorder, with a CMake package of two components (runtime: SwayingColumn::runtime,
+record: SwayingColumn::record) and
 pkg-config files (swaying-column, swaying-column-record).")
 # The library is static: a sketch links what it links, so the packages with the headers,
 # the .pc files and the CMake configuration of each are needed, and pkg-config or CMake to
 # find them.
 # The record library's headless window loads libEGL itself when it starts.
 set(SC_DEV_DEPENDS "libglut-dev | freeglut3-dev" libglu1-mesa-dev libgl-dev libglx-dev
-  libx11-dev libpoco-dev libpng-dev libavcodec-dev libavformat-dev libavutil-dev
+  libopengl-dev libx11-dev libpoco-dev libpng-dev libavcodec-dev libavformat-dev libavutil-dev
   libswscale-dev libegl1)
 string(JOIN ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ${SC_DEV_DEPENDS})
-set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.16) | pkg-config, g++")
+set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.18) | pkg-config, g++")
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME swaying-column)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION graphics)

@@ -1,8 +1,9 @@
-# The runtime as an installed package: `cmake --install` puts the library, its public
-# headers, a CMake package configuration and a pkg-config file under the prefix, and the
-# program under bin/. A sketch then needs only
-#     find_package(SwayingColumn REQUIRED)
+# The runtime as an installed package: `cmake --install` puts the libraries, their public
+# headers, a CMake package configuration and pkg-config files under the prefix, and the
+# programs under bin/. A sketch then needs only
+#     find_package(SwayingColumn REQUIRED COMPONENTS runtime)
 #     target_link_libraries(mysketch PRIVATE SwayingColumn::runtime)
+# and its record program COMPONENTS record and SwayingColumn::record (no components: both).
 # or, with plain make, `pkg-config --cflags --libs swaying-column`. Its headers can be named
 # bare ("ofMain.h") or under the package's folder (<swaying-column/ofMain.h>).
 #
@@ -11,7 +12,7 @@
 # (the swaying-column program). Anything installed without a COMPONENT goes into `dev`.
 #
 # Included before the subdirectories that add libraries of their own, so that they can call
-#     swaying_column_install_library(TARGET EXPORT_NAME HEADERS...)
+#     swaying_column_install_library(TARGET COMPONENT HEADERS...)
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -23,21 +24,32 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME ${SC_DEV_COMPONENT})
 set(SC_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/swaying-column)
 set(SC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/${SC_PACKAGE})
 
-# Puts library TARGET into the dev component and into the exported targets, where a sketch
-# finds it as SwayingColumn::EXPORT_NAME (in this tree too, for add_subdirectory), with its
-# HEADERS beside the runtime's. What the library links against must also be found by
-# cmake/SwayingColumnConfig.cmake.in.
+# Puts library TARGET into the dev component, exported as SwayingColumn::EXPORT_NAME (in
+# this tree too, for add_subdirectory) in an export set of its own, which the package's
+# configuration includes when the component of that name is asked for, with its HEADERS
+# beside the runtime's. What the library links against must also be found by
+# cmake/SwayingColumnConfig.cmake.in for that component.
 function(swaying_column_install_library target export_name)
   add_library(${SC_PACKAGE}::${export_name} ALIAS ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
-  install(TARGETS ${target} EXPORT ${SC_PACKAGE}Targets
+  target_include_directories(${target} INTERFACE
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${SC_INCLUDE_DIR}>)
+  install(TARGETS ${target} EXPORT ${SC_PACKAGE}-${export_name}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${SC_DEV_COMPONENT})
-  install(FILES ${ARGN} DESTINATION ${SC_INCLUDE_DIR} COMPONENT ${SC_DEV_COMPONENT})
+  install(EXPORT ${SC_PACKAGE}-${export_name}
+    NAMESPACE ${SC_PACKAGE}::
+    DESTINATION ${SC_CMAKE_DIR}
+    FILE ${SC_PACKAGE}-${export_name}-targets.cmake
+    COMPONENT ${SC_DEV_COMPONENT})
+  if(ARGN)
+    install(FILES ${ARGN} DESTINATION ${SC_INCLUDE_DIR} COMPONENT ${SC_DEV_COMPONENT})
+  endif()
 endfunction()
 
 # The headers a sketch sees, installed side by side: they include one another by bare
-# name. The window's module state (ofAppGlutWindowState.h) and the platform layer
-# (ofPlatform.h) are the runtime's inside and stay out.
+# name. The window state and the frame loop (ofFrameLoop.h), the drawing state
+# (ofGraphicsState.h), the GLUT callbacks and the platform layer (ofPlatform.h) are the
+# runtime's inside and stay out.
 set(SC_PUBLIC_HEADERS
   app/ofMain.h
   app/ofAppBaseWindow.h
@@ -65,17 +77,13 @@ set(SC_PUBLIC_HEADERS
 
 # Both include/ and include/swaying-column: the second for the bare names the headers use
 # among themselves, the first for <swaying-column/...> where the prefix is not searched
-# by default.
-target_include_directories(ofruntime INTERFACE
-  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${SC_INCLUDE_DIR}>)
-swaying_column_install_library(ofruntime runtime ${SC_PUBLIC_HEADERS})
+# by default. The core comes with either component: the runtime (the GLUT window) and
+# record (the headless window and the recorder) each link it.
+swaying_column_install_library(ofcore core ${SC_PUBLIC_HEADERS})
+swaying_column_install_library(ofruntime runtime)
 install(TARGETS swaying-column
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${SC_PROGRAM_COMPONENT})
 
-install(EXPORT ${SC_PACKAGE}Targets
-  NAMESPACE ${SC_PACKAGE}::
-  DESTINATION ${SC_CMAKE_DIR}
-  COMPONENT ${SC_DEV_COMPONENT})
 configure_package_config_file(cmake/${SC_PACKAGE}Config.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/${SC_PACKAGE}Config.cmake
   INSTALL_DESTINATION ${SC_CMAKE_DIR})

@@ -26,6 +26,10 @@ void ofPlatformSetSystemUIMode(int mode, int options);
 // The mode last requested (OF_SYSTEM_UI_NORMAL before any request).
 int ofPlatformSystemUIMode();
 
+// The name the program was started under, its executable's file name: GLUT is told it,
+// the window's class carries it and the runtime's error lines start with it.
+const char* ofPlatformProgramName();
+
 // ---- the display and the program's window --------------------------------------------
 // A lost display (the server died, or another client killed the connection) ends the
 // program at once: one line on standard error naming the display, status 1, and neither

@@ -1,5 +1,6 @@
 // The platform layer on X11 with GLX.
 
+#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -47,19 +48,6 @@ static bool saysResourceMissing(unsigned char errorCode) {
     return errorCode == BadWindow || errorCode == BadDrawable;
 }
 
-// Whether a space-separated extension list names this extension as a whole word; a plain
-// substring test would take GLX_EXT_swap_control_tear for GLX_EXT_swap_control.
-bool ofPlatformHasExtension(const char* list, const char* name) {
-    if (list == nullptr) return false;
-    size_t length = strlen(name);
-    for (const char* p = list; (p = strstr(p, name)) != nullptr; p += length) {
-        bool startsWord = p == list || p[-1] == ' ';
-        bool endsWord = p[length] == ' ' || p[length] == '\0';
-        if (startsWord && endsWord) return true;
-    }
-    return false;
-}
-
 static void (*procAddress(const char* name))() {
     return glXGetProcAddressARB((const GLubyte*)name);
 }
@@ -97,6 +85,10 @@ int ofPlatformSystemUIMode() {
     return systemUIMode;
 }
 
+const char* ofPlatformProgramName() {
+    return program_invocation_short_name;
+}
+
 // ---------------------------------------------------------------------------------------
 // The display and the program's window
 
@@ -115,7 +107,8 @@ static void writeDisplayLine(const char* prefix, const char* displayName, const 
 }
 
 [[noreturn]] static void leaveForLostDisplay(const char* displayName) {
-    writeDisplayLine("swaying-column: lost the connection to display '", displayName, "'\n");
+    writeText(ofPlatformProgramName());
+    writeDisplayLine(": lost the connection to display '", displayName, "'\n");
     // _exit, not exit: exit handlers would re-enter GLX and GLUT's teardown on a
     // connection that is gone, and GLX may still hold the lock of the call that failed.
     _exit(1);
@@ -198,8 +191,8 @@ bool ofPlatformWindowLost() {
 void ofPlatformReportWindowLost() {
     fflush(stdout);
     const char* displayName = programDisplay != nullptr ? XDisplayString(programDisplay) : "";
-    writeDisplayLine("swaying-column: the window on display '", displayName,
-                     "' was destroyed\n");
+    writeText(ofPlatformProgramName());
+    writeDisplayLine(": the window on display '", displayName, "' was destroyed\n");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -237,7 +237,3 @@ void ofOffscreenGL::readBack(int slot, unsigned char* pixels) {
 void ofOffscreenGL::flush() {
     glFlush();
 }
-
-size_t ofOffscreenGL::frameBytes() const {
-    return (size_t)width * (size_t)height * 4;
-}

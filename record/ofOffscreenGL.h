@@ -33,9 +33,6 @@ public:
     // Hands the frame to the renderer, in place of a buffer swap.
     void flush();
 
-    // Bytes of one frame.
-    size_t frameBytes() const;
-
 private:
     bool createContext(std::string& error);
     // Whether the GL renders and reads back frames of w x h.

@@ -1,4 +1,5 @@
 #include "ofRecordMain.h"
+#include "ofProgressBar.h"
 
 #include <signal.h>
 #include <stdlib.h>

@@ -97,7 +97,6 @@ void ofRecorder::work(int worker) {
         {
             std::lock_guard<std::mutex> hold(lock);
             freeSlots[nFree++] = slot;
-            if (bOk) nFramesWritten++;
             if (!bOk && !bFailed) {
                 bFailed = true;
                 error = failure;
@@ -154,9 +153,4 @@ bool ofRecorder::hasFailed() const {
 
 const std::string& ofRecorder::getError() const {
     return error;
-}
-
-int ofRecorder::getFramesWritten() const {
-    std::lock_guard<std::mutex> hold(lock);
-    return nFramesWritten;
 }

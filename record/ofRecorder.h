@@ -57,8 +57,6 @@ public:
     // Whether a write has failed; acquireFrame then answers nullptr.
     bool hasFailed() const;
     const std::string& getError() const;
-    // Frames written so far.
-    int getFramesWritten() const;
 
 private:
     void work(int worker);
@@ -86,7 +84,6 @@ private:
     int queueHead = 0;
     int nQueued = 0;
     int acquired = -1;                 // the slot the window is filling
-    int nFramesWritten = 0;
     bool bClosing = false;
     bool bFailed = false;
     bool bOpen = false;

@@ -19,6 +19,7 @@ needs=(
   "libglu1-mesa-dev header:GL/glu.h pc:glu"
   "libgl-dev        pc:gl"
   "libglx-dev       pc:glx"
+  "libopengl-dev    pc:opengl"
   "libx11-dev       pc:x11"
   "libpoco-dev      header:Poco/FIFOEvent.h lib:PocoFoundation"
   "xvfb             cmd:Xvfb"

@@ -64,6 +64,17 @@ void expectFailsFast(const std::string& program, bool unset, const std::string& 
     EXPECT_EQ(child.stdoutText(), "");
 }
 
+// GLUT's line carries the name of the program it comes from, a sketch's as the program's.
+TEST(NoDisplay, EachProgramsLineCarriesItsOwnName) {
+    for (const char* program : {SWAYING_COLUMN_PATH, TEST_APPS_DIR "/close_probe"}) {
+        std::string name = program;
+        name = name.substr(name.rfind('/') + 1);
+        xh::Child child{"env", {"DISPLAY=", program}, ""};
+        ASSERT_TRUE(child.waitExit().finished) << name;
+        EXPECT_EQ(child.stderrText(), "freeglut (" + name + "): failed to open display ''\n");
+    }
+}
+
 TEST(NoDisplay, WithoutDisplayTheProgramsFailFast) {
     for (const char* program : kPrograms) expectFailsFast(program, true, "");
 }

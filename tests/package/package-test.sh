@@ -5,6 +5,9 @@
 #                               against PREFIX, drives it on a private Xvfb and records it
 #                               with its record program
 #   package-test.sh make        the same with the example's Makefile and pkg-config
+#   package-test.sh components  configures sketches against PREFIX that ask for one
+#                               component each, and one that asks for a component the
+#                               package does not have
 #   package-test.sh deb         makes the Debian packages with cpack, extracts them into a
 #                               scratch folder (no system install), checks what each holds
 #                               and depends on, builds the example against the extracted
@@ -15,7 +18,7 @@
 #   BUILD_TYPE, and CXXFLAGS and LDFLAGS for a sanitized build
 set -euo pipefail
 
-mode=${1:?usage: $0 install|cmake|make|deb}
+mode=${1:?usage: $0 install|cmake|make|components|deb}
 # The example to build: mouse-trail unless EXAMPLE_DIR names another; its program is
 # named after its folder.
 example=${EXAMPLE_DIR:-$SOURCE_DIR/examples/mouse-trail}
@@ -70,6 +73,44 @@ record_example() {
     >"$2/session.txt"
   "$1-record" --replay "$2/session.txt" --out "$2/session.mp4"
   [ -s "$2/session.mp4" ] || fail "the replay wrote no video"
+  expect_no_glx "$1-record"
+}
+
+# A record program needs no window system: it must not load GLX.
+expect_no_glx() {
+  if ldd "$1" | grep -q 'libGLX'; then
+    fail "$(basename "$1") loads GLX: $(ldd "$1" | grep libGLX)"
+  fi
+}
+
+# Configures a sketch in folder $1 whose CMakeLists.txt asks for the package with
+# COMPONENTS $2 and then runs the checks $3, against PREFIX; the configuration's status
+# is the function's.
+configure_components() {
+  mkdir -p "$1"
+  cat >"$1/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.18)
+project(components LANGUAGES CXX)
+find_package(SwayingColumn 0.1 REQUIRED COMPONENTS $2)
+$3
+EOF
+  "$CMAKE" -S "$1" -B "$1/build" -G "$CMAKE_GENERATOR" \
+    ${CMAKE_MAKE_PROGRAM:+-DCMAKE_MAKE_PROGRAM="$CMAKE_MAKE_PROGRAM"} \
+    -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON >"$1/log" 2>&1
+}
+
+# CMake code that fails the configuration unless target $1 exists (yes) or not (no).
+expect_target() {
+  if [ "$2" = yes ]; then
+    echo "if(NOT TARGET $1)
+  message(FATAL_ERROR \"$1 is missing\")
+endif()"
+  else
+    echo "if(TARGET $1)
+  message(FATAL_ERROR \"$1 is there, which the component does not need\")
+endif()"
+  fi
 }
 
 # The Debian package that owns file $1 on this system.
@@ -138,15 +179,21 @@ install)
            bin/swaying-column-record \
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
-           lib/cmake/SwayingColumn/SwayingColumnTargets.cmake \
            lib/pkgconfig/swaying-column.pc \
            lib/libofrecord.a include/swaying-column/ofRecordMain.h \
            lib/pkgconfig/swaying-column-record.pc; do
     [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
   done
-  for f in ofPlatform.h ofAppGlutWindowState.h; do
+  for f in lib/libofcore.a lib/cmake/SwayingColumn/SwayingColumn-core-targets.cmake \
+           lib/cmake/SwayingColumn/SwayingColumn-runtime-targets.cmake \
+           lib/cmake/SwayingColumn/SwayingColumn-record-targets.cmake; do
+    [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
+  done
+  for f in ofPlatform.h ofFrameLoop.h ofAppRunnerState.h ofGraphicsState.h \
+           ofAppGlutWindowCallbacks.h ofDrawingTarget.h; do
     [ ! -e "$PREFIX/include/swaying-column/$f" ] || fail "internal header installed: $f"
   done
+  expect_no_glx "$PREFIX/bin/swaying-column-record"
   # An installed file that names the source or build tree would only work beside it.
   if grep -rlF -e "$SOURCE_DIR" -e "$BUILD_DIR" "$PREFIX/lib/cmake" "$PREFIX/lib/pkgconfig" "$PREFIX/include"; then
     fail "the files above refer to the source or build tree"
@@ -171,6 +218,28 @@ cmake | make)
   step "run the example"
   "$CHECK" "$program"
   record_example "$program" "$work"
+  ;;
+components)
+  [ -d "$PREFIX/lib/cmake/SwayingColumn" ] || fail "nothing installed in $PREFIX"
+  work=$(mktemp -d -t swaying-column-components.XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+  step "COMPONENTS runtime: the GLUT window, and nothing of EGL or FFmpeg"
+  configure_components "$work/runtime" runtime "$(expect_target SwayingColumn::runtime yes)
+$(expect_target SwayingColumn::record no)
+$(expect_target PkgConfig::RECORD_DEPS no)" || fail "$(cat "$work/runtime/log")"
+  step "COMPONENTS record: the recorder, and nothing of GLUT or Xlib"
+  configure_components "$work/record" record "$(expect_target SwayingColumn::record yes)
+$(expect_target SwayingColumn::runtime no)
+$(expect_target GLUT::GLUT no)
+$(expect_target X11::X11 no)" || fail "$(cat "$work/record/log")"
+  step "COMPONENTS of both"
+  configure_components "$work/both" "runtime record" "$(expect_target SwayingColumn::runtime yes)
+$(expect_target SwayingColumn::record yes)" || fail "$(cat "$work/both/log")"
+  step "a component the package lacks fails the configuration"
+  if configure_components "$work/none" nonesuch ""; then
+    fail "COMPONENTS nonesuch was accepted"
+  fi
+  grep -q "SwayingColumn" "$work/none/log" || fail "no word of the package: $(cat "$work/none/log")"
   ;;
 deb)
   if ! command -v dpkg-deb >/dev/null; then
@@ -202,7 +271,7 @@ deb)
   [ -f "$work/packaged-00001.png" ] || fail "the packaged record program wrote no frames"
   ;;
 *)
-  echo "usage: $0 install|cmake|make|deb" >&2
+  echo "usage: $0 install|cmake|make|components|deb" >&2
   exit 2
   ;;
 esac

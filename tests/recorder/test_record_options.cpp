@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ofProgressBar.h"
 #include "ofRecordOptions.h"
 
 namespace {

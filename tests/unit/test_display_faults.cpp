@@ -21,6 +21,11 @@
 
 namespace {
 
+// The lines carry the executable's name: the test binary's here.
+std::string programName() {
+    return program_invocation_short_name;
+}
+
 using Strings = std::vector<std::string>;
 
 struct CreationCase {
@@ -56,8 +61,9 @@ TEST_P(WindowCreation, TheNewWindowGetsItsClassAndProcessIdAndNoTitle) {
     const fake::Call* hint = fake::last("XSetClassHint");
     EXPECT_EQ(hint->p, fake::fakeDisplay());
     EXPECT_EQ(hint->a[0], static_cast<double>(fake::fakeDrawable()));
-    EXPECT_EQ(fake::windowClassInstance(), "swaying-column");
-    EXPECT_EQ(fake::windowClass(), "swaying-column");
+    // The executable's own name: the test binary's here.
+    EXPECT_EQ(fake::windowClassInstance(), program_invocation_short_name);
+    EXPECT_EQ(fake::windowClass(), program_invocation_short_name);
 
     const fake::Call* property = fake::last("XChangeProperty");
     EXPECT_STREQ(fake::last("XInternAtom")->s, "_NET_WM_PID");
@@ -172,7 +178,7 @@ TEST_F(DisplayFaults, ADestroyedWindowEndsTheProgramAtTheNextIdlePass) {
                 _exit(2);
             },
             ::testing::ExitedWithCode(1),
-            "^swaying-column: the window on display ':fake' was destroyed\n"
+            "^" + programName() + ": the window on display ':fake' was destroyed\n"
             "\\[exit hook\\]\\[deleted\\]$");
     }
 }
@@ -184,7 +190,7 @@ TEST_F(DisplayFaults, ALostConnectionEndsAtOnceWithoutTheExitHook) {
             fake::reportDisplayLost();
             _exit(2);
         },
-        ::testing::ExitedWithCode(1), "^swaying-column: lost the connection to display ':fake'\n$");
+        ::testing::ExitedWithCode(1), "^" + programName() + ": lost the connection to display ':fake'\n$");
 }
 
 void callGlutError(void (*errorFunc)(const char*, va_list), const char* format, ...) {
@@ -200,7 +206,7 @@ TEST_F(DisplayFaults, GlutErrorsOnALiveOrNoConnectionKeepGlutsWords) {
         const_cast<void*>(fake::last("glutInitErrorFunc")->p));
     EXPECT_EXIT(callGlutError(errorFunc, "failed to open display '%s'", ":9"),
                 ::testing::ExitedWithCode(1),
-                "^freeglut \\(swaying-column\\): failed to open display ':9'\n$");
+                "^freeglut \\(" + programName() + "\\): failed to open display ':9'\n$");
 }
 
 // A connected pair of local sockets whose listening end has an X server's address; closing
@@ -246,7 +252,7 @@ TEST_F(DisplayFaults, ACrashInsideGlutOnADeadConnectionIsALostDisplay) {
             raise(SIGSEGV);
             _exit(2);
         },
-        ::testing::ExitedWithCode(1), "^swaying-column: lost the connection to display ':guarded'\n$");
+        ::testing::ExitedWithCode(1), "^" + programName() + ": lost the connection to display ':guarded'\n$");
 }
 
 void countCrash(int) {

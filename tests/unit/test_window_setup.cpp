@@ -49,7 +49,7 @@ TEST_P(WindowModes, CreateAWindowOfTheGivenSize) {
                             kGraphicDefaults),
                      {"glutGet", "glutGet", "glutGet", "glutGet"}));
     EXPECT_EQ(fake::last("glutInit")->a[0], 1);
-    EXPECT_EQ(fake::glutInitArgs(), Strings{"swaying-column"});
+    EXPECT_EQ(fake::glutInitArgs(), Strings{program_invocation_short_name});
     EXPECT_EQ(fake::last("glutInitDisplayMode")->a[0], 26);
     EXPECT_EQ(fake::last("glutInitWindowSize")->a[0], 1024);
     EXPECT_EQ(fake::last("glutInitWindowSize")->a[1], 768);

@@ -49,6 +49,8 @@ constexpr milliseconds kPrompt{1000};
 #endif
 
 const char* const kProbe = TEST_APPS_DIR "/close_probe";
+// Its lines carry its own name, as every sketch's do.
+const std::string kProbeName = "close_probe";
 
 // What one run ended with.
 struct Outcome {
@@ -152,7 +154,7 @@ void expectCleanEnd(const Outcome& o, const std::vector<std::string>& allowedLin
 }
 
 std::string lostLine(const std::string& display) {
-    return "swaying-column: lost the connection to display '" + display + "'\n";
+    return kProbeName + ": lost the connection to display '" + display + "'\n";
 }
 
 // ---------------------------------------------------------------- the server dies
@@ -195,7 +197,8 @@ TEST(DisplayFaults, TheServerKilledAtAnyMomentEndsTheProgramPromptlyWithOneLine)
             // Killed before the program connected, the server is a display that cannot
             // be opened, and GLUT says so in its own words, as without any server.
             expectCleanEnd(o, {lostLine(o.display),
-                               "freeglut (swaying-column): failed to open display '" + o.display + "'\n"});
+                               "freeglut (" + kProbeName + "): failed to open display '" +
+                                   o.display + "'\n"});
             // The exit hook may draw, so it does not run on a dead connection.
             EXPECT_EQ(o.out.find("exit hook"), std::string::npos) << o.out;
         }
@@ -250,7 +253,7 @@ TEST(DisplayFaults, AWindowDestroyedOrAConnectionKilledFromOutsideEndsTheProgram
             } else {
                 // The connection is alive, so the program leaves through its exit
                 // handlers: the hook, the event and the delete, once each.
-                expectCleanEnd(o, {"swaying-column: the window on display '" + o.display +
+                expectCleanEnd(o, {kProbeName + ": the window on display '" + o.display +
                                    "' was destroyed\n"});
                 const std::string ending = "exit hook\nexit event\ndeleted\n";
                 EXPECT_TRUE(o.out == ending || o.out == "first frame\n" + ending) << o.out;
@@ -263,23 +266,32 @@ TEST(DisplayFaults, AWindowDestroyedOrAConnectionKilledFromOutsideEndsTheProgram
 
 // ---------------------------------------------------------------- the window's names
 
+// Every sketch's window is named after its executable; the program's is swaying-column.
 TEST(WindowNames, TheWindowHasTheProgramsClassAndProcessIdAndNoTitle) {
-    xh::XServer server;
-    xh::Child app{SWAYING_COLUMN_PATH, {}, server.display()};
-    Display* dpy = server.connection();
-    const Window win = xh::findTopLevelWindowOf(dpy, app.pid());
+    const struct {
+        const char* path;
+        const char* name;
+    } programs[] = {{SWAYING_COLUMN_PATH, "swaying-column"},
+                    {TEST_APPS_DIR "/close_probe", "close_probe"}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        xh::XServer server;
+        xh::Child app{program.path, {}, server.display()};
+        Display* dpy = server.connection();
+        const Window win = xh::findTopLevelWindowOf(dpy, app.pid());
 
-    // The names are set right after GLUT maps the window, so the window may be found
-    // before they are there; on a busy machine, well before.
-    EXPECT_TRUE(xh::waitFor([&] { return xh::windowPid(dpy, win) == static_cast<long>(app.pid()); }))
-        << xh::windowPid(dpy, win);
-    const xh::WindowClass names = xh::windowClass(dpy, win);
-    EXPECT_EQ(names.instance, "swaying-column");
-    EXPECT_EQ(names.className, "swaying-column");
-    EXPECT_EQ(xh::windowTitle(dpy, win), "");
+        // The names are set right after GLUT maps the window, so the window may be found
+        // before they are there; on a busy machine, well before.
+        EXPECT_TRUE(xh::waitFor([&] { return xh::windowPid(dpy, win) == static_cast<long>(app.pid()); }))
+            << xh::windowPid(dpy, win);
+        const xh::WindowClass names = xh::windowClass(dpy, win);
+        EXPECT_EQ(names.instance, program.name);
+        EXPECT_EQ(names.className, program.name);
+        EXPECT_EQ(xh::windowTitle(dpy, win), "");
 
-    xh::sendKey(dpy, win, "Escape");
-    EXPECT_TRUE(app.waitExit().exitedWith(0));
+        xh::sendKey(dpy, win, "Escape");
+        EXPECT_TRUE(app.waitExit().exitedWith(0));
+    }
 }
 
 }  // namespace
