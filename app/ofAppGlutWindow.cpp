@@ -146,7 +146,7 @@ void ofAppGlutWindow::initializeWindow() {
     queryDrawableLimit();
 
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
-    ofSessionSetEndHandler(endReplayedSession);
+    ofSessionSetWindow(endReplayedSession, true);
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "ofMath.h"
 #include "ofUtils.h"
@@ -38,6 +39,10 @@ struct Session {
     int replayMillis = 0;
     int fps = 0;
     bool bDelivering = false;
+    // A live replay keeps the session's pace: each pass waits for its captured time,
+    // counted on the system clock from the replay's start.
+    bool bPaced = false;
+    int startMillis = 0;
 
     ofSessionDriver driver = {nullptr, nullptr};
     void (*onEnd)(ofCaptureEnd) = nullptr;
@@ -123,6 +128,12 @@ bool beginResampledPass(int frame) {
     return true;
 }
 
+void waitForCapturedTime(int millis) {
+    if (!session.bPaced) return;
+    int early = millis - (int)((uint32_t)systemMillis() - (uint32_t)session.startMillis);
+    if (early > 0) usleep((useconds_t)early * 1000);
+}
+
 // On the captured clock: what came before the next pass of this kind goes in first,
 // updates the window did not make itself included; a pass the capture does not have next
 // is skipped, and running out of records ends the replay as the session ended.
@@ -143,6 +154,7 @@ bool beginCapturedPass(ofCaptureKind kind) {
         if (r.kind == kind) {
             session.next++;
             session.replayMillis = r.millis;
+            waitForCapturedTime(r.millis);
             return true;
         }
         // The start pass always runs; a display pass runs the updates before it.
@@ -243,6 +255,7 @@ void ofSessionBegin(int width, int height, const ofSessionDriver& driver) {
         ofSeedRandom((int)session.capture.seed);
         session.next = 0;
         if (session.fps == 0) {
+            session.startMillis = systemMillis();
             session.replayMillis = 0;
             ofSetTimeSource(replayClock);
             ofResetElapsedTimeCounter();
@@ -250,8 +263,9 @@ void ofSessionBegin(int width, int height, const ofSessionDriver& driver) {
     }
 }
 
-void ofSessionSetEndHandler(void (*onEnd)(ofCaptureEnd how)) {
+void ofSessionSetWindow(void (*onEnd)(ofCaptureEnd how), bool bPaced) {
     session.onEnd = onEnd;
+    session.bPaced = bPaced;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -166,7 +166,7 @@ void ofAppHeadlessWindow::initializeWindow() {
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
     headless().clockFrame = 0;
     ofSetTimeSource(fixedStepMillis);
-    ofSessionSetEndHandler(stopAtEndOfReplay);
+    ofSessionSetWindow(stopAtEndOfReplay, false);
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {

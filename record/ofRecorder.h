@@ -5,16 +5,12 @@
 // two. Nothing is written under the requested name until the recording is complete.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "ofFrameSink.h"
 
-class ofFrameWriter;
+class ofRecorderRing;
 
 class ofRecorder : public ofFrameSink {
 public:
@@ -59,33 +55,6 @@ public:
     const std::string& getError() const;
 
 private:
-    void work(int worker);
-    void stopWorkers();
-
-    static const int kMaxSlots = 16;
-
-    std::unique_ptr<ofFrameWriter> writer;
-    std::vector<std::thread> workers;
-    std::vector<std::vector<unsigned char>> slots;  // the ring's pixel buffers
-    int outWidth = 0;
-    int outHeight = 0;
-    int firstFrame = 0;
-    int endFrame = 0;
-    int nTimelineFrames = 0;  // 0: no range
-    int nThreads = 0;
-
-    // Everything below is guarded by lock.
-    mutable std::mutex lock;
-    std::condition_variable changed;
-    int freeSlots[kMaxSlots] = {};     // a stack of slots nobody uses
-    int nFree = 0;
-    int queue[kMaxSlots] = {};         // filled slots in submission order
-    int queueFrame[kMaxSlots] = {};    // their frame numbers
-    int queueHead = 0;
-    int nQueued = 0;
-    int acquired = -1;                 // the slot the window is filling
-    bool bClosing = false;
-    bool bFailed = false;
-    bool bOpen = false;
-    std::string error;
+    // The ring, the workers and their lock (ofRecorderRing.h).
+    std::unique_ptr<ofRecorderRing> ring;
 };
