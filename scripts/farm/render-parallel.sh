@@ -18,6 +18,10 @@ chunks=${CHUNKS:-$(nproc)}
 name=${NAME:-render}
 parallel=${PARALLEL_COMMAND:-parallel}
 
+# The job log goes there before any chunk has run; on other machines the chunks find it
+# on the shared storage.
+mkdir -p "$OUT_DIR"
+
 parts=()
 for ((k = 0; k < chunks; k++)); do parts+=("$OUT_DIR/$name-part-$k.mp4"); done
 

@@ -87,6 +87,22 @@ TEST(HeadlessWindow, ClockStepsExactlyAndGeometryStays) {
     }
 }
 
+// Frames before the window's first one are run but not read back: the sink hears of
+// each, in order, before it gets the rest, which hold the same pixels as in a run that
+// reads every frame back.
+TEST(HeadlessWindow, FramesBeforeTheFirstAreRunWithoutReadBack) {
+    const rec::Run whole = rec::runHeadless({"sketch", "320", "240", "30", "12"});
+    const rec::Run ahead = rec::runHeadless({"ahead", "320", "240", "30", "12"});
+    ASSERT_TRUE(whole.status.exitedWith(0)) << whole.err;
+    ASSERT_TRUE(ahead.status.exitedWith(0)) << ahead.err;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 6; k++) expected.push_back("skip " + std::to_string(k));
+    for (int k = 6; k < 12; k++) expected.push_back("frame " + std::to_string(k) + " " + whole.frames.at(k));
+    expected.push_back("done 12 0");
+    EXPECT_EQ(lines(ahead.out), expected);
+    EXPECT_NE(whole.frames.at(6), whole.frames.at(11)) << "the frames do not move";
+}
+
 // A text with every run of white space made one space and the guide's code marks gone,
 // so that a sentence reads the same wrapped in --help as in Markdown.
 std::string flattened(const std::string& text) {

@@ -9,6 +9,8 @@
 //   stop     the sketch, with the window stopped from the draw hook of frame 5;
 //   failing  the sketch, with a sink that fails at its fourth frame;
 //   alloc    the sketch, counting heap allocations from frame 60 to the last.
+//   ahead    the sketch, with the first half of the frames run ahead of the window's first
+//            frame: not read back, the sink told of each.
 // Lines:
 //   "frame K HASH"        a 64-bit FNV-1a hash of the pixels of frame K as the sink got it
 //                         (not for clock);
@@ -17,6 +19,7 @@
 //                         them, to 9 digits, and the size);
 //   "geometry W H SW SH X Y MODE"  the window's answers after the run (clock);
 //   "allocations N frames M"       (alloc);
+//   "skip K"              frame K was run without read-back (ahead);
 //   "done FRAMES STOPPED" after the run: frames handed on, and whether the loop stopped
 //                         early.
 // With SAVE_FRAME, frame SAVE_FRAME's pixels (RGBA, bottom row first) go to SAVE_PATH.
@@ -65,6 +68,8 @@ public:
         nAcquired_++;
         return pixels_.data();
     }
+
+    void skipFrame(int frameIndex) override { report("skip %d", frameIndex); }
 
     void submitFrame(int frameIndex) override {
         if (options_.mode == "alloc") {
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
 
     window.setFrames(options.frames);
     window.setFixedRate(options.fps);
+    if (options.mode == "ahead") window.setFirstFrame(options.frames / 2);
     ofSetupOpenGL(&window, options.width, options.height, OF_MODE_WINDOW);
     if (!window.isReady()) {
         std::fprintf(stderr, "headless_frames: %s\n", window.getError().c_str());
