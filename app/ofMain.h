@@ -1,7 +1,8 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
-// runner, the GLUT window, the core events, the clock and the log, maths, drawing, text,
-// images, textures, render targets, free-form shapes and curves, polylines, meshes,
-// screenshots and the constants, and Poco::delegate for listening to the core events.
+// runner, the GLUT window, the core events, the clock and the log, maths, drawing, text
+// (bitmap and TrueType), images, textures, render targets, shaders, free-form shapes and
+// curves, polylines, meshes, screenshots and the constants, and Poco::delegate for
+// listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -23,7 +24,9 @@
 #include "ofBitmapFont.h"
 #include "ofImage.h"
 #include "ofFbo.h"
+#include "ofShader.h"
 #include "ofMesh.h"
 #include "ofVboMesh.h"
 #include "ofShape.h"
 #include "ofPolyline.h"
+#include "ofTrueTypeFont.h"

@@ -2,16 +2,22 @@
 // GLUT, with the fake's call log off. A faked call still costs some tens of nanoseconds
 // (it is counted under a lock), so each figure comes with the same GL calls made bare,
 // and the whole pass with the hand-written reference's pass on the same fake.
+// The buffer, framebuffer and shader entry points, for the calls made by hand.
+#define GL_GLEXT_PROTOTYPES
 #include <benchmark/benchmark.h>
 // The bare noise compiled here, as a sketch would: the runtime's copy has its own names.
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb_perlin.h>
 #include <string.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 #include <GL/glut.h>
 
@@ -19,12 +25,16 @@
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofBitmapFont.h"
+#include "ofFbo.h"
+#include "ofImage.h"
+#include "ofShader.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofTypes.h"
 #include "testApp.h"
 
 #include <stb_easy_font.h>
+#include <valgrind/callgrind.h>
 
 extern "C" int reference_main(int argc, char** argv);
 
@@ -357,6 +367,165 @@ void BM_ofRandom(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ofRandom(-5.0f, 5.0f));
 }
 BENCHMARK(BM_ofRandom);
+
+// ---- pictures, render targets and shaders ----
+// An image drawn a thousand times, a render target begun and ended, a shader begun with
+// three uniforms set and ended; each next to the same GL calls written by hand, with the
+// texture, framebuffer and program the runtime made and the locations looked up once.
+//
+// Under callgrind each counts its own loop's instructions alone: the counts are zeroed
+// before the loop and dumped after it, the dump named after the benchmark and its
+// iterations (bench/count-picture-instructions.sh divides one by the other).
+
+template <class Body>
+void countedLoop(benchmark::State& state, const char* benchmarkName, Body body) {
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) body();
+    char name[128];
+    snprintf(name, sizeof name, "%s iterations=%lld", benchmarkName,
+             (long long)state.iterations());
+    CALLGRIND_DUMP_STATS_AT(name);
+}
+
+struct PictureSet {
+    ofImage image;
+    ofFbo target;
+    ofShader shader;
+    ofShader watched;  // loaded from a file, so begin() looks at the clock
+    GLint locations[3] = {-1, -1, -1};
+};
+
+const char* const kUniforms = "uniform float time; uniform vec2 mouse; uniform vec2 resolution;";
+
+PictureSet& pictureSet() {
+    static PictureSet* set = [] {
+        programs();
+        PictureSet* p = new PictureSet();
+        p->image.allocate(64, 48, 4);
+        p->target.allocate(512, 384);
+        const std::string source = std::string(kUniforms) + " void main() {}";
+        p->shader.setupShaderFromSource("", source);
+        char path[] = "/tmp/micro-benchmark-shader-XXXXXX";
+        int fd = mkstemp(path);
+        if (fd >= 0 && write(fd, source.data(), source.size()) == (ssize_t)source.size())
+            p->watched.load("", path);
+        if (fd >= 0) close(fd);
+        unlink(path);
+        const char* names[] = {"time", "mouse", "resolution"};
+        for (int i = 0; i < 3; i++)
+            p->locations[i] = glGetUniformLocation(p->shader.getProgram(), names[i]);
+        return p;
+    }();
+    return *set;
+}
+
+void BM_ofImageDraw1000(benchmark::State& state) {
+    const ofImage& image = pictureSet().image;
+    countedLoop(state, "BM_ofImageDraw1000", [&] {
+        for (int i = 0; i < 1000; i++) image.draw(opaque((float)i), 20);
+    });
+}
+BENCHMARK(BM_ofImageDraw1000);
+
+void BM_bareTextureDraw1000(benchmark::State& state) {
+    const GLuint id = pictureSet().image.getTexture().getTextureId();
+    static float v[8];
+    static const float t[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    countedLoop(state, "BM_bareTextureDraw1000", [&] {
+        for (int i = 0; i < 1000; i++) {
+            float x = opaque((float)i), y = 20, w = 64, h = 48;
+            float c[8] = {x, y, x + w, y, x + w, y + h, x, y + h};
+            std::memcpy(v, c, sizeof v);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, id);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, 0, t);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, v);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glDisable(GL_TEXTURE_2D);
+        }
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_bareTextureDraw1000);
+
+void BM_ofFboBeginEnd(benchmark::State& state) {
+    ofFbo& target = pictureSet().target;
+    countedLoop(state, "BM_ofFboBeginEnd", [&] {
+        target.begin();
+        target.end();
+    });
+}
+BENCHMARK(BM_ofFboBeginEnd);
+
+// What a hand-written program does around drawing into a framebuffer of its own: keep what
+// was bound and the viewport, load the same pixel projection, and put both back.
+void BM_bareFramebufferBeginEnd(benchmark::State& state) {
+    ofFbo& target = pictureSet().target;
+    // The runtime's framebuffer, found as a hand-written program would know its own.
+    target.begin();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    target.end();
+    countedLoop(state, "BM_bareFramebufferBeginEnd", [&] {
+        GLint outer = 0, viewport[4];
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)framebuffer);
+        glViewport(0, 0, 512, 384);
+        const float w = 512, h = 384, dist = (h * 0.5f) / tanf(0.5235988f);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(60.0, (double)(w / h), (double)(dist / 10.0f), (double)(dist * 10.0f));
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        gluLookAt(w / 2.0f, h / 2.0f, dist, w / 2.0f, h / 2.0f, 0.0, 0.0, 1.0, 0.0);
+        glScalef(1, -1, 1);
+        glTranslatef(0, -h, 0);
+
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)outer);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_bareFramebufferBeginEnd);
+
+template <bool bWatched>
+void BM_ofShaderFrame(benchmark::State& state) {
+    ofShader& shader = bWatched ? pictureSet().watched : pictureSet().shader;
+    countedLoop(state, bWatched ? "BM_ofShaderFrame<true>" : "BM_ofShaderFrame<false>", [&] {
+        shader.begin();
+        shader.setUniform1f("time", opaque(1.5f));
+        shader.setUniform2f("mouse", opaque(10), 20);
+        shader.setUniform2f("resolution", 1024, 768);
+        shader.end();
+    });
+}
+BENCHMARK_TEMPLATE(BM_ofShaderFrame, false);
+BENCHMARK_TEMPLATE(BM_ofShaderFrame, true);
+
+void BM_bareProgramFrame(benchmark::State& state) {
+    const GLuint program = pictureSet().shader.getProgram();
+    const GLint* at = pictureSet().locations;
+    countedLoop(state, "BM_bareProgramFrame", [&] {
+        glUseProgram(program);
+        glUniform1f(at[0], opaque(1.5f));
+        glUniform2f(at[1], opaque(10), 20);
+        glUniform2f(at[2], 1024, 768);
+        glUseProgram(0);
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_bareProgramFrame);
 
 }  // namespace
 

@@ -65,10 +65,12 @@ set(SC_PUBLIC_HEADERS
   graphics/ofPixels.h
   graphics/ofTexture.h
   graphics/ofFbo.h
+  graphics/ofShader.h
   graphics/ofMesh.h
   graphics/ofVboMesh.h
   graphics/ofShape.h
   graphics/ofPolyline.h
+  graphics/ofTrueTypeFont.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -19,7 +19,9 @@ static float unitComponent(float value) {
     return v < 1.0f ? (v > 0.0f ? v : 0.0f) : 1.0f;
 }
 
-ofMesh::ofMesh() : mode(OF_PRIMITIVE_TRIANGLES), largestIndex(0), bFaultReported(false) {}
+ofMesh::ofMesh()
+    : bInBuffers(false), buffers(), mode(OF_PRIMITIVE_TRIANGLES), largestIndex(0),
+      bFaultReported(false) {}
 
 ofMesh::~ofMesh() {}
 
@@ -187,20 +189,15 @@ void ofMesh::reserve(int nVertices, int nIndices) {
 
 // ---- drawing -------------------------------------------------------------------------
 
-ofMesh::Arrays ofMesh::bindArrays() {
-    return {{vertices.data(), colors.data(), texCoords.data(), normals.data(), indices.data()},
-            {0, 0, 0, 0, 0}};
-}
-
 // Whether there is anything to draw and every index names a vertex. The largest index is
 // kept as indices are added, so this costs the same for any size of mesh.
-bool ofMesh::drawable() {
-    int n = getNumVertices();
-    if (n == 0) return false;
-    if (indices.empty() || largestIndex < (unsigned int)n) return true;
+bool ofMesh::drawable(size_t nXYZ) {
+    if (nXYZ == 0) return false;
+    const size_t n = nXYZ / 3;
+    if (indices.empty() || largestIndex < n) return true;
     if (!bFaultReported)
         ofLog(OF_ERROR, "ofMesh: index %u names a vertex past the %d there are; not drawn",
-              largestIndex, n);
+              largestIndex, (int)n);
     bFaultReported = true;
     return false;
 }
@@ -217,54 +214,56 @@ void ofMesh::drawVertices() {
     drawAs(GL_POINTS, false, GL_FILL);
 }
 
-// A pointer GL takes is into the buffer bound as it is given; client memory binds none,
-// since the runtime leaves no buffer bound after a draw.
-static void pointTo(unsigned int buffer) {
-    if (buffer != 0) glBindBuffer(GL_ARRAY_BUFFER, buffer);
+// Where GL finds an array: in client memory, or at the start of its buffer, which is
+// bound as GL takes the pointer (the runtime leaves no buffer bound after a draw).
+const void* ofMesh::placeOf(int array, const void* clientData) const {
+    if (!bInBuffers) return clientData;
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[array]);
+    return nullptr;
 }
 
 // One draw from the arrays that have an item for every vertex. The polygon mode is set
 // only for edges, and put back to GL's fill at once.
 void ofMesh::drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonMode) {
-    if (!drawable()) return;
-    const int n = getNumVertices();
-    const bool bColors = getNumColors() == n;
-    const bool bTexCoords = getNumTexCoords() == n;
-    const bool bNormals = getNumNormals() == n;
-    const Arrays a = bindArrays();
+    // One item of each for every vertex, compared without dividing.
+    const size_t nXYZ = vertices.size();
+    if (!drawable(nXYZ)) return;
+    const bool bColors = colors.size() * 3 == nXYZ * 4;
+    const bool bTexCoords = texCoords.size() * 3 == nXYZ * 2;
+    const bool bNormals = normals.size() == nXYZ;
+    if (bInBuffers) uploadArrays();
 
     glEnableClientState(GL_VERTEX_ARRAY);
-    pointTo(a.buffer[kVertices]);
-    glVertexPointer(3, GL_FLOAT, 0, a.data[kVertices]);
+    glVertexPointer(3, GL_FLOAT, 0, placeOf(kVertices, vertices.data()));
     if (bColors) {
         glEnableClientState(GL_COLOR_ARRAY);
-        pointTo(a.buffer[kColors]);
-        glColorPointer(4, GL_FLOAT, 0, a.data[kColors]);
+        glColorPointer(4, GL_FLOAT, 0, placeOf(kColors, colors.data()));
     }
     if (bTexCoords) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        pointTo(a.buffer[kTexCoords]);
-        glTexCoordPointer(2, GL_FLOAT, 0, a.data[kTexCoords]);
+        glTexCoordPointer(2, GL_FLOAT, 0, placeOf(kTexCoords, texCoords.data()));
     }
     if (bNormals) {
         glEnableClientState(GL_NORMAL_ARRAY);
-        pointTo(a.buffer[kNormals]);
-        glNormalPointer(GL_FLOAT, 0, a.data[kNormals]);
+        glNormalPointer(GL_FLOAT, 0, placeOf(kNormals, normals.data()));
     }
     if (polygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
 
     if (bUseIndices && !indices.empty())
-        glDrawElements(glMode, getNumIndices(), GL_UNSIGNED_INT, a.data[kIndices]);
+        glDrawElements(glMode, getNumIndices(), GL_UNSIGNED_INT,
+                       bInBuffers ? nullptr : indices.data());
     else
-        glDrawArrays(glMode, 0, n);
+        glDrawArrays(glMode, 0, (GLsizei)(nXYZ / 3));
 
     if (polygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (bNormals) glDisableClientState(GL_NORMAL_ARRAY);
     if (bTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (bColors) {
         glDisableClientState(GL_COLOR_ARRAY);
-        // GL leaves the current colour undefined after drawing from a colour array.
-        ofSetColor(ofGetStyle().color);
+        // GL leaves the current colour undefined after drawing from a colour array. The
+        // style holds it already clamped, so it goes back to GL as it is.
+        const ofColor& c = ofGetStyle().color;
+        glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     }
-    unbindArrays();
+    if (bInBuffers) unbindArrays();
 }

@@ -81,14 +81,14 @@ public:
 protected:
     enum { kVertices, kColors, kTexCoords, kNormals, kIndices, kNumArrays };
 
-    // Where GL finds each array for the draw: in client memory here (buffer 0), or at an
-    // offset into a GL buffer for ofVboMesh. The index buffer is bound by bindArrays.
-    struct Arrays {
-        const void* data[kNumArrays];
-        unsigned int buffer[kNumArrays];
-    };
-    virtual Arrays bindArrays();
+    // A mesh whose arrays live in GL buffers (ofVboMesh) sets bInBuffers and hands GL what
+    // changed in uploadArrays, which leaves the index buffer bound; each array is then at
+    // the start of buffers[array]. A plain mesh makes no virtual call and costs what the
+    // same GL calls by hand do.
+    virtual void uploadArrays() {}
     virtual void unbindArrays() {}
+    bool bInBuffers;
+    unsigned int buffers[kNumArrays];
 
     // Which items of an array changed since it was last handed to GL, for ofVboMesh: the
     // range [begin, end), begin == end when none did.
@@ -106,7 +106,8 @@ protected:
 
 private:
     void drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonMode);
-    bool drawable();
+    bool drawable(size_t nXYZ);
+    const void* placeOf(int array, const void* clientData) const;
     void changed(int array, int first, int last);
     bool has(int count, int i, const char* what) const;
 

@@ -4,7 +4,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-ofVboMesh::ofVboMesh() : buffers(), bufferBytes() {}
+ofVboMesh::ofVboMesh() : bufferBytes() {
+    bInBuffers = true;
+}
 
 ofVboMesh::~ofVboMesh() {
     if (buffers[0] != 0) glDeleteBuffers(kNumArrays, buffers);
@@ -30,8 +32,8 @@ void ofVboMesh::upload(int array, const void* data, int nItems, int itemBytes) {
     d = Dirty();
 }
 
-// Every array starts its buffer; the index buffer stays bound for the draw.
-ofMesh::Arrays ofVboMesh::bindArrays() {
+// The index buffer stays bound for the draw.
+void ofVboMesh::uploadArrays() {
     if (buffers[0] == 0) glGenBuffers(kNumArrays, buffers);
     const struct {
         int array;
@@ -47,9 +49,6 @@ ofMesh::Arrays ofVboMesh::bindArrays() {
     for (const auto& a : arrays)
         if (dirty[a.array].begin != dirty[a.array].end) upload(a.array, a.data, a.nItems, a.itemBytes);
     if (!indices.empty()) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[kIndices]);
-    Arrays a = {{nullptr, nullptr, nullptr, nullptr, nullptr}, {}};
-    for (int i = 0; i < kNumArrays; i++) a.buffer[i] = buffers[i];
-    return a;
 }
 
 void ofVboMesh::unbindArrays() {

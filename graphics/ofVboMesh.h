@@ -16,12 +16,11 @@ public:
     ofVboMesh& operator=(const ofVboMesh&) = delete;
 
 protected:
-    Arrays bindArrays() override;
+    void uploadArrays() override;
     void unbindArrays() override;
 
 private:
     void upload(int array, const void* data, int nItems, int itemBytes);
 
-    unsigned int buffers[kNumArrays];
     long bufferBytes[kNumArrays];  // what each buffer holds room for
 };

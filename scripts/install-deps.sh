@@ -35,6 +35,9 @@ needs=(
   "libswscale-dev   pc:libswscale"
   "libpng-dev       pc:libpng"
   "libstb-dev       header:stb/stb_image_write.h"
+  "libfreetype-dev  pc:freetype2"
+  "libfontconfig-dev pc:fontconfig"
+  "fonts-dejavu-core -"
 )
 if [[ "${1:-}" == "--test" ]]; then
   needs+=(

@@ -43,6 +43,17 @@ public:
     float z;
 };
 
+// An axis-aligned rectangle: its top-left corner and its size, in pixels.
+class ofRectangle {
+public:
+    ofRectangle() : x(0), y(0), width(0), height(0) {}
+    ofRectangle(float x, float y, float width, float height)
+        : x(x), y(y), width(width), height(height) {}
+    virtual ~ofRectangle() {}
+
+    float x, y, width, height;
+};
+
 // Scaling with the factor first.
 inline ofPoint operator*(float f, const ofPoint& p) {
     return p * f;

@@ -952,6 +952,11 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
            pixels);
 }
 
+// How texels combine with the colour: text asks for GL_MODULATE.
+void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    record("glTexEnvi", {double(target), double(pname), double(param)});
+}
+
 void glLoadMatrixf(const GLfloat* m) { record("glLoadMatrixf", {}, m); }
 
 void glActiveTexture(GLenum texture) {

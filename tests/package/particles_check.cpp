@@ -41,15 +41,6 @@ int layersAt(xh::Rgb pixel)
     return -1;
 }
 
-int differingPixels(const xh::Image& a, const xh::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height; y++)
-        for (int x = 0; x < a.width; x++)
-            if (a.at(x, y) != b.at(x, y)) n++;
-    return n;
-}
-
 TEST(ParticleField, TranslucentParticlesFromAFixedSeedDriftWithTime)
 {
     xh::XServer server;
@@ -61,8 +52,8 @@ TEST(ParticleField, TranslucentParticlesFromAFixedSeedDriftWithTime)
     ASSERT_EQ(later.width, 640);
     ASSERT_EQ(later.height, 480);
 
-    EXPECT_EQ(differingPixels(start, again), 0) << "two runs at the same time differ";
-    EXPECT_GT(differingPixels(start, later), start.width * start.height / 50)
+    EXPECT_EQ(still::differingPixels(start, again), 0) << "two runs at the same time differ";
+    EXPECT_GT(still::differingPixels(start, later), start.width * start.height / 50)
         << "the particles hardly moved in 4 s";
 
     for (const xh::Image* image : {&start, &later}) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,18 +31,30 @@ inline int countOf(const xh::Image& image, xh::Rgb colour)
     return n;
 }
 
+// Pixels that differ between two pictures of one size.
+inline int differingPixels(const xh::Image& a, const xh::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++)
+            if (a.at(x, y) != b.at(x, y)) n++;
+    return n;
+}
+
 struct Shot {
     xh::Image image;
     std::string title;
 };
 
 // Runs `program` on `server` with the runtime's elapsed clock held at `ms` milliseconds,
-// through the shim that STILL_CLOCK names; waits until two grabs 100 ms apart agree and show
-// the background (a window not drawn yet is black) and something else; reads the title; and
-// ends the program with Escape, which must give status 0. A sanitized program accepts the
-// shim ahead of its runtime only when told to.
+// through the shim that STILL_CLOCK names; calls `beforeGrab` with the window before each
+// look at it (to move the mouse in it, say: the sketch takes no mouse input before its
+// first frame); waits until two grabs 100 ms apart agree and `drawn` accepts the picture (a window not drawn yet is black); reads the title; and ends
+// the program with Escape, which must give status 0. A sanitized program accepts the shim
+// ahead of its runtime only when told to.
 inline Shot capture(const xh::XServer& server, const std::string& program, int ms,
-                    xh::Rgb background)
+                    const std::function<bool(const xh::Image&)>& drawn,
+                    const std::function<void(Display*, Window)>& beforeGrab = nullptr)
 {
     const char* shim = std::getenv("STILL_CLOCK");
     if (shim == nullptr) throw std::runtime_error("STILL_CLOCK names no still-clock shim");
@@ -60,13 +73,12 @@ inline Shot capture(const xh::XServer& server, const std::string& program, int m
     Shot shot;
     xh::Image previous;
     const bool steady = xh::waitFor([&] {
+        if (beforeGrab) beforeGrab(dpy, win);
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         xh::Image now = xh::grab(dpy, win);
-        const int pixels = now.width * now.height;
-        const int backgroundPixels = countOf(now, background);
         const bool same = now.width == previous.width && now.rgb == previous.rgb;
         previous = std::move(now);
-        return same && backgroundPixels > 0 && backgroundPixels < pixels;
+        return same && drawn(previous);
     });
     EXPECT_TRUE(steady) << "no steady picture at " << ms << " ms\n" << sketch.stderrText();
     shot.image = std::move(previous);
@@ -76,6 +88,16 @@ inline Shot capture(const xh::XServer& server, const std::string& program, int m
     const xh::ExitStatus status = sketch.waitExit();
     EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << sketch.stderrText();
     return shot;
+}
+
+// The same, for a picture drawn once it shows the background and something else.
+inline Shot capture(const xh::XServer& server, const std::string& program, int ms,
+                    xh::Rgb background)
+{
+    return capture(server, program, ms, [background](const xh::Image& image) {
+        const int backgroundPixels = countOf(image, background);
+        return backgroundPixels > 0 && backgroundPixels < image.width * image.height;
+    });
 }
 
 // The usual main of a check: the program under test is its one argument.

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,74 @@ TEST_P(Pictures, ATargetDrawnIntoLandsTheRightWayUpAndOneLargerThanTheWindowRead
         << frame.out;
     EXPECT_NE(frame.out.find("big 255 255 0 255\n"), std::string::npos) << frame.out;
     EXPECT_NE(frame.out.find("corner 0 0 0 0\n"), std::string::npos) << frame.out;
+}
+
+TEST_P(Pictures, AShadersUniformColourAndSampledTextureReadBackAndAFailedOneDrawsAsNone) {
+    const Frame frame = run("shader");
+    ASSERT_TRUE(frame.bOk);
+    for (auto [x, y] : {std::pair{10, 10}, {39, 29}, {25, 20}})
+        expectAt(frame, x, y, {51, 102, 153}, 1, "the uniform's colour");
+    for (auto [x, y] : {std::pair{50, 10}, {79, 29}})
+        expectAt(frame, x, y, {255, 255, 255}, 0, "no shader: the drawing colour");
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) {
+            const Rgb p = patternRgb(x, y, 4);
+            expectAt(frame, 100 + x, 10 + y, {p.b, p.g, p.r}, 0, "sampled, red and blue swapped");
+        }
+    expectAt(frame, 41, 20, {0, 0, 0}, 0, "background");
+    // The GL's own message for the broken shader, and the missing uniform said once in three
+    // frames.
+    EXPECT_NE(frame.out.find("OF_ERROR: ofShader: cannot compile fragment source: "),
+              std::string::npos) << frame.out;
+    size_t missing = 0;
+    for (size_t at = frame.out.find("no uniform \"missing\""); at != std::string::npos;
+         at = frame.out.find("no uniform \"missing\"", at + 1))
+        missing++;
+    EXPECT_EQ(missing, 1u) << frame.out;
+}
+
+struct ColourChange {
+    int r, g, b, ms, previousMs;
+};
+
+TEST_P(Pictures, AnEditedShaderFileIsPickedUpAtTheNextCheckAndABrokenEditChangesNothing) {
+    const Frame frame = run("reload");
+    ASSERT_TRUE(frame.bOk);
+    std::map<std::string, int> wrote;
+    std::vector<ColourChange> changes;
+    std::istringstream lines(frame.out);
+    for (std::string line; std::getline(lines, line);) {
+        char what[32];
+        int ms = 0;
+        ColourChange c{};
+        if (std::sscanf(line.c_str(), "wrote %31s at %d", what, &ms) == 2) wrote[what] = ms;
+        if (std::sscanf(line.c_str(), "colour %d %d %d at %d after %d", &c.r, &c.g, &c.b, &c.ms,
+                        &c.previousMs) == 5)
+            changes.push_back(c);
+    }
+    ASSERT_EQ(changes.size(), 3u) << frame.out;
+    ASSERT_EQ(wrote.size(), 4u) << frame.out;
+    EXPECT_EQ(changes[0].r, 255);
+    const struct {
+        const char* what;
+        const ColourChange& seen;
+        Rgb colour;
+    } edits[] = {{"green", changes[1], {0, 255, 0}}, {"blue", changes[2], {0, 0, 255}}};
+    for (const auto& e : edits) {
+        EXPECT_EQ(text({e.seen.r, e.seen.g, e.seen.b}), text(e.colour)) << e.what;
+        // Seen at the first look at the files after the edit: they are looked at every
+        // quarter of a second of the clock, at the first frame past it.
+        const int after = e.seen.ms - wrote[e.what];
+        EXPECT_GE(after, 0) << e.what << "\n" << frame.out;
+        EXPECT_LE(after, 250 + (e.seen.ms - e.seen.previousMs)) << e.what << "\n" << frame.out;
+    }
+    // The broken edit changed nothing until the fixed one, and was said once.
+    EXPECT_LT(wrote["broken"], changes[2].ms);
+    EXPECT_EQ(frame.out.find("cannot compile"), frame.out.rfind("cannot compile")) << frame.out;
+    EXPECT_NE(frame.out.find("OF_ERROR: ofShader: cannot compile "), std::string::npos)
+        << frame.out;
+    // At the end the whole window is the last colour.
+    for (auto [x, y] : {std::pair{0, 0}, {199, 149}}) expectAt(frame, x, y, {0, 0, 255}, 0, "blue");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, Pictures, ::testing::Values("headless", "glut"),

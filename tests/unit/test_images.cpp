@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "captured_log.h"
+#include "log_capture.h"
 #include "fixture.h"
 #include "ofImage.h"
 #include "picture_files.h"
@@ -122,7 +122,7 @@ TEST(Pixels, AllocateTakesGreyRgbAndRgbaOfAPositiveSizeWithinTheLimits) {
             EXPECT_EQ(pixels.size(), (size_t)c.w * c.h * c.channels) << what;
             EXPECT_EQ(pixels.getData()[pixels.size() - 1], 0) << what;
         } else {
-            EXPECT_EQ(lineCount(log), 1) << what << ": " << log;
+            EXPECT_EQ(linesIn(log), 1) << what << ": " << log;
             EXPECT_EQ(log.rfind("OF_ERROR: ofPixels: ", 0), 0u) << log;
             // Refused: what was there stays.
             EXPECT_EQ(pixels.getWidth(), 2) << what;
@@ -228,7 +228,7 @@ TEST_F(Images, BadFilesAreRefusedWithOneLineNamingTheFileAndTheImageKeepsWhatItH
         bool bLoaded = true;
         const std::string log = logOf([&] { bLoaded = image.load(path); });
         EXPECT_FALSE(bLoaded) << c.name;
-        EXPECT_EQ(lineCount(log), 1) << c.name << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.name << ": " << log;
         EXPECT_EQ(log.rfind("OF_ERROR: ofImage: cannot load " + path + ": ", 0), 0u) << log;
         EXPECT_NE(log.find(c.reason), std::string::npos) << c.name << ": " << log;
         EXPECT_EQ(image.getWidth(), 2) << c.name;
@@ -269,7 +269,7 @@ TEST_F(Images, SavedPicturesReadBackExactlyAndAFailedSaveLeavesNothing) {
         bool bSaved = true;
         const std::string log = logOf([&] { bSaved = image.save(c.path); });
         EXPECT_FALSE(bSaved) << c.what;
-        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
     }
     struct stat info;
@@ -310,7 +310,7 @@ TEST_F(Textures, AllocateRefusesWhatTheGlCannotTakeAndLeavesTheTextureAsItWas) {
         bool bOk = true;
         const std::string log = logOf([&] { bOk = texture.allocate(c.w, c.h, c.channels); });
         EXPECT_FALSE(bOk) << c.what;
-        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(texture.getTextureId(), id) << c.what;
         EXPECT_EQ(texture.getWidth(), 64) << c.what;
@@ -421,7 +421,7 @@ TEST_F(Textures, GrabScreenReadsTheRegionTopRowFirstAndRefusesOneOutside) {
     for (auto [x, y, w, h] : {std::array{-1, 0, 4, 4}, {0, 0, 65, 4}, {60, 0, 5, 4},
                               {0, 45, 4, 4}, {0, 0, 0, 4}, {0, 0, 4, -1}}) {
         const std::string log = logOf([&] { EXPECT_FALSE(image.grabScreen(x, y, w, h)); });
-        EXPECT_EQ(lineCount(log), 1) << log;
+        EXPECT_EQ(linesIn(log), 1) << log;
         EXPECT_EQ(image.getWidth(), 6);
     }
 }

@@ -18,11 +18,13 @@
 #include "ofBitmapFont.h"
 #include "ofFbo.h"
 #include "ofImage.h"
+#include "ofShader.h"
 #include "ofMath.h"
 #include "ofMesh.h"
 #include "ofPolyline.h"
 #include "ofSession.h"
 #include "ofShape.h"
+#include "ofTrueTypeFont.h"
 #include "ofTypes.h"
 #include "ofVboMesh.h"
 #include "testApp.h"
@@ -246,10 +248,11 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
 
 // Pictures every frame: images and textures drawn, bound and unbound, the image with its
 // pixels changed in memory; a render target begun, cleared, drawn into, nested in another
-// and drawn. Only making them allocates, in setup.
+// and drawn; a shader watching its file begun, its uniforms and a texture set, and ended.
+// Only making them allocates, in setup.
 class picturesApp : public ofBaseApp {
 public:
-    static constexpr int kDrawsPerFrame = 9;
+    static constexpr int kDrawsPerFrame = 10;
 
     void setup() override {
         image.allocate(16, 8, 4);
@@ -257,7 +260,17 @@ public:
         grey.getTexture().setFilter(OF_FILTER_NEAREST);
         trail.allocate(256, 192);
         inner.allocate(32, 32, true);
+        const std::string source = "uniform float time; uniform vec2 mouse; uniform sampler2D picture;";
+        char path[] = "/tmp/no-allocation-shader-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, source.data(), source.size()), (ssize_t)source.size());
+        close(fd);
+        shaderPath = path;
+        ASSERT_TRUE(shader.load("", shaderPath));
     }
+
+    ~picturesApp() override { unlink(shaderPath.c_str()); }
 
     void draw() override {
         const int frame = ofGetFrameNum();
@@ -281,9 +294,19 @@ public:
         trail.end();
         trail.draw(0, 0);
         trail.draw(0, 0, 512, 384);
+
+        shader.begin();
+        shader.setUniform1f("time", (float)frame);
+        shader.setUniform2f("mouse", 1, 2);
+        shader.setUniform3f("missing", 1, 2, 3);
+        shader.setUniformTexture("picture", trail.getTexture(), 1);
+        ofRect(0, 0, 10, 10);
+        shader.end();
     }
 
 private:
+    ofShader shader;
+    std::string shaderPath;
     ofFbo trail;
     ofFbo inner;
     ofImage image;
@@ -301,6 +324,9 @@ TEST_F(NoAllocation, AThousandFramesDrawingPicturesAllocateNothing) {
 
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * picturesApp::kDrawsPerFrame);
+    // The shader ran every frame, looking at its file every 250 ms of the clock.
+    EXPECT_EQ(fake::count("glUseProgram"), 2000u);
+    EXPECT_EQ(fake::count("glUniform1i"), 1000u);
 }
 
 // Meshes rebuilt from scratch every frame, with every attribute and indices, and drawn
@@ -400,6 +426,46 @@ TEST_F(NoAllocation, AThousandFramesOfFreeFormShapesAllocateNothingAfterTheFirst
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(fake::count("glDrawArrays"), 1000u * shapeApp::kDrawsPerFrame);
     EXPECT_EQ(fake::count("gluTessEndPolygon"), 1000u);
+}
+
+// A line of 80 characters of TrueType text, and a string longer than a batch of glyphs,
+// drawn and measured every frame: the font was made in setup, and drawing keeps to its
+// fixed buffer.
+class textApp : public ofBaseApp {
+public:
+    void setup() override { bLoaded = font.load("DejaVu Sans", 16); }
+
+    void draw() override {
+        font.drawString(line, 10, 40);
+        font.drawString(longText, 10, 80);
+        sink = font.stringWidth(line) + font.getStringBoundingBox(line, 5, 5).height;
+    }
+
+    bool bLoaded = false;
+
+private:
+    ofTrueTypeFont font;
+    const std::string line =
+        "Sway, column, sway: eighty characters of TrueType text, drawn once a frame. 0123";
+    const std::string longText = std::string(700, 'w') + "\n\xc3\xa9t\xc3\xa9";
+    volatile float sink = 0;
+};
+
+TEST_F(NoAllocation, AThousandFramesOfTrueTypeTextAllocateNothing) {
+    openWindow();
+    textApp* app = new textApp();
+    fake::makeContextCurrent(true);
+    runApp(app);
+    ASSERT_TRUE(app->bLoaded);
+    fake::setRecording(false);
+    frame();
+    fake::clearCalls();
+
+    unsigned long allocations = countAllocations(thousandFrames);
+
+    EXPECT_EQ(allocations, 0u);
+    // The line in one draw, the long text in two batches.
+    EXPECT_EQ(fake::count("glDrawArrays"), 1000u * 3);
 }
 
 }  // namespace

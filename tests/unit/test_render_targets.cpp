@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "captured_log.h"
+#include "log_capture.h"
 #include "fixture.h"
 #include "ofDrawingTarget.h"
 #include "ofFbo.h"
@@ -103,7 +103,7 @@ TEST_F(RenderTargets, SizesTheGlCannotTakeAreRefusedWithOneLine) {
         fake::failNextStorage(GL_NO_ERROR);
         fake::setFramebufferStatus(GL_FRAMEBUFFER_COMPLETE);
         EXPECT_FALSE(bOk) << c.what;
-        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(fbo.getWidth(), 7) << c.what;
         EXPECT_EQ(fake::liveTextures(), textures) << c.what;
@@ -137,7 +137,7 @@ TEST_F(RenderTargets, UnbalancedAndTooDeepCallsLogALineAndLeaveTheDrawingAlone) 
     };
     for (const auto& c : cases) {
         const std::string log = logOf([&] { c.body(fbos, empty); });
-        EXPECT_EQ(lineCount(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
         EXPECT_EQ(ofGetWidth(), c.widthAfter) << c.what;
         // What was begun ends at the frame's end.
@@ -158,7 +158,7 @@ TEST_F(RenderTargets, ATargetLeftBoundIsEndedBeforeTheSwapWithALineEachFrame) {
     runApp(new LeavesATargetBound());
     for (int i = 0; i < 3; i++) {
         const std::string log = logOf([&] { frame(); });
-        EXPECT_EQ(lineCount(log), 1) << log;
+        EXPECT_EQ(linesIn(log), 1) << log;
         EXPECT_NE(log.find("begin() without end()"), std::string::npos) << log;
         // The window's own buffer was bound again before it was shown, at its size.
         EXPECT_EQ(fake::boundFramebuffer(), 0u);
@@ -191,7 +191,7 @@ TEST_F(RenderTargets, TheTargetDrawsTheRightWayUpAndReadsBackTopRowFirst) {
     EXPECT_EQ(fake::boundFramebuffer(), 0u);
     ofFbo empty;
     const std::string log = logOf([&] { EXPECT_FALSE(empty.readToPixels(pixels)); });
-    EXPECT_EQ(lineCount(log), 1) << log;
+    EXPECT_EQ(linesIn(log), 1) << log;
 }
 
 TEST_F(RenderTargets, ClearClearsWhatIsBoundAndAMovedTargetStaysUsable) {

@@ -12,6 +12,16 @@
 //          back. Lines "inside W H" (ofGetWidth and ofGetHeight in each target, small one
 //          first), "big R G B A" (the big target's pixel at (725, 520), and "corner R G B A"
 //          at (0, 0)), "after W H" (after end()).
+//   shader a rect (10, 10, 30, 20) through a shader of a uniform colour (0.2, 0.4, 0.6);
+//          a white rect (50, 10, 30, 20) through a shader that failed to compile; the RGBA
+//          test picture at (100, 10) through a shader that samples it from texture unit 1
+//          with red and blue swapped; each frame a uniform the program lacks is set.
+//   reload a window-filling rect through a shader loaded from the file OUT.frag, which the
+//          probe itself rewrites as it runs, at the first frame at or past each time: red
+//          in setup, green at 500 ms, a source that does not compile at 1500 ms, blue at
+//          2500 ms; it ends at 3500 ms. Lines "wrote WHAT at MS", and "colour R G B at MS
+//          after MS" (the frame's clock and the previous frame's) for the pixel at
+//          (100, 75) in the first frame and whenever it changes.
 // Lines: "ready" when the scene is set up, and a line for any failure, with status 1.
 #include <GL/gl.h>
 
@@ -26,6 +36,8 @@
 #include "ofGraphics.h"
 #include "ofFbo.h"
 #include "ofImage.h"
+#include "ofShader.h"
+#include "ofUtils.h"
 #include "picture_pattern.h"
 #include "report.h"
 
@@ -127,16 +139,124 @@ private:
     ofFbo small, big;
 };
 
+const char* const kColourShader =
+    "uniform vec4 colour;\n"
+    "void main() { gl_FragColor = colour; }\n";
+const char* const kBrokenShader = "void main() { gl_FragColor = nonsense; }\n";
+const char* const kPassTexCoords =
+    "void main() { gl_TexCoord[0] = gl_MultiTexCoord0; gl_Position = ftransform(); }\n";
+const char* const kSwapRedAndBlue =
+    "uniform sampler2D picture;\n"
+    "void main() { gl_FragColor = texture2D(picture, gl_TexCoord[0].st).bgra; }\n";
+
+class ShaderScene {
+public:
+    void setup() {
+        if (!colour.setupShaderFromSource("", kColourShader)) fail("colour shader");
+        if (broken.setupShaderFromSource("", kBrokenShader)) fail("a broken shader compiled");
+        if (!swap.setupShaderFromSource(kPassTexCoords, kSwapRedAndBlue)) fail("swap shader");
+        fillPattern(picture, 6, 4, 4);
+        picture.getTexture().setFilter(OF_FILTER_NEAREST);
+    }
+    void draw() {
+        colour.begin();
+        colour.setUniform4f("colour", 0.2f, 0.4f, 0.6f, 1.0f);
+        colour.setUniform1f("missing", 1.0f);
+        ofRect(10, 10, 30, 20);
+        colour.end();
+
+        ofSetColor(255, 255, 255);
+        broken.begin();
+        broken.setUniform4f("colour", 1, 0, 0, 1);
+        ofRect(50, 10, 30, 20);
+        broken.end();
+
+        swap.begin();
+        swap.setUniformTexture("picture", picture.getTexture(), 1);
+        picture.draw(100, 10);
+        swap.end();
+    }
+
+private:
+    ofShader colour, broken, swap;
+    ofImage picture;
+};
+
+// Writes a fragment shader as an editor saves a file: a new file renamed over the old.
+void writeShader(const std::string& path, const std::string& source) {
+    const std::string temporary = path + ".new";
+    FILE* f = std::fopen(temporary.c_str(), "w");
+    if (f == nullptr || std::fputs(source.c_str(), f) < 0 || std::fclose(f) != 0 ||
+        std::rename(temporary.c_str(), path.c_str()) != 0)
+        fail("cannot write the shader");
+}
+
+std::string solid(const char* rgb) {
+    return std::string("void main() { gl_FragColor = vec4(") + rgb + ", 1.0); }\n";
+}
+
+class ReloadScene {
+public:
+    void setup() {
+        path = outPath + ".frag";
+        writeShader(path, solid("1.0, 0.0, 0.0"));
+        report("wrote red at %d", ofGetElapsedTimeMillis());
+        if (!shader.load("", path)) fail("load");
+    }
+    // True once the last edit has had its time.
+    bool draw() {
+        const int ms = ofGetElapsedTimeMillis();
+        const struct {
+            int at;
+            const char* what;
+            std::string source;
+        } edits[] = {{500, "green", solid("0.0, 1.0, 0.0")},
+                     {1500, "broken", kBrokenShader},
+                     {2500, "blue", solid("0.0, 0.0, 1.0")}};
+        if (nEdits < 3 && ms >= edits[nEdits].at) {
+            writeShader(path, edits[nEdits].source);
+            report("wrote %s at %d", edits[nEdits].what, ms);
+            nEdits++;
+        }
+        shader.begin();
+        ofRect(0, 0, (float)ofGetWidth(), (float)ofGetHeight());
+        shader.end();
+        unsigned char rgba[4];
+        glReadPixels(100, 75, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (previousMs < 0 || rgba[0] != last[0] || rgba[1] != last[1] || rgba[2] != last[2])
+            report("colour %d %d %d at %d after %d", rgba[0], rgba[1], rgba[2], ms, previousMs);
+        std::copy(rgba, rgba + 4, last);
+        previousMs = ms;
+        return ms >= 3500;
+    }
+    ~ReloadScene() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+
+private:
+    std::string path;
+    ofShader shader;
+    int nEdits = 0;
+    int previousMs = -1;
+    unsigned char last[4] = {};
+};
+
 class PicturesProbe : public ofBaseApp {
 public:
     explicit PicturesProbe(std::string scene) : scene_(std::move(scene)) {}
 
     void setup() override {
+        // The reload scene runs for seconds of the clock: no need to spin through them.
+        ofSetFrameRate(60);
         ofBackground(0, 0, 0);
         if (scene_ == "image")
             image_.setup();
         else if (scene_ == "target")
             target_.setup();
+        else if (scene_ == "shader")
+            shader_.setup();
+        else if (scene_ == "reload")
+            reload_.setup();
         else
             fail("no such scene");
         report("ready");
@@ -145,7 +265,11 @@ public:
     void draw() override {
         if (scene_ == "image") image_.draw();
         if (scene_ == "target") target_.draw(frame_ == kReadFrame);
-        if (frame_++ == kReadFrame) {
+        if (scene_ == "shader") shader_.draw();
+        // The reload runs on the clock; the other scenes are read at a fixed frame.
+        const bool bDone = scene_ == "reload" ? reload_.draw() : frame_ == kReadFrame;
+        frame_++;
+        if (bDone) {
             writeFrame();
             std::exit(0);
         }
@@ -155,6 +279,8 @@ private:
     std::string scene_;
     ImageScene image_;
     TargetScene target_;
+    ShaderScene shader_;
+    ReloadScene reload_;
     int frame_ = 0;
 };
 
@@ -171,7 +297,8 @@ int main(int argc, char** argv) {
     static ofAppHeadlessWindow headlessWindow;
     ofAppBaseWindow* window = &glutWindow;
     if (kind == "headless") {
-        headlessWindow.setFrames(kReadFrame + 2);
+        // The reload scene ends itself on the clock.
+        headlessWindow.setFrames(1000000);
         window = &headlessWindow;
     }
     ofSetupOpenGL(window, pattern::kWindowW, pattern::kWindowH, OF_MODE_WINDOW);

@@ -30,6 +30,7 @@ struct Rgb {
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;  // bottom row first, as GL reads it
+    std::string note;                 // what the drawing passed to pic::note
 
     Rgb at(int x, int y) const {
         const unsigned char* p = &rgba[((size_t)(height - 1 - y) * width + x) * 4];
@@ -47,6 +48,11 @@ inline std::string describe(Rgb c) {
 }
 
 namespace detail {
+
+inline std::string& noteText() {
+    static std::string text;
+    return text;
+}
 
 class DrawingApp : public ofBaseApp {
 public:
@@ -81,8 +87,15 @@ inline bool writeAll(int fd, const unsigned char* bytes, size_t n) {
 
 }  // namespace detail
 
+// From inside the drawing: text to hand back with the picture, for what only the child
+// can measure (with a GL context, say).
+inline void note(const std::string& text) {
+    detail::noteText() += text;
+}
+
 // The first frame of a width x height headless window whose setup hook runs `setup` and
-// whose draw hook runs `draw`; the background is cleared to black before it. An empty
+// whose draw hook runs `draw`; the frame is cleared to black, or to the background that
+// `setup` sets, before it. An empty
 // picture, with the test failed, when the child could not draw.
 inline Picture draw(int width, int height, std::function<void()> drawFn,
                     std::function<void()> setupFn = nullptr) {
@@ -111,7 +124,10 @@ inline Picture draw(int width, int height, std::function<void()> drawFn,
             },
             drawFn));
         std::fflush(stdout);
-        _exit(detail::writeAll(fds[1], sink.pixels.data(), bytes) ? 0 : 3);
+        const std::string& text = detail::noteText();
+        const bool bWritten = detail::writeAll(fds[1], sink.pixels.data(), bytes) &&
+                              detail::writeAll(fds[1], (const unsigned char*)text.data(), text.size());
+        _exit(bWritten ? 0 : 3);
     }
     close(fds[1]);
     Picture picture;
@@ -124,6 +140,8 @@ inline Picture draw(int width, int height, std::function<void()> drawFn,
         if (n <= 0) break;
         got += (size_t)n;
     }
+    char more[256];
+    for (ssize_t n; (n = read(fds[0], more, sizeof more)) > 0;) picture.note.append(more, (size_t)n);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);

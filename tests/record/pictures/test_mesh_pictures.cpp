@@ -1,6 +1,7 @@
 // Meshes on the real stack: every pixel inside a triangle has the colour its barycentric
 // weights give the corners' colours, as computed here; a buffer mesh shows the same
-// pixels as a plain one, and after a change, the changed colours.
+// pixels as a plain one, and after a change, the changed colours; texture coordinates
+// sample the texture that is bound.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,8 @@
 
 #include "headless_picture.h"
 #include "ofMesh.h"
+#include "ofPixels.h"
+#include "ofTexture.h"
 #include "ofVboMesh.h"
 
 namespace {
@@ -123,6 +126,41 @@ TEST(MeshPicture, ABufferMeshShowsWhatAPlainOneDoesAndThenItsChanges) {
     });
     ASSERT_EQ(changed.width, kSize);
     expectInterpolated(changed, {{kA, kB, kC}, {kB, kGreyD, kC}});
+}
+
+TEST(MeshPicture, TextureCoordinatesSampleTheBoundTexture) {
+    // A 2 x 2 texture, top row red and green, bottom row blue and white, drawn across a
+    // square whose corners take the texture's corners: each quarter shows one texel.
+    const pic::Picture picture = pic::draw(kSize, kSize, [] {
+        ofPixels pixels;
+        pixels.allocate(2, 2, 3);
+        pixels.setColor(0, 0, ofColor(255, 0, 0));
+        pixels.setColor(1, 0, ofColor(0, 255, 0));
+        pixels.setColor(0, 1, ofColor(0, 0, 255));
+        pixels.setColor(1, 1, ofColor(255, 255, 255));
+        ofTexture texture;
+        if (!texture.loadData(pixels)) std::_Exit(4);
+        texture.setFilter(OF_FILTER_NEAREST);
+        ofMesh square;
+        const float corners[4][4] = {{20, 20, 0, 0}, {180, 20, 1, 0}, {180, 180, 1, 1}, {20, 180, 0, 1}};
+        for (const auto& c : corners) {
+            square.addVertex(c[0], c[1]);
+            square.addTexCoord(c[2], c[3]);
+        }
+        square.setMode(OF_PRIMITIVE_TRIANGLE_FAN);
+        texture.bind();
+        square.draw();
+        texture.unbind();
+    });
+    ASSERT_EQ(picture.width, kSize);
+    const struct {
+        int x, y;
+        pic::Rgb texel;
+    } quarters[] = {{60, 60, {255, 0, 0}}, {140, 60, {0, 255, 0}}, {60, 140, {0, 0, 255}},
+                    {140, 140, {255, 255, 255}}, {10, 10, {0, 0, 0}}};
+    for (const auto& q : quarters)
+        EXPECT_TRUE(pic::near(picture.at(q.x, q.y), q.texel, 1))
+            << q.x << ", " << q.y << ": " << pic::describe(picture.at(q.x, q.y));
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#include "wavesApp.h"
+
+int main() {
+    ofAppGlutWindow window;
+    ofSetupOpenGL(&window, 640, 480, OF_MODE_WINDOW);
+    ofRunApp(new wavesApp());
+    return 0;
+}

@@ -1,0 +1,188 @@
+// Shaders on the recording fake: compile and link errors with the file's name and the GL's
+// message, a failed shader drawing as if none were bound, uniforms set by name (a missing
+// one said once), and reloading from files on the runtime's clock, a broken edit keeping
+// the program that ran.
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "fixture.h"
+#include "ofShader.h"
+
+namespace {
+
+const char* const kFragment = "uniform vec4 colour; void main() { gl_FragColor = colour; }";
+
+class Shaders : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        std::string pattern = ::testing::TempDir() + "shaders.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        vertexPath = dir + "/wave.vert";
+        fragmentPath = dir + "/wave.frag";
+    }
+    void TearDown() override {
+        unlink(vertexPath.c_str());
+        unlink(fragmentPath.c_str());
+        rmdir(dir.c_str());
+        RuntimeTest::TearDown();
+    }
+
+    // Replaces the file as an editor does: a new file renamed over the old one.
+    void write(const std::string& path, const std::string& text) {
+        const std::string temporary = path + ".new";
+        std::ofstream(temporary) << text;
+        ASSERT_EQ(rename(temporary.c_str(), path.c_str()), 0);
+    }
+
+    std::string dir, vertexPath, fragmentPath;
+};
+
+TEST_F(Shaders, ErrorsNameTheFileAndGiveTheGlsMessageAndAFailedShaderBindsNothing) {
+    write(vertexPath, "void main() { gl_Position = ftransform(); }");
+    write(fragmentPath, std::string("void main() { ") + fake::kCompileError + " }");
+    const struct {
+        const char* what;
+        std::string vertex, fragment;
+        const char* message;
+    } cases[] = {
+        {"a fragment shader that does not compile", vertexPath, fragmentPath,
+         "cannot compile "},
+        {"a missing vertex file", dir + "/missing.vert", fragmentPath,
+         "cannot read "},
+        {"a folder", vertexPath, dir, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        ofShader shader;
+        bool bLoaded = true;
+        const std::string log = logOf([&] { bLoaded = shader.load(c.vertex, c.fragment); });
+        EXPECT_FALSE(bLoaded) << c.what;
+        EXPECT_FALSE(shader.isLoaded()) << c.what;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(log.rfind("OF_ERROR: ofShader: ", 0), 0u) << log;
+        fake::clearCalls();
+        shader.begin();
+        shader.setUniform4f("colour", 1, 0, 0, 1);
+        shader.end();
+        EXPECT_EQ(fake::count("glUseProgram"), 0u) << c.what;
+        EXPECT_EQ(fake::count("glUniform4f"), 0u) << c.what;
+    }
+    // The compiler's message and the file it is about.
+    ofShader shader;
+    const std::string log = logOf([&] { shader.load(vertexPath, fragmentPath); });
+    EXPECT_NE(log.find(fragmentPath + ": 0:1(1): error: fake error"), std::string::npos) << log;
+    EXPECT_EQ(fake::livePrograms(), 0);
+}
+
+TEST_F(Shaders, UniformsGoToTheProgramByNameAndAMissingOneIsSaidOnce) {
+    ofShader shader;
+    ASSERT_TRUE(shader.setupShaderFromSource("", kFragment));
+    EXPECT_EQ(fake::count("glAttachShader"), 1u) << "no vertex shader for an empty source";
+    // Outside begin() and end() nothing is set.
+    shader.setUniform4f("colour", 1, 0, 0, 1);
+    EXPECT_EQ(fake::count("glUniform4f"), 0u);
+
+    std::string log;
+    for (int frame = 0; frame < 3; frame++) {
+        log += logOf([&] {
+            shader.begin();
+            shader.setUniform4f("colour", 0.25f, 0.5f, 0.75f, 1);
+            shader.setUniform1f(std::string("missing"), 2);
+            shader.end();
+        });
+    }
+    EXPECT_EQ(fake::last("glUseProgram")->a[0], 0);
+    EXPECT_EQ(fake::count("glUseProgram"), 6u);
+    EXPECT_EQ(fake::count("glUniform4f"), 3u);
+    EXPECT_EQ(fake::last("glUniform4f")->a[3], 0.75);
+    EXPECT_EQ(fake::count("glUniform1f"), 0u);
+    EXPECT_EQ(linesIn(log), 1) << log;
+    EXPECT_NE(log.find("no uniform \"missing\""), std::string::npos) << log;
+    // Each name is asked for once.
+    EXPECT_EQ(fake::count("glGetUniformLocation"), 2u);
+}
+
+TEST_F(Shaders, ATextureGoesToItsUnitAndTheSamplerGetsTheUnit) {
+    ofShader shader;
+    ASSERT_TRUE(shader.setupShaderFromSource("", "uniform sampler2D picture; void main() {}"));
+    ofTexture texture;
+    ASSERT_TRUE(texture.allocate(4, 4, 4));
+    shader.begin();
+    fake::clearCalls();
+    shader.setUniformTexture("picture", texture, 2);
+    EXPECT_EQ(fake::names({"glActiveTexture", "glBindTexture", "glUniform1i"}),
+              (std::vector<std::string>{"glActiveTexture", "glBindTexture", "glActiveTexture",
+                                        "glUniform1i"}));
+    EXPECT_EQ(fake::calls("glActiveTexture")[0]->a[0], GL_TEXTURE2);
+    EXPECT_EQ(fake::last("glActiveTexture")->a[0], GL_TEXTURE0);
+    EXPECT_EQ(fake::last("glBindTexture")->a[1], texture.getTextureId());
+    EXPECT_EQ(fake::last("glUniform1i")->a[1], 2);
+    shader.end();
+}
+
+TEST_F(Shaders, AnEditedFileIsReloadedAtTheNextCheckAndABrokenEditKeepsTheProgramThatRan) {
+    write(vertexPath, "void main() { gl_Position = ftransform(); }");
+    write(fragmentPath, kFragment);
+    ofShader shader;
+    ASSERT_TRUE(shader.load(vertexPath, fragmentPath));
+    const unsigned int first = shader.getProgram();
+
+    auto frame = [&] {
+        shader.begin();
+        shader.end();
+    };
+    write(fragmentPath, std::string(kFragment) + " // edited");
+    fake::advanceMs(ofShader::reloadCheckMillis - 1);
+    frame();
+    EXPECT_EQ(shader.getProgram(), first) << "looked at the files before the check was due";
+    fake::advanceMs(1);
+    frame();
+    const unsigned int second = shader.getProgram();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(fake::livePrograms(), 1);
+
+    // A broken edit: one line, and the program that ran goes on running.
+    write(fragmentPath, std::string("void main() { ") + fake::kCompileError + " }");
+    fake::advanceMs(ofShader::reloadCheckMillis);
+    const std::string log = logOf([&] {
+        frame();
+        for (int i = 0; i < 10; i++) {
+            fake::advanceMs(ofShader::reloadCheckMillis);
+            frame();
+        }
+    });
+    EXPECT_EQ(linesIn(log), 1) << log;
+    EXPECT_NE(log.find("cannot compile " + fragmentPath), std::string::npos) << log;
+    EXPECT_EQ(shader.getProgram(), second);
+    EXPECT_EQ(fake::last("glUseProgram")->a[0], 0);
+
+    // A missing file is a file being replaced: nothing happens until it is back, fixed.
+    ASSERT_EQ(unlink(fragmentPath.c_str()), 0);
+    fake::advanceMs(ofShader::reloadCheckMillis);
+    EXPECT_EQ(logOf(frame), "");
+    write(fragmentPath, kFragment);
+    fake::advanceMs(ofShader::reloadCheckMillis);
+    frame();
+    EXPECT_NE(shader.getProgram(), second);
+    EXPECT_EQ(fake::livePrograms(), 1);
+}
+
+TEST_F(Shaders, AShaderThatFailedAtFirstStartsWorkingWhenItsFileIsFixed) {
+    write(fragmentPath, std::string("void main() { ") + fake::kCompileError + " }");
+    ofShader shader;
+    logOf([&] { EXPECT_FALSE(shader.load("", fragmentPath)); });
+    write(fragmentPath, kFragment);
+    fake::advanceMs(ofShader::reloadCheckMillis);
+    shader.begin();
+    EXPECT_TRUE(shader.isLoaded());
+    EXPECT_EQ(fake::currentProgram(), shader.getProgram());
+    shader.end();
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// TrueType fonts on the fake (FreeType and fontconfig are the real ones): loading by file
+// and by family, every bad font refused with one line and the font left as it was, the
+// measures of strings, and a draw that is one textured, blended batch putting the GL state
+// back.
+#include "fixture.h"
+#include "log_capture.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ofTrueTypeFont.h"
+
+namespace {
+
+const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TrueType : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        fake::makeContextCurrent(true);
+        fake::clearCalls();
+    }
+};
+
+std::string scratchFile(const std::string& name, const std::string& bytes) {
+    const std::string path = ::testing::TempDir() + "truetype_" + std::to_string(getpid()) + "_" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+TEST_F(TrueType, LoadsByFileAndByFamilyIntoOneTexture) {
+    const struct {
+        std::string request;
+        const char* file;  // the file it must come from, or nullptr for any
+    } requests[] = {
+        {kDejaVuSans, kDejaVuSans},
+        {"DejaVu Sans", kDejaVuSans},
+        {"dejavu sans", kDejaVuSans},
+        {"sans-serif", nullptr},
+        {"monospace", nullptr},
+        {"DejaVu Sans:bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    };
+    for (const auto& r : requests) {
+        fake::clearCalls();
+        ofTrueTypeFont font;
+        const std::string log = logOf([&] { EXPECT_TRUE(font.load(r.request, 24)) << r.request; });
+        EXPECT_EQ(log, "") << r.request;
+        EXPECT_TRUE(font.isLoaded());
+        if (r.file) {
+            EXPECT_EQ(font.getFilePath(), r.file) << r.request;
+        }
+        EXPECT_EQ(font.getSize(), 24);
+        EXPECT_EQ(fake::count("glGenTextures"), 1u) << r.request;
+        const fake::Call* image = fake::last("glTexImage2D");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->a[2], GL_ALPHA) << "coverage only";
+        EXPECT_GT(font.getLineHeight(), 24);
+        EXPECT_LT(font.getLineHeight(), 24 * 1.5);
+    }
+}
+
+TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
+    std::ifstream real(kDejaVuSans, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(real)), {});
+    ASSERT_GT(bytes.size(), 10000u);
+    const std::string notAFont = scratchFile("not-a-font.ttf", "these are words, not glyphs\n");
+    const std::string empty = scratchFile("empty.ttf", "");
+    const std::string cut = scratchFile("cut.ttf", bytes.substr(0, 2000));
+    const std::string scrambled = [&] {
+        std::string s = bytes;
+        for (size_t i = 12; i < s.size(); i += 7) s[i] = (char)(s[i] ^ 0x5a);
+        return scratchFile("scrambled.ttf", s);
+    }();
+    const struct {
+        const char* what;
+        std::string request;
+        int size;
+    } cases[] = {
+        {"a family that is not installed", "No Such Family Anywhere", 20},
+        {"a file that is not there", "/nonexistent/folder/font.ttf", 20},
+        {"a file that is no font", notAFont, 20},
+        {"an empty file", empty, 20},
+        {"a font cut short", cut, 20},
+        {"a font with its tables scrambled", scrambled, 20},
+        {"a folder", "/usr/share/fonts/", 20},
+        {"an empty name", "", 20},
+        {"a size of 0", kDejaVuSans, 0},
+        {"a negative size", "DejaVu Sans", -12},
+        {"a size past the largest", "DejaVu Sans", 513},
+    };
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.load("DejaVu Serif", 16));
+    const std::string servingFile = font.getFilePath();
+    const float servingWidth = font.stringWidth("kept");
+    for (const auto& c : cases) {
+        bool bLoaded = true;
+        const std::string log = logOf([&] { bLoaded = font.load(c.request, c.size); });
+        EXPECT_FALSE(bLoaded) << c.what;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ":\n" << log;
+        EXPECT_TRUE(font.isLoaded()) << c.what;
+        EXPECT_EQ(font.getFilePath(), servingFile) << c.what;
+        EXPECT_EQ(font.getSize(), 16) << c.what;
+        EXPECT_EQ(font.stringWidth("kept"), servingWidth) << c.what;
+        ofTrueTypeFont fresh;
+        logOf([&] { EXPECT_FALSE(fresh.load(c.request, c.size)) << c.what; });
+        EXPECT_FALSE(fresh.isLoaded()) << c.what;
+    }
+    for (const std::string& path : {notAFont, empty, cut, scrambled}) std::remove(path.c_str());
+}
+
+TEST_F(TrueType, WithoutAContextNothingIsLoaded) {
+    fake::setMaxTextureSize(0);  // GL answers nothing without a context
+    ofTrueTypeFont font;
+    const std::string log = logOf([&] { EXPECT_FALSE(font.load("DejaVu Sans", 20)); });
+    EXPECT_EQ(linesIn(log), 1) << log;
+    EXPECT_FALSE(font.isLoaded());
+}
+
+TEST_F(TrueType, MeasuresAreTheInkOfTheStringAsDrawn) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.load("DejaVu Sans", 20));
+    EXPECT_EQ(font.stringWidth(""), 0);
+    EXPECT_EQ(font.stringWidth("   "), 0) << "spaces have no ink";
+    EXPECT_GT(font.stringWidth("ii"), font.stringWidth("i"));
+    EXPECT_GT(font.stringWidth("WWW"), font.stringWidth("iii"));
+    // Ink reaches above the baseline for capitals and below it for descenders.
+    const ofRectangle capital = font.getStringBoundingBox("H", 100, 50);
+    EXPECT_LT(capital.y, 50);
+    EXPECT_NEAR(capital.y + capital.height, 50, 1);
+    EXPECT_GT(font.getStringBoundingBox("g", 100, 50).y + font.getStringBoundingBox("g", 100, 50).height, 52);
+    // Whole-pixel positions move the box and nothing else.
+    const ofRectangle atOrigin = font.getStringBoundingBox("Hello", 0, 0);
+    const ofRectangle moved = font.getStringBoundingBox("Hello", 30, 40);
+    EXPECT_EQ(moved.x, atOrigin.x + 30);
+    EXPECT_EQ(moved.y, atOrigin.y + 40);
+    EXPECT_EQ(moved.width, atOrigin.width);
+    EXPECT_EQ(font.stringWidth("Hello"), atOrigin.width);
+    // A newline starts a line a line height down, back at the start.
+    const float lineHeight = font.getLineHeight();
+    EXPECT_NEAR(font.stringHeight("H\nH"), font.stringHeight("H") + lineHeight, 0.01);
+    EXPECT_EQ(font.stringWidth("Hello\nHi"), font.stringWidth("Hello"));
+    font.setLineHeight(40);
+    EXPECT_NEAR(font.stringHeight("H\nH"), font.stringHeight("H") + 40, 0.01);
+    for (float bad : {0.0f, -3.0f, (float)NAN, (float)INFINITY}) font.setLineHeight(bad);
+    EXPECT_EQ(font.getLineHeight(), 40);
+    EXPECT_GT(font.getAscenderHeight(), 10);
+    EXPECT_GT(font.getDescenderHeight(), 2);
+    const ofTrueTypeFont none;
+    EXPECT_EQ(none.stringWidth("anything"), 0);
+    EXPECT_EQ(none.getStringBoundingBox("x", 5, 6).x, 5);
+}
+
+// Quads drawn by the one draw call of a string: its vertex count over 6.
+int quadsOf(const ofTrueTypeFont& font, const std::string& s) {
+    fake::clearCalls();
+    font.drawString(s, 10, 30);
+    int quads = 0;
+    for (std::size_t i = 0; i < fake::drawCount(); i++) quads += fake::draw(i).count / 6;
+    return quads;
+}
+
+TEST_F(TrueType, CharactersAreDecodedFromUtf8AndWhatTheFontLacksIsTheMissingBox) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.load("DejaVu Sans", 20));
+    const struct {
+        const char* what;
+        std::string text;
+        int quads;
+    } cases[] = {
+        {"ASCII", "abc", 3},
+        {"Latin-1 in two bytes each", "\xc3\xa9\xc3\xa8\xc3\xbc\xc3\x9f", 4},
+        {"spaces draw nothing", "a b", 2},
+        {"the euro sign and an ellipsis", "\xe2\x82\xac\xe2\x80\xa6", 2},
+        {"a stray continuation byte: one box", "a\x80z", 3},
+        {"a byte that starts nothing: one box", "\xff", 1},
+        {"a sequence cut short: a box a byte", "\xe2\x82", 2},
+        {"an overlong slash: a box a byte", "\xc0\xaf", 2},
+        {"a surrogate: a box a byte", "\xed\xa0\x80", 3},
+        {"beyond the glyph set: one box", "\xe6\xbc\xa2", 1},
+        {"control characters take nothing", "a\tb\rc\x01", 3},
+        {"a newline takes nothing", "a\nb", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quadsOf(font, c.text), c.quads) << c.what;
+    // The missing box is the same wherever it comes from.
+    EXPECT_EQ(font.stringWidth("\xff"), font.stringWidth("\xe6\xbc\xa2"));
+    EXPECT_GT(font.stringWidth("\xff"), 0);
+}
+
+TEST_F(TrueType, AStringIsBatchedTexturedAndBlendedAndTheStateGoesBack) {
+    ofTrueTypeFont font;
+    ASSERT_TRUE(font.load("DejaVu Sans", 20));
+    const GLuint texture = (GLuint)fake::first("glBindTexture")->a[1];
+    fake::clearCalls();
+    font.drawString("Hi!", 10, 30);
+    ASSERT_EQ(fake::drawCount(), 1u);
+    EXPECT_EQ(fake::draw(0).mode, (GLenum)GL_TRIANGLES);
+    EXPECT_EQ(fake::draw(0).count, 3 * 6);
+    EXPECT_EQ(fake::first("glBindTexture")->a[1], texture);
+    EXPECT_FALSE(fake::enabled(GL_BLEND)) << "blending was off, and is off again";
+    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_EQ(fake::count("glEnable"), 2u) << "texturing and blending for the draw";
+
+    ofEnableAlphaBlending();
+    fake::clearCalls();
+    font.drawString("Hi!", 10, 30);
+    EXPECT_TRUE(fake::enabled(GL_BLEND)) << "blending the sketch had on stays on";
+    EXPECT_EQ(fake::count("glDisable"), 1u);
+
+    // Past one batch the string goes in several draws, all of it.
+    const std::string longLine(1300, 'x');
+    EXPECT_EQ(quadsOf(font, longLine), 1300);
+    EXPECT_EQ(fake::drawCount(), 3u);
+
+    fake::clearCalls();
+    font.drawString("Hi", NAN, 0);
+    font.drawString("Hi", 0, INFINITY);
+    ofTrueTypeFont().drawString("Hi", 0, 0);
+    EXPECT_EQ(fake::callCount(), 0u);
+}
+
+TEST_F(TrueType, AFontMovesWithItsTextureAndDeletesItOnce) {
+    {
+        ofTrueTypeFont a;
+        ASSERT_TRUE(a.load("DejaVu Sans", 12));
+        ofTrueTypeFont b(std::move(a));
+        EXPECT_FALSE(a.isLoaded());
+        EXPECT_TRUE(b.isLoaded());
+        ofTrueTypeFont c;
+        c = std::move(b);
+        EXPECT_TRUE(c.isLoaded());
+        ASSERT_TRUE(c.load("DejaVu Serif", 12));  // the first texture goes
+        EXPECT_EQ(fake::count("glDeleteTextures"), 1u);
+    }
+    EXPECT_EQ(fake::count("glDeleteTextures"), 2u);
+    EXPECT_EQ(fake::count("glGenTextures"), 2u);
+}
+
+}  // namespace
