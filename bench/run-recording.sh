@@ -4,7 +4,8 @@
 # file's completion included):
 #   headless   the headless window rendering the sketch's 600 frames of 1024 x 768 with no
 #              output, and with its read-back into a sink that keeps nothing (the window's
-#              half of a recording): bench/headless_rate
+#              half of a recording): bench/headless_rate, with as many rasterising threads
+#              as the recorder gives the renderer
 #   encoder    the ffmpeg command line encoding the same 600 frames, given raw in the
 #              recorder's yuv420p, with the recorder's libx264 settings and thread count
 #              (the other half)
@@ -62,8 +63,9 @@ make_raw_frames() {
 
 one_round() {
   : >"$scratch/round"
-  timed headless "$build/bench/headless_rate" "$frames" "$size"
-  timed readback "$build/bench/headless_rate" "$frames" "$size" readback
+  timed headless env LP_NUM_THREADS="$(pool_threads)" "$build/bench/headless_rate" "$frames" "$size"
+  timed readback env LP_NUM_THREADS="$(pool_threads)" "$build/bench/headless_rate" "$frames" \
+    "$size" readback
   timed encoder ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s "$size" -r 60 \
     -i "$scratch/frames.yuv" -c:v libx264 -preset ultrafast -crf 18 \
     -threads "$(pool_threads)" "$scratch/encoder.mp4"
@@ -84,17 +86,17 @@ summarise() {
     /^round/ { nr++; next }
     { w[$1, nr] = $2; c[$1, nr] = $3; rss[$1, nr] = $4 }
     END {
-      printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label,
+      printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", label,
         cell("headless", "w"), cell("readback", "w"), cell("encoder", "w"), cell("recording", "w"),
         ratio("recording", "readback", "encoder"), ratio("recording", "encoder", ""),
-        cpu("recording"), cpu("baseline")
+        cpu("recording"), cell("baseline", "w"), ratio("recording", "baseline", ""), cpu("baseline")
     }'
 }
 
 timing_table() {
   local r
-  echo "| cores | headless, no output, s | headless, read-back, s | encoder alone, s | recording, s | recording / slower half | recording / encoder alone | recording CPU ms a frame | baseline CPU ms a frame |"
-  echo "|---|---|---|---|---|---|---|---|---|"
+  echo "| cores | headless, no output, s | headless, read-back, s | encoder alone, s | recording, s | recording / slower half | recording / encoder alone | recording CPU ms a frame | baseline, s | recording / baseline | baseline CPU ms a frame |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|"
   for pin in "" "taskset -c 0,1"; do
     label=$([ -z "$pin" ] && echo "all ($(nproc))" || echo "2 ($pin)")
     for ((r = 1; r <= rounds; r++)); do

@@ -28,13 +28,13 @@ static const int kPaletteSize = 256;
 
 // Players that find no colour description guess it from the size: BT.709 from HD up,
 // BT.601 below. The frames are converted in the matrix they would guess, and say so.
-AVColorSpace ofVideoColorSpace(int width, int height) {
+static AVColorSpace videoColorSpace(int width, int height) {
     return width >= 1280 || height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
 }
 
 // The colours come from sRGB, whose primaries are BT.709's, in the limited range of video.
 static void describeColors(AVCodecContext* encoder) {
-    encoder->colorspace = ofVideoColorSpace(encoder->width, encoder->height);
+    encoder->colorspace = videoColorSpace(encoder->width, encoder->height);
     encoder->color_range = AVCOL_RANGE_MPEG;
     encoder->color_primaries = AVCOL_PRI_BT709;
     encoder->color_trc = AVCOL_TRC_BT709;
@@ -91,7 +91,7 @@ bool ofVideoWriter::open(std::string& error) {
     packet = av_packet_alloc();
     bool bOk = packet != nullptr &&
                converter.setup(format.width, format.height, format.outWidth, format.outHeight,
-                               pixels, ofVideoColorSpace(format.outWidth, format.outHeight),
+                               pixels, videoColorSpace(format.outWidth, format.outHeight),
                                ofRecordThreads(format.nThreads), error) &&
                openEncoder(error) && openMuxer(error);
     if (!bOk) discard();

@@ -18,9 +18,6 @@ struct AVCodecContext;
 struct AVStream;
 struct AVPacket;
 
-// The YUV matrix of an MP4 of width x height.
-AVColorSpace ofVideoColorSpace(int width, int height);
-
 class ofVideoWriter : public ofFrameWriter {
 public:
     enum Kind { MP4, GIF };
