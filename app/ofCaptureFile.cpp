@@ -207,17 +207,17 @@ bool ofReadCapture(const std::string& path, ofCapture& capture, std::string& err
         if (in.eof()) why = "cut off in the middle of the line";
         bWhole = why.empty() && reader.take(line, number);
     }
-    if (bWhole && in.bad()) why = "cannot be read";
-    if (bWhole && why.empty() && number < 3) {
+    if (bWhole && in.bad()) {
+        error = "'" + path + "': cannot be read (" + std::string(strerror(errno)) + ")";
+        capture = ofCapture();
+        return false;
+    }
+    if (bWhole && number < 3) {
         number++;
         why = number == 1 ? "empty, not a capture" : "ends before its header is complete";
     }
     if (why.empty()) return true;
-    if (why == "cannot be read") {
-        error = "'" + path + "': cannot be read (" + std::string(strerror(errno)) + ")";
-    } else {
-        error = "'" + path + "': line " + std::to_string(number) + ": " + why;
-    }
+    error = "'" + path + "': line " + std::to_string(number) + ": " + why;
     capture = ofCapture();
     return false;
 }
