@@ -178,22 +178,29 @@ static void applyScreenMode() {
     }
 }
 
-// A display pass queued before the reshape to a size past the limit arrives would swap a
-// drawable larger than the GL renders, and the swap then reads past its buffers: the
-// size the window system reports now decides, not the last reshape.
-static void swapWithinLimit() {
-    int w = 0, h = 0;
-    if (ofPlatformDrawableSize(w, h) &&
-        (w > glut().maxDrawableWidth || h > glut().maxDrawableHeight))
-        return;
+static void swapFrame() {
     glutSwapBuffers();
 }
 
-static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, swapWithinLimit};
+static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, swapFrame};
 
+static bool withinDrawableLimit(int w, int h) {
+    return w <= glut().maxDrawableWidth && h <= glut().maxDrawableHeight;
+}
+
+// The GL sizes a frame's buffers by the window's size on the server when the frame starts
+// drawing, and a window larger than it renders is drawn and swapped past its buffers. A
+// pass GLUT queued before the reshape past the limit arrives, or one begun while another
+// client resizes the window, would be: the window system is held from the check through
+// the swap, so the size checked is the size drawn, and a pass that finds the window past
+// the limit draws nothing.
 void ofAppGlutWindow::Callbacks::display() {
     if (glut().bDrawableTooLarge) return;
-    ofFrameLoopDisplay(glutDisplaySteps);
+    int w = 0, h = 0;
+    bool bHeld = ofPlatformHoldWindowSystem(w, h);
+    // Without an answer the window is gone or not adopted; drawing into it is harmless.
+    if (!bHeld || withinDrawableLimit(w, h)) ofFrameLoopDisplay(glutDisplaySteps);
+    ofPlatformReleaseWindowSystem();
 }
 
 void ofAppGlutWindow::Callbacks::idle_cb() {
@@ -240,7 +247,7 @@ void ofAppGlutWindow::Callbacks::window_status_cb(int status) {
 // within the limit, and the reshape that follows is the one the application sees.
 static bool keepDrawableWithinLimit(int w, int h) {
     const int maxW = glut().maxDrawableWidth, maxH = glut().maxDrawableHeight;
-    glut().bDrawableTooLarge = w > maxW || h > maxH;
+    glut().bDrawableTooLarge = !withinDrawableLimit(w, h);
     chooseIdleSource();
     if (!glut().bDrawableTooLarge) return false;
     int keptW = w < maxW ? w : maxW;

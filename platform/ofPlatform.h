@@ -48,9 +48,20 @@ void ofPlatformWatchDisplay();
 // current; does nothing without one.
 void ofPlatformAdoptWindow(const char* className);
 
-// The size of the current GL drawable as the window system has it now, which may be ahead
-// of the reshapes delivered so far. False without a current drawable or an answer.
-bool ofPlatformDrawableSize(int& width, int& height);
+// Holding the window system for a frame. GLX's software path asks the server for the
+// window's size when a frame starts drawing and sizes its buffers by the answer, so a
+// window another client makes larger than the GL renders between any check and that
+// moment is drawn and swapped at a size the GL cannot hold. While held, the server serves
+// no other client: the window keeps the size answered here until the release.
+//
+// Holds the window system and answers the current GL drawable's size as the server has it
+// now, which may be ahead of the reshapes delivered so far. False, holding nothing,
+// without a current drawable, while already held, or without an answer.
+bool ofPlatformHoldWindowSystem(int& width, int& height);
+
+// Ends the hold at once; does nothing without one. A program that exits while holding
+// (from inside a frame) is released before its exit hooks run.
+void ofPlatformReleaseWindowSystem();
 
 // Whether a window manager runs on the adopted window's display: some client redirects
 // the root window's structure requests to itself. Without one, a window sits exactly where

@@ -29,6 +29,11 @@ static Window programWindow = 0;
 static Display* programDisplay = nullptr;
 static volatile bool bWindowLost = false;
 
+// The connection on which the server is grabbed for a frame, and whether the release at
+// exit is registered.
+static Display* heldDisplay = nullptr;
+static bool bReleaseAtExitRegistered = false;
+
 // The handlers that were in place before the runtime's, and Xlib's conversion of
 // DestroyNotify events, which the runtime's own conversion wraps.
 static XErrorHandler previousErrorHandler = nullptr;
@@ -176,17 +181,38 @@ void ofPlatformAdoptWindow(const char* className) {
     if (before != convertDestroyNotify) previousDestroyConversion = before;
 }
 
-bool ofPlatformDrawableSize(int& width, int& height) {
+// The grab is taken on the current context's connection, the one GL draws through (GLX's
+// software path asks the server for the drawable's size on it), so GL's own requests are
+// served while every other client waits.
+bool ofPlatformHoldWindowSystem(int& width, int& height) {
     Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
-    if (display == nullptr || drawable == 0) return false;
+    if (display == nullptr || drawable == 0 || heldDisplay != nullptr) return false;
+    // Registered at the first hold, after the runner's own handler, so it runs before it:
+    // a program leaving from inside a frame lets the desktop go on while it shuts down.
+    if (!bReleaseAtExitRegistered)
+        bReleaseAtExitRegistered = atexit(ofPlatformReleaseWindowSystem) == 0;
+    XGrabServer(display);
+    heldDisplay = display;
     Window root;
     int x, y;
     unsigned int w, h, border, depth;
-    if (!XGetGeometry(display, drawable, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    if (!XGetGeometry(display, drawable, &root, &x, &y, &w, &h, &border, &depth)) {
+        ofPlatformReleaseWindowSystem();
+        return false;
+    }
     width = (int)w;
     height = (int)h;
     return true;
+}
+
+// Flushed at once: left in Xlib's buffer, the release would reach the server together
+// with the next frame's grab, and the other clients would never get their turn.
+void ofPlatformReleaseWindowSystem() {
+    if (heldDisplay == nullptr) return;
+    XUngrabServer(heldDisplay);
+    XFlush(heldDisplay);
+    heldDisplay = nullptr;
 }
 
 bool ofPlatformWindowManagerRuns() {

@@ -200,6 +200,8 @@ struct XState {
     char classInstance[64] = "";
     long netWmPid = 0;
     bool bWindowManager = true;
+    bool bServerGrabbed = false;
+    bool bGeometryAnswered = true;
 };
 
 struct GlxState {
@@ -1518,11 +1520,30 @@ int XChangeProperty(Display* dpy, Window w, Atom property, Atom type, int format
     return 1;
 }
 
+// As on a real server, grabs do not nest: one release ends any number of grabs.
+int XGrabServer(Display* dpy) {
+    record("XGrabServer", {}, dpy);
+    gX.bServerGrabbed = true;
+    return 1;
+}
+
+int XUngrabServer(Display* dpy) {
+    record("XUngrabServer", {}, dpy);
+    gX.bServerGrabbed = false;
+    return 1;
+}
+
+int XFlush(Display* dpy) {
+    record("XFlush", {}, dpy);
+    return 1;
+}
+
 // The server's idea of the window's size is GLUT's: the last glutInitWindowSize or
 // glutReshapeWindow, whether or not a reshape callback has told the code under test.
 Status XGetGeometry(Display* dpy, Drawable d, Window* root, int* x, int* y, unsigned int* width,
                     unsigned int* height, unsigned int* border, unsigned int* depth) {
     record("XGetGeometry", {static_cast<double>(d)}, dpy);
+    if (!gX.bGeometryAnswered) return 0;
     *root = 0;
     *x = *y = 0;
     *width = (unsigned int)gGlut.width;
@@ -1795,5 +1816,7 @@ std::string windowClassInstance() { return gX.classInstance; }
 std::string windowClass() { return gX.className; }
 long windowPid() { return gX.netWmPid; }
 void setWindowManagerRuns(bool on) { gX.bWindowManager = on; }
+bool serverGrabbed() { return gX.bServerGrabbed; }
+void setGeometryAnswered(bool on) { gX.bGeometryAnswered = on; }
 
 }  // namespace fake

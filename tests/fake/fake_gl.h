@@ -265,6 +265,11 @@ std::string windowClass();
 long windowPid();
 // Whether the root window's attributes show a window manager (default: one runs).
 void setWindowManagerRuns(bool on);
+// Whether the server is grabbed now: XGrabServer grabs, XUngrabServer releases, and
+// grabs do not nest. XFlush only records.
+bool serverGrabbed();
+// Whether XGetGeometry answers (default true); false fails it as for a window that is gone.
+void setGeometryAnswered(bool on);
 
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0

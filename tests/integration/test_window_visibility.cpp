@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -115,11 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Mesa's llvmpipe dies with SIGSEGV (or an assertion in xcb) drawing into a window of
 // 32767 x 32767. Such a window is asked back to the GL's limit and draws on.
-//
-// Mesa reads the window's size from the server at the start of every frame, so a frame
-// begun between the server's resize and GLUT's reshape notice is drawn at the new size
-// whatever the window does. The window is resized while unmapped, where it draws nothing,
-// so that the test sees what the window does with the notice and not that race.
 class OversizedWindow : public ::testing::Test {
 protected:
     // The probe drawing, and the GL's limit it reported.
@@ -162,6 +158,43 @@ TEST_F(OversizedWindow, GoesBackToTheLimitAndDrawsOn) {
     EXPECT_NE(said.find("resized " + std::to_string(limitW) + " " + std::to_string(limitH) + "\n"),
               std::string::npos);
     EXPECT_EQ(said.find("resized 32767"), std::string::npos);
+}
+
+// A storm of resizes past the limit from another client while the window is mapped and
+// drawing. Mesa reads the window's size from the server when a frame starts drawing, so a
+// frame begun during the storm would be drawn and swapped past its buffers unless the
+// window holds the server from its size check through its swap. Each step waits until
+// the window is back within the limit; the race is in between, so the storm repeats, and
+// the sanitized build catches a read out of bounds. Then Escape still ends the program.
+TEST_F(OversizedWindow, HoldsARepeatedResizeStormWhileDrawingAndEndsOnEscape) {
+    const xh::Size storm[] = {{100, 20000}, {65535, 65535}, {limitW + 1, 100}, {160, 120}};
+    const int rounds = 12;
+    std::string stopped;  // why the storm stopped early
+    for (int round = 0; round < rounds && probe.running() && stopped.empty(); ++round) {
+        try {
+            for (const xh::Size& size : storm) {
+                xh::resizeWindow(dpy, win, size.width, size.height);
+                const xh::Size kept{std::min(size.width, limitW), std::min(size.height, limitH)};
+                EXPECT_TRUE(xh::waitFor([&] {
+                    return !probe.running() || xh::windowSize(dpy, win) == kept;
+                })) << "round " << round << ": " << size.width << "x" << size.height;
+            }
+        } catch (const std::exception& e) {
+            // The window went: the probe's status and its words say why.
+            stopped = "round " + std::to_string(round) + ": " + e.what();
+        }
+        const long frames = lastCounts(probe).frames;
+        EXPECT_TRUE(xh::waitFor(
+            [&] { return lastCounts(probe).frames > frames + 2 || !probe.running(); }));
+    }
+    EXPECT_EQ(stopped, "");
+    ASSERT_TRUE(probe.running()) << probe.waitExit(milliseconds(1000)).describe() << "\n"
+                                 << probe.stderrText();
+
+    xh::sendKey(dpy, win, "Escape");
+    const xh::ExitStatus status = probe.waitExit();
+    EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << probe.stderrText();
+    EXPECT_EQ(probe.stderrText(), "");
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, WindowCreation, ::testing::ValuesIn(kCreations),
 
 // An application that says on standard error what ran at exit, for death tests.
 struct ExitReporter : ofBaseApp {
-    void exit() override { std::fprintf(stderr, "[exit hook]"); }
+    void exit() override {
+        std::fprintf(stderr, fake::serverGrabbed() ? "[exit hook, server held]" : "[exit hook]");
+    }
     ~ExitReporter() override { std::fprintf(stderr, "[deleted]"); }
 };
 
@@ -181,6 +183,25 @@ TEST_F(DisplayFaults, ADestroyedWindowEndsTheProgramAtTheNextIdlePass) {
             "^" + programName() + ": the window on display ':fake' was destroyed\n"
             "\\[exit hook\\]\\[deleted\\]$");
     }
+}
+
+// A frame holds the window system from its size check through its swap; a program that
+// leaves from inside one lets the other clients go on before its exit hook runs.
+TEST_F(DisplayFaults, LeavingFromInsideAFrameReleasesTheWindowSystemBeforeTheExitHook) {
+    struct LeavesWhileDrawing : ExitReporter {
+        void draw() override {
+            if (!fake::serverGrabbed()) _exit(3);
+            std::exit(0);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            openWindow();
+            runApp(new LeavesWhileDrawing);
+            frame();
+            _exit(2);
+        },
+        ::testing::ExitedWithCode(0), "^\\[exit hook\\]\\[deleted\\]$");
 }
 
 TEST_F(DisplayFaults, ALostConnectionEndsAtOnceWithoutTheExitHook) {

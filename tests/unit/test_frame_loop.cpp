@@ -208,10 +208,10 @@ TEST_F(FrameLoop, DisplayPassOrder) {
     timeline.clear();
     display();
     EXPECT_EQ(timeline.merged(),
-              (Strings{"glViewport", "glClearColor", "glClear", "glMatrixMode", "glLoadIdentity",
+              (Strings{"glXGetCurrentDisplay", "glXGetCurrentDrawable", "glViewport",
+                       "glClearColor", "glClear", "glMatrixMode", "glLoadIdentity",
                        "gluPerspective", "glMatrixMode", "glLoadIdentity", "gluLookAt",
-                       "glScalef", "glTranslatef", "draw hook", "draw event",
-                       "glXGetCurrentDisplay", "glXGetCurrentDrawable", "glutSwapBuffers"}));
+                       "glScalef", "glTranslatef", "draw hook", "draw event", "glutSwapBuffers"}));
     const fake::Call* viewport = fake::last("glViewport");
     EXPECT_EQ(std::vector<double>(viewport->a, viewport->a + 4),
               (std::vector<double>{0, 0, 1024, 768}));
@@ -230,7 +230,9 @@ TEST_F(FrameLoop, FirstDisplayPassInAWindowReappliesItsSizeWithoutMovingIt) {
     timeline.clear();
     display();
     Strings pass = timeline.merged();
-    EXPECT_EQ(Strings(pass.begin(), pass.begin() + 2), (Strings{"glutReshapeWindow", "glViewport"}));
+    EXPECT_EQ(Strings(pass.begin(), pass.begin() + 4),
+              (Strings{"glXGetCurrentDisplay", "glXGetCurrentDrawable", "glutReshapeWindow",
+                       "glViewport"}));
     EXPECT_EQ(fake::last("glutReshapeWindow")->a[0], 1000);
     EXPECT_EQ(fake::last("glutReshapeWindow")->a[1], 700);
     EXPECT_EQ(fake::count("glutPositionWindow"), 0u);

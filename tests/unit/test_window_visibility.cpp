@@ -17,6 +17,11 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+Strings operator+(Strings a, const Strings& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 constexpr int kLimit = 16384;  // the drawable limit Mesa's software renderer reports
 
 class WindowVisibility : public RuntimeTest {
@@ -229,27 +234,49 @@ TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
 }
 
 // A display pass GLUT runs after the window system has made the window larger than the GL
-// renders, before the reshape saying so: the swap would read past the GL's buffers, so it
-// waits for the window system to report a size within the limit.
+// renders, before the reshape saying so, or while another client resizes the window: the
+// GL would draw and swap past its buffers. The window system is held from the size check
+// through the swap, so the size checked is the size drawn, and a pass that finds the
+// window past the limit draws nothing and is not counted.
 class QueuedDisplayPass : public WindowVisibility {
 protected:
     void beforeOpen() override { fake::setContextOnCreateWindow(true); }
+
+    // The pass as the window system and the application saw it, and whether it ended held.
+    Strings pass() {
+        timeline.clear();
+        fake::callbacks().display();
+        EXPECT_FALSE(fake::serverGrabbed());
+        return timeline.merged({"XGrabServer", "XGetGeometry", "XUngrabServer", "XFlush",
+                                "glViewport", "glutSwapBuffers"});
+    }
 };
 
-TEST_F(QueuedDisplayPass, SwapsOnlyADrawableWithinTheLimit) {
-    for (auto [w, h] : {std::pair{kLimit + 1, 768}, std::pair{1024, kLimit + 1},
-                        std::pair{65535, 65535}}) {
-        const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        glutReshapeWindow(w, h);  // the window system's size; no reshape has come yet
-        fake::clearCalls();
-        fake::callbacks().display();
-        EXPECT_EQ(fake::count("XGetGeometry"), 1u) << size;
-        EXPECT_EQ(fake::count("glutSwapBuffers"), 0u) << size;
-        glutReshapeWindow(kLimit, kLimit);
-        fake::clearCalls();
-        fake::callbacks().display();
-        EXPECT_EQ(fake::count("glutSwapBuffers"), 1u) << size;
+TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheSwap) {
+    const Strings held = {"XGrabServer", "XGetGeometry"};
+    const Strings released = {"XUngrabServer", "XFlush"};
+    const Strings drawn = {"glViewport", "draw hook", "draw event", "glutSwapBuffers"};
+    struct Case {
+        int w, h;  // the window system's size; no reshape has come yet
+        bool bDrawn;
+    };
+    const Case cases[] = {{kLimit + 1, 768, false}, {1024, kLimit + 1, false},
+                          {65535, 65535, false},    {kLimit, kLimit, true},
+                          {1, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        glutReshapeWindow(c.w, c.h);
+        const int frames = ofGetFrameNum();
+        EXPECT_EQ(pass(), held + (c.bDrawn ? drawn : Strings{}) + released);
+        EXPECT_EQ(ofGetFrameNum(), frames + (c.bDrawn ? 1 : 0));
     }
+}
+
+// A window the server does not answer for is gone: the pass draws as before, unheld.
+TEST_F(QueuedDisplayPass, WithoutAnAnswerTheWindowDrawsUnheld) {
+    fake::setGeometryAnswered(false);
+    EXPECT_EQ(pass(), (Strings{"XGrabServer", "XGetGeometry", "XUngrabServer", "XFlush",
+                               "glViewport", "draw hook", "draw event", "glutSwapBuffers"}));
 }
 
 // Hidden and too large at once: the window draws again only when both are over.
