@@ -182,7 +182,10 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     float* bgPtr = ofBgColorPtr();
     bool bClearAuto = ofbClearBg();
 
-    if (bClearAuto || clock.nFrameCount <= framesClearedAfterReset) clearToBackground(bgPtr);
+    if (bClearAuto || clock.nFrameCount <= framesClearedAfterReset) {
+        clearToBackground(bgPtr);
+        if (steps.frameBuffersSized != nullptr) steps.frameBuffersSized();
+    }
 
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 

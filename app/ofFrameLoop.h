@@ -144,6 +144,9 @@ struct ofDisplayPassSteps {
     void (*applyScreenMode)();
     // Shows the frame just drawn.
     void (*swapBuffers)();
+    // Called right after the pass's first clearing rule has cleared, before anything is
+    // drawn: the GL has sized the frame's buffers by then. Null where nothing waits for it.
+    void (*frameBuffersSized)();
 };
 
 // A display pass: the pending mode change, the viewport, clearing, the pixel projection

@@ -38,7 +38,7 @@ void flushFrame() {
     gl.flush();
 }
 
-const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame};
+const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame, nullptr};
 
 // Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
 // A frame before the first one is only counted: nothing of it is wanted, and its

@@ -185,11 +185,13 @@ TEST_F(DisplayFaults, ADestroyedWindowEndsTheProgramAtTheNextIdlePass) {
     }
 }
 
-// A frame holds the window system from its size check through its swap; a program that
-// leaves from inside one lets the other clients go on before its exit hook runs.
+// A frame that does not clear first holds the window system through its drawing; a
+// program that leaves from inside one lets the other clients go on before its exit hook
+// runs.
 TEST_F(DisplayFaults, LeavingFromInsideAFrameReleasesTheWindowSystemBeforeTheExitHook) {
     struct LeavesWhileDrawing : ExitReporter {
         void draw() override {
+            if (ofGetFrameNum() <= 2) return;  // the first three passes clear first
             if (!fake::serverGrabbed()) _exit(3);
             std::exit(0);
         }
@@ -198,7 +200,8 @@ TEST_F(DisplayFaults, LeavingFromInsideAFrameReleasesTheWindowSystemBeforeTheExi
         {
             openWindow();
             runApp(new LeavesWhileDrawing);
-            frame();
+            ofSetBackgroundAuto(false);
+            for (int i = 0; i < 4; i++) frame();
             _exit(2);
         },
         ::testing::ExitedWithCode(0), "^\\[exit hook\\]\\[deleted\\]$");

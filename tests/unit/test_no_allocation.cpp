@@ -2,9 +2,9 @@
 // input, pacing and resizes between them, and no listener on any core event, make no heap
 // allocation at all (the soak tests cover listeners, where Poco allocates per notification).
 // Nor does a sketch that uses the whole drawing, text, maths, point and window vocabulary
-// every frame, short of the two calls documented to allocate: ofSaveScreen, and
-// ofSetWindowTitle with a title longer than a string holds inline; nor does drawing
-// pictures once they are made.
+// every frame, each frame holding the window system, short of the two calls documented to
+// allocate: ofSaveScreen, and ofSetWindowTitle with a title longer than a string holds
+// inline; nor does drawing pictures once they are made.
 #include <GL/glut.h>
 
 #include <stdlib.h>
@@ -251,6 +251,9 @@ TEST_F(NoAllocation, AThousandFramesOfTheWholeVocabularyAllocateNothing) {
     EXPECT_GT(fake::count("glutFullScreen"), 0u);
     EXPECT_GT(fake::count("XGetWindowAttributes"), 0u);
     EXPECT_GT(fake::count("glutSetWindowTitle"), 0u);
+    // Each frame held the window system from its size check through its swap.
+    EXPECT_EQ(fake::count("XGrabServer"), 1000u);
+    EXPECT_EQ(fake::count("XUngrabServer"), 1000u);
 }
 
 // Pictures every frame: images and textures drawn, bound and unbound, the image with its

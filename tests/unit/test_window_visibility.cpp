@@ -235,9 +235,10 @@ TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
 
 // A display pass GLUT runs after the window system has made the window larger than the GL
 // renders, before the reshape saying so, or while another client resizes the window: the
-// GL would draw and swap past its buffers. The window system is held from the size check
-// through the swap, so the size checked is the size drawn, and a pass that finds the
-// window past the limit draws nothing and is not counted.
+// GL would draw and swap past its buffers, which it sizes at the frame's first clear or
+// drawing. The window system is held from the size check until then, so the size checked
+// is the size drawn, and a pass that finds the window past the limit draws nothing and is
+// not counted.
 class QueuedDisplayPass : public WindowVisibility {
 protected:
     void beforeOpen() override { fake::setContextOnCreateWindow(true); }
@@ -248,14 +249,15 @@ protected:
         fake::callbacks().display();
         EXPECT_FALSE(fake::serverGrabbed());
         return timeline.merged({"XGrabServer", "XGetGeometry", "XUngrabServer", "XFlush",
-                                "glViewport", "glutSwapBuffers"});
+                                "glClear", "glutSwapBuffers"});
     }
-};
 
-TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheSwap) {
     const Strings held = {"XGrabServer", "XGetGeometry"};
     const Strings released = {"XUngrabServer", "XFlush"};
-    const Strings drawn = {"glViewport", "draw hook", "draw event", "glutSwapBuffers"};
+    const Strings drawn = {"draw hook", "draw event", "glutSwapBuffers"};
+};
+
+TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheFirstClear) {
     struct Case {
         int w, h;  // the window system's size; no reshape has come yet
         bool bDrawn;
@@ -267,16 +269,23 @@ TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheSwap
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         glutReshapeWindow(c.w, c.h);
         const int frames = ofGetFrameNum();
-        EXPECT_EQ(pass(), held + (c.bDrawn ? drawn : Strings{}) + released);
+        EXPECT_EQ(pass(), c.bDrawn ? held + Strings{"glClear"} + released + drawn : held + released);
         EXPECT_EQ(ofGetFrameNum(), frames + (c.bDrawn ? 1 : 0));
     }
+}
+
+// A pass that does not clear first has its buffers sized by whatever the draw hook draws
+// first, so the hold lasts through the swap.
+TEST_F(QueuedDisplayPass, WithoutClearingFirstTheHoldLastsThroughTheSwap) {
+    ofSetBackgroundAuto(false);
+    while (ofGetFrameNum() <= 2) frame();  // the first three passes clear all the same
+    EXPECT_EQ(pass(), held + drawn + released);
 }
 
 // A window the server does not answer for is gone: the pass draws as before, unheld.
 TEST_F(QueuedDisplayPass, WithoutAnAnswerTheWindowDrawsUnheld) {
     fake::setGeometryAnswered(false);
-    EXPECT_EQ(pass(), (Strings{"XGrabServer", "XGetGeometry", "XUngrabServer", "XFlush",
-                               "glViewport", "draw hook", "draw event", "glutSwapBuffers"}));
+    EXPECT_EQ(pass(), held + released + Strings{"glClear"} + drawn);
 }
 
 // Hidden and too large at once: the window draws again only when both are over.
