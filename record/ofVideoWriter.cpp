@@ -23,8 +23,6 @@ static const char* const kX264Preset = "ultrafast";
 static const char* const kX264Quality = "18";  // constant rate factor
 // GIF delays are counted in hundredths of a second.
 static const AVRational kGifTick = {1, 100};
-static const int kBins = 1 << 15;
-static const int kPaletteSize = 256;
 
 // Players that find no colour description guess it from the size: BT.709 from HD up,
 // BT.601 below. The frames are converted in the matrix they would guess, and say so.
@@ -127,16 +125,7 @@ bool ofVideoWriter::openEncoder(std::string& error) {
         // each starting on one, join by copying their streams end to end.
         encoder->flags |= AV_CODEC_FLAG_CLOSED_GOP;
     } else {
-        paletted = av_frame_alloc();
-        if (paletted == nullptr) return false;
-        paletted->format = AV_PIX_FMT_PAL8;
-        paletted->width = format.outWidth;
-        paletted->height = format.outHeight;
-        if (av_frame_get_buffer(paletted, 0) < 0) return false;
-        binCount.assign(kBins, 0);
-        binSum.assign(3 * kBins, 0);
-        binOrder.assign(kBins, 0);
-        binEntry.assign(kBins, 0);
+        if (!palette.setup(format.outWidth, format.outHeight)) return false;
     }
     int status = openQuietly(encoder, codec, &options);
     av_dict_free(&options);
@@ -184,9 +173,8 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
     }
     AVFrame* frame = converter.frame();
     if (kind == GIF) {
-        if (av_frame_make_writable(paletted) < 0) return false;
-        quantize();
-        frame = paletted;
+        if (!palette.reduce(frame)) return false;
+        frame = palette.frame();
     }
     // A range's file starts at 0 like any other; its place in the timeline is in its tags.
     frame->pts = frameIndex - format.firstFrame;
@@ -267,102 +255,5 @@ void ofVideoWriter::close() {
     muxer = nullptr;
     avcodec_free_context(&encoder);
     av_packet_free(&packet);
-    av_frame_free(&paletted);
-}
-
-static inline int binOf(const uint8_t* p) {
-    return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
-}
-
-static inline int channelOfBin(int bin, int c) {
-    return (bin >> (10 - 5 * c)) & 31;
-}
-
-// Median cut over the bins in use, weighted by their pixels: the box with the most pixels
-// is split across its widest channel where half its pixels lie on each side, until there
-// are 256 boxes or none can be split. Each box's mean colour is a palette entry. A frame
-// of at most 256 bins keeps every colour's mean.
-void ofVideoWriter::quantize() {
-    const AVFrame* rgb = converter.frame();
-    countBins(rgb);
-    int nUsed = 0;
-    for (int bin = 0; bin < kBins; bin++)
-        if (binCount[bin] > 0) binOrder[nUsed++] = bin;
-    int nBoxes = splitBoxes(nUsed);
-    uint32_t* palette = (uint32_t*)paletted->data[1];
-    memset(palette, 0, kPaletteSize * 4);
-    for (int e = 0; e < nBoxes; e++) {
-        uint64_t sum[3] = {0, 0, 0}, n = 0;
-        for (int i = boxBegin[e]; i < boxEnd[e]; i++) {
-            int bin = binOrder[i];
-            n += binCount[bin];
-            for (int c = 0; c < 3; c++) sum[c] += binSum[3 * bin + c];
-            binEntry[bin] = (uint8_t)e;
-        }
-        uint32_t mean[3];
-        for (int c = 0; c < 3; c++) mean[c] = (uint32_t)((sum[c] + n / 2) / n);
-        palette[e] = 0xFF000000u | mean[0] << 16 | mean[1] << 8 | mean[2];
-    }
-    for (int y = 0; y < rgb->height; y++) {
-        const uint8_t* p = rgb->data[0] + (size_t)y * rgb->linesize[0];
-        uint8_t* out = paletted->data[0] + (size_t)y * paletted->linesize[0];
-        for (int x = 0; x < rgb->width; x++, p += 3) out[x] = binEntry[binOf(p)];
-    }
-}
-
-void ofVideoWriter::countBins(const AVFrame* rgb) {
-    std::fill(binCount.begin(), binCount.end(), 0);
-    std::fill(binSum.begin(), binSum.end(), 0);
-    for (int y = 0; y < rgb->height; y++) {
-        const uint8_t* p = rgb->data[0] + (size_t)y * rgb->linesize[0];
-        for (int x = 0; x < rgb->width; x++, p += 3) {
-            int bin = binOf(p);
-            binCount[bin]++;
-            for (int c = 0; c < 3; c++) binSum[3 * bin + c] += p[c];
-        }
-    }
-}
-
-// Returns how many boxes binOrder[0, nUsed) was cut into.
-int ofVideoWriter::splitBoxes(int nUsed) {
-    int nBoxes = 1;
-    boxBegin[0] = 0;
-    boxEnd[0] = nUsed;
-    boxPixels[0] = (uint64_t)format.outWidth * format.outHeight;
-    while (nBoxes < kPaletteSize) {
-        int widest = -1;
-        for (int b = 0; b < nBoxes; b++)
-            if (boxEnd[b] - boxBegin[b] > 1 && (widest < 0 || boxPixels[b] > boxPixels[widest]))
-                widest = b;
-        if (widest < 0) break;
-        splitBox(widest, nBoxes++);
-    }
-    return nBoxes;
-}
-
-void ofVideoWriter::splitBox(int box, int newBox) {
-    int* begin = binOrder.data() + boxBegin[box];
-    int* end = binOrder.data() + boxEnd[box];
-    int lo[3] = {31, 31, 31}, hi[3] = {0, 0, 0};
-    for (int* b = begin; b < end; b++)
-        for (int c = 0; c < 3; c++) {
-            lo[c] = std::min(lo[c], channelOfBin(*b, c));
-            hi[c] = std::max(hi[c], channelOfBin(*b, c));
-        }
-    int channel = 0;
-    for (int c = 1; c < 3; c++)
-        if (hi[c] - lo[c] > hi[channel] - lo[channel]) channel = c;
-    std::sort(begin, end, [channel](int a, int b) {
-        return channelOfBin(a, channel) < channelOfBin(b, channel) ||
-               (channelOfBin(a, channel) == channelOfBin(b, channel) && a < b);
-    });
-    uint64_t half = boxPixels[box] / 2, below = 0;
-    int* cut = begin;
-    while (cut < end - 1 && below + binCount[*cut] <= half) below += binCount[*cut++];
-    if (cut == begin) below += binCount[*cut++];
-    boxBegin[newBox] = boxBegin[box] + (int)(cut - begin);
-    boxEnd[newBox] = boxEnd[box];
-    boxPixels[newBox] = boxPixels[box] - below;
-    boxEnd[box] = boxBegin[newBox];
-    boxPixels[box] = below;
+    palette.release();
 }

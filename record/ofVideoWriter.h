@@ -1,15 +1,12 @@
 // MP4 (H.264 in yuv420p through libx264, constant frame rate, the index at the front so
 // that browsers play it while it loads) and GIF (looping, each frame with its own
-// palette of at most 256 colours, a median cut of its pixels), through libavformat and
-// libavcodec. The encoder takes frames in order, so one worker feeds it; the colour
-// conversion before it and libx264 each run a pool of threads of their own.
+// palette from ofGifPalette), through libavformat and libavcodec. The encoder takes
+// frames in order, so one worker feeds it; the colour conversion before it and libx264
+// each run a pool of threads of their own.
 #pragma once
 
-#include <stdint.h>
-
-#include <vector>
-
 #include "ofFrameWriter.h"
+#include "ofGifPalette.h"
 #include "ofMuxerFile.h"
 #include "ofPixelConverter.h"
 
@@ -39,11 +36,6 @@ private:
     bool outputFailed(std::string& error);
     // GIF: the last frame's delay, for a video of its nominal length.
     void endGifOnTime();
-    // GIF: fills the paletted frame from the converter's RGB frame.
-    void quantize();
-    void countBins(const AVFrame* rgb);
-    int splitBoxes(int nUsed);
-    void splitBox(int box, int newBox);
     void close();
 
     std::string path;
@@ -57,15 +49,5 @@ private:
     bool bHeaderWritten = false;  // and no trailer yet
     int nFramesEncoded = 0;
     ofPixelConverter converter;
-
-    // GIF only: the paletted frame and the palette's working tables, one bin for each
-    // colour at 5 bits a channel.
-    AVFrame* paletted = nullptr;
-    std::vector<uint32_t> binCount;
-    std::vector<uint64_t> binSum;     // 3 per bin: red, green, blue
-    std::vector<int> binOrder;        // the bins in use, grouped by box
-    std::vector<uint8_t> binEntry;    // palette entry of each bin in use
-    int boxBegin[256] = {};           // each box of the median cut: its bins in binOrder
-    int boxEnd[256] = {};
-    uint64_t boxPixels[256] = {};
+    ofGifPalette palette;  // GIF only
 };
