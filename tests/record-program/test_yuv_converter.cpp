@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "malloc_counter.h"
+#include "ofPixelConverter.h"
 #include "ofYuvConverter.h"
 #include "yuv_formula.h"
 
@@ -110,6 +112,30 @@ TEST(YuvConverterSizes, TakesEvenSizesOnly) {
         ofYuvConverter converter;
         EXPECT_EQ(ofYuvConverter::fits(s.w, s.h), s.bFits) << s.w << "x" << s.h;
         EXPECT_EQ(converter.setup(s.w, s.h, true, 2), s.bFits) << s.w << "x" << s.h;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The MP4's frames, as the recorder's worker converts them: nothing allocated once set
+// up, on one thread or on bands of several.
+TEST(YuvConverterFrames, AllocateNothing) {
+    const int w = 640, h = 480;
+    std::vector<unsigned char> rgba((size_t)w * h * 4, 90);
+    for (int nThreads : {1, 3}) {
+        ofPixelConverter converter;
+        std::string error;
+        ASSERT_TRUE(converter.setup(w, h, w, h, AV_PIX_FMT_YUV420P, AVCOL_SPC_SMPTE170M,
+                                    nThreads, error)) << error;
+        malloc_counter_clear();
+        malloc_counter_arm(1);
+        bool bOk = true;
+        for (int i = 0; i < 10; i++) bOk = converter.convert(rgba.data()) && bOk;
+        malloc_counter_arm(0);
+        EXPECT_TRUE(bOk);
+        EXPECT_EQ(malloc_counter_calls(), 0u) << "on " << nThreads;
     }
 }
 
