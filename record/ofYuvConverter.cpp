@@ -50,6 +50,7 @@ bool ofYuvConverter::setup(int w, int h, bool bBt709, int nThreads) {
     nBands = nThreads < 1 ? 1 : nThreads;
     if (nBands > height / 16) nBands = height / 16 > 1 ? height / 16 : 1;
     frameNumber = 0;
+    nHelpersWaiting = 0;
     bStopping = false;
     try {
         for (int band = 1; band < nBands; band++) helpers.emplace_back(&ofYuvConverter::helper, this, band);
@@ -57,6 +58,9 @@ bool ofYuvConverter::setup(int w, int h, bool bBt709, int nThreads) {
         stopHelpers();
         return false;
     }
+    // A thread's start allocates; it is over before the first frame.
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [this] { return nHelpersWaiting == nBands - 1; });
     return true;
 }
 
@@ -83,6 +87,11 @@ void ofYuvConverter::convert(const unsigned char* rgba, uint8_t* const planes_[3
 void ofYuvConverter::helper(int band) {
     long long seen = 0;
     const int nBlockRows = height / 2;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        nHelpersWaiting++;
+    }
+    changed.notify_all();
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(lock);

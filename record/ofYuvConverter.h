@@ -52,7 +52,8 @@ private:
     std::vector<std::thread> helpers;
     std::mutex lock;
     std::condition_variable changed;
-    long long frameNumber = 0;  // guarded by lock, as are the two below
+    long long frameNumber = 0;  // guarded by lock, as are the three below
     int nBandsDone = 0;
+    int nHelpersWaiting = 0;    // helpers that have started and wait for a first frame
     bool bStopping = false;
 };
