@@ -6,7 +6,9 @@
 #include "ofDrawingTarget.h"
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
+#include "ofImage.h"
 #include "ofMath.h"
+#include "ofScreenshot.h"
 #include "ofSession.h"
 #include "ofUtils.h"
 
@@ -78,6 +80,11 @@ void ofSetVerticalSync(bool bSync) {
 // The projection of the window's size, for a sketch that loads it itself.
 void ofSetupScreen() {
     ofSetupScreen(ofGetWidth(), ofGetHeight());
+}
+
+// A screenshot of the drawing size, named after the frame it is taken in.
+bool ofSaveScreen(const std::string& path) {
+    return ofSaveScreen(path, ofGetWidth(), ofGetHeight(), ofGetFrameNum());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The few services the runtime needs from the platform's window layer beyond GLUT.
-// Each platform implements them in its own source file; nothing else in the runtime
+// Each platform implements them in source files of its own; nothing else in the runtime
 // depends on the platform.
 #pragma once
 

@@ -1,15 +1,9 @@
 // The platform layer on X11 with GLX.
 
 #include <errno.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <stddef.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <GL/glx.h>
@@ -19,6 +13,7 @@
 #include <X11/Xutil.h>
 
 #include "ofPlatform.h"
+#include "ofPlatformLostDisplay.h"
 
 // X11 has no menu bar or dock to hide, so the mode is only kept.
 static int systemUIMode = OF_SYSTEM_UI_NORMAL;
@@ -42,11 +37,6 @@ static Bool (*previousDestroyConversion)(Display*, XEvent*, xEvent*) = nullptr;
 // The display named in the environment when the watch began, which is what GLUT opens:
 // the name for the line where no connection is at hand.
 static const char* watchedDisplayName = nullptr;
-
-// The guard around library calls that open the display and create the window, and the
-// crash handler it replaced.
-static struct sigaction crashActionBefore;
-static volatile sig_atomic_t bGuardArmed = 0;
 
 // Error codes by which the server says a window or drawable does not exist.
 static bool saysResourceMissing(unsigned char errorCode) {
@@ -111,7 +101,7 @@ static void writeDisplayLine(const char* prefix, const char* displayName, const 
     writeText(suffix);
 }
 
-[[noreturn]] static void leaveForLostDisplay(const char* displayName) {
+void ofPlatformLeaveForLostDisplay(const char* displayName) {
     writeText(ofPlatformProgramName());
     writeDisplayLine(": lost the connection to display '", displayName, "'\n");
     // _exit, not exit: exit handlers would re-enter GLX and GLUT's teardown on a
@@ -119,12 +109,16 @@ static void writeDisplayLine(const char* prefix, const char* displayName, const 
     _exit(1);
 }
 
+const char* ofPlatformWatchedDisplayName() {
+    return watchedDisplayName;
+}
+
 // Runs in place of Xlib's default, which exits through the exit handlers. Everything the
 // program printed before is kept; stdio is not in use here, since the one thread is
 // inside Xlib.
 static int onDisplayLost(Display* display) {
     fflush(stdout);
-    leaveForLostDisplay(XDisplayString(display));
+    ofPlatformLeaveForLostDisplay(XDisplayString(display));
 }
 
 static int onXError(Display* display, XErrorEvent* error) {
@@ -234,72 +228,7 @@ void ofPlatformReportWindowLost() {
     writeDisplayLine(": the window on display '", displayName, "' was destroyed\n");
 }
 
-// ---------------------------------------------------------------------------------------
-// The guard around window-system calls
-
-// Whether the socket is connected to an X server (a local socket under .X11-unix, or a
-// TCP port from 6000 up) and the server's end has hung up. Only calls that are safe in a
-// signal handler.
-static bool isDeadXConnection(int fd) {
-    struct sockaddr_storage peer;
-    socklen_t length = sizeof(peer);
-    if (getpeername(fd, (struct sockaddr*)&peer, &length) != 0) return false;
-    bool isX = false;
-    if (peer.ss_family == AF_UNIX) {
-        const struct sockaddr_un* local = (const struct sockaddr_un*)&peer;
-        // An abstract address starts with a zero byte; both forms name .X11-unix.
-        size_t pathLength = length - offsetof(struct sockaddr_un, sun_path);
-        isX = memmem(local->sun_path, pathLength, ".X11-unix/X", 11) != nullptr;
-    } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
-        const in_port_t* port = peer.ss_family == AF_INET
-                                    ? &((const struct sockaddr_in*)&peer)->sin_port
-                                    : &((const struct sockaddr_in6*)&peer)->sin6_port;
-        unsigned number = ntohs(*port);
-        isX = number >= 6000 && number < 7000;
-    }
-    if (!isX) return false;
-    struct pollfd probe = {fd, POLLRDHUP, 0};
-    return poll(&probe, 1, 0) == 1 && (probe.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
-static bool anXConnectionIsDead() {
-    static const int highestDescriptorLooked = 1024;
-    for (int fd = 3; fd < highestDescriptorLooked; fd++) {
-        if (isDeadXConnection(fd)) return true;
-    }
-    return false;
-}
-
-// A crash inside the guarded call on a dead connection is the library reading a reply it
-// never got: nothing of the program's is damaged, so it leaves as a lost display does.
-// Any other crash is put back to whoever handled it before, and happens again as it would
-// have without the guard.
-static void onCrashInWindowSystemCall(int signalNumber) {
-    if (bGuardArmed && anXConnectionIsDead()) leaveForLostDisplay(watchedDisplayName);
-    sigaction(signalNumber, &crashActionBefore, nullptr);
-}
-
-bool ofPlatformDisplayConnectionLost() {
-    return anXConnectionIsDead();
-}
-
 void ofPlatformExitForLostDisplay() {
     fflush(stdout);
-    leaveForLostDisplay(watchedDisplayName);
-}
-
-void ofPlatformEnterWindowSystemCall() {
-    struct sigaction action;
-    memset(&action, 0, sizeof(action));
-    action.sa_handler = onCrashInWindowSystemCall;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_NODEFER;
-    sigaction(SIGSEGV, &action, &crashActionBefore);
-    bGuardArmed = 1;
-}
-
-void ofPlatformLeaveWindowSystemCall() {
-    if (!bGuardArmed) return;
-    bGuardArmed = 0;
-    sigaction(SIGSEGV, &crashActionBefore, nullptr);
+    ofPlatformLeaveForLostDisplay(watchedDisplayName);
 }

@@ -29,6 +29,9 @@ int buttonInUse = 22;
 int bEnableSetupScreen = 23;
 int OFSAptr = 24;
 int voidEventArgs = 25;
+// The plainest names a sketch gives its own size.
+int width = 30;
+int height = 31;
 
 // Names of the drawing state and the log threshold, with the types they had when they
 // were the runtime's own globals, and of the noise it is built on.
@@ -55,5 +58,7 @@ int main() {
     bool bRuntimeOwn = ofbClearBg() && ofBgColorPtr() != bgColor && ofGetStyle().bFill &&
                        ofGetLogLevel() == OF_WARNING && ofNoise(0.5f) > 0.0f &&
                        recordMain != nullptr;
-    return sum == 462 && bRuntimeOwn && glutWindow.getFrameNum() == 0 && ofGetWidth() == 0 ? 0 : 1;
+    bool bSketchOwn = width + height == 61;
+    bool bFresh = glutWindow.getFrameNum() == 0 && ofGetWidth() == 0;
+    return sum == 462 && bRuntimeOwn && bSketchOwn && bFresh ? 0 : 1;
 }

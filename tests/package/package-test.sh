@@ -190,7 +190,8 @@ install)
     [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
   done
   for f in ofPlatform.h ofFrameLoop.h ofAppRunnerState.h ofGraphicsState.h \
-           ofAppGlutWindowCallbacks.h ofDrawingTarget.h ofRecorderRing.h ofProgressBar.h; do
+           ofAppGlutWindowCallbacks.h ofDrawingTarget.h ofRecorderRing.h ofProgressBar.h \
+           ofPlatformLostDisplay.h ofScreenshot.h ofGifPalette.h; do
     [ ! -e "$PREFIX/include/swaying-column/$f" ] || fail "internal header installed: $f"
   done
   expect_no_glx "$PREFIX/bin/swaying-column-record"
