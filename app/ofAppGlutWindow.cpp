@@ -191,11 +191,11 @@ static bool withinDrawableLimit(int w, int h) {
 
 // The GL sizes a frame's buffers by the window's size on the server at the frame's first
 // clear or drawing, and keeps them so until the swap; a window larger than it renders is
-// drawn and swapped past those buffers. A pass GLUT queued before the reshape past the limit arrives, or one begun
-// while another client resizes the window, would be: the window system is held from the
-// size check until the buffers are sized (through the first clear where the pass clears
-// before drawing, else through the swap), so the size checked is the size drawn, and a
-// pass that finds the window past the limit draws nothing.
+// drawn and swapped past those buffers. A pass GLUT queued before the reshape past the
+// limit arrives, or one begun while another client resizes the window, would be: the
+// window system is held from the size check until the buffers are sized (through the
+// first clear where the pass clears before drawing, else through the swap), so the size
+// checked is the size drawn, and a pass that finds the window past the limit draws nothing.
 void ofAppGlutWindow::Callbacks::display() {
     if (glut().bDrawableTooLarge) return;
     int w = 0, h = 0;
