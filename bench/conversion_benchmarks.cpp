@@ -1,7 +1,8 @@
 // The recorder's colour conversion of one 1024 x 768 frame, RGBA to the MP4's yuv420p:
 // through the converter on 1, 2 and 4 threads (wall time, and the CPU time of every
-// thread), and beside it libswscale called bare with one colour sample per block picked
-// (the filter the recorder used before) and averaged (the one it uses).
+// thread), which at the rendered size is the recorder's own, and beside it libswscale
+// called bare with one colour sample per block picked (the filter the recorder used
+// first) and averaged (the one it used next, and still uses for scaled frames).
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -15,7 +15,8 @@
 # the rounds' own ratios, each time the median of the rounds with min-max. Then peak memory
 # recording 1920 x 1080 and 3840 x 2160, each for N and 5 N frames (flat in the length).
 # BENCH_BASELINE=PROGRAM adds another record program (an older build) to every round.
-# Prints Markdown tables and leaves the raw lines in build-bench/bench-results/recording.txt.
+# Prints Markdown tables and the range of the load average (sampled each round and at the
+# end), and leaves the raw lines in build-bench/bench-results/recording.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../scripts/build-lib.sh
@@ -61,8 +62,12 @@ make_raw_frames() {
   rm -f "$scratch/rgba"
 }
 
+# The one-minute load average now, into $scratch/load, for the run's range beside its tables.
+note_load() { cut -d' ' -f1 /proc/loadavg >>"$scratch/load"; }
+
 one_round() {
   : >"$scratch/round"
+  note_load
   timed headless env LP_NUM_THREADS="$(pool_threads)" "$build/bench/headless_rate" "$frames" "$size"
   timed readback env LP_NUM_THREADS="$(pool_threads)" "$build/bench/headless_rate" "$frames" \
     "$size" readback
@@ -132,6 +137,10 @@ memory_table() {
 }
 
 pin="" make_raw_frames
+: >"$scratch/load"
 timing_table
 echo
 memory_table
+note_load
+echo
+sort -n "$scratch/load" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "Load average (one minute) during the run: %s to %s\n", lo, hi }' | tee -a "$raw"

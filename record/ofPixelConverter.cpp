@@ -64,6 +64,16 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
     srcWidth = width;
     srcHeight = height;
     nThreads = nThreads_ < 1 ? 1 : nThreads_;
+    bOwnYuv = format == AV_PIX_FMT_YUV420P && width == outWidth && height == outHeight &&
+              yuv.setup(width, height, colorSpace == AVCOL_SPC_BT709, nThreads);
+    if (!bOwnYuv && !setupSws(width, height, outWidth, outHeight, format, colorSpace, error))
+        return false;
+    return allocateFrame(outWidth, outHeight, format, error);
+}
+
+bool ofPixelConverter::setupSws(int width, int height, int outWidth, int outHeight,
+                                AVPixelFormat format, AVColorSpace colorSpace,
+                                std::string& error) {
     sws = makeContext(width, height, outWidth, outHeight, format, nThreads);
     dst = av_frame_alloc();
     if (nThreads > 1) src = av_frame_alloc();
@@ -79,6 +89,16 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
         error = "cannot convert the frames to the output's pixel format";
         return false;
     }
+    return true;
+}
+
+bool ofPixelConverter::allocateFrame(int outWidth, int outHeight, AVPixelFormat format,
+                                     std::string& error) {
+    if (dst == nullptr) dst = av_frame_alloc();
+    if (dst == nullptr) {
+        error = "out of memory for the output frames";
+        return false;
+    }
     dst->format = format;
     dst->width = outWidth;
     dst->height = outHeight;
@@ -91,6 +111,10 @@ bool ofPixelConverter::setup(int width, int height, int outWidth, int outHeight,
 
 bool ofPixelConverter::convert(const unsigned char* rgba) {
     if (av_frame_make_writable(dst) < 0) return false;
+    if (bOwnYuv) {
+        yuv.convert(rgba, dst->data, dst->linesize);
+        return true;
+    }
     if (nThreads > 1) return convertInBands(rgba);
     // The sink's frames start with the bottom row: reading from the last row upwards
     // with a negative stride turns them the right way up for free.

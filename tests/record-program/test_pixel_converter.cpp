@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ofPixelConverter.h"
+#include "yuv_formula.h"
 
 namespace {
 
@@ -35,18 +36,8 @@ std::vector<unsigned char> frame() {
     return rgba;
 }
 
-struct Matrix {
-    AVColorSpace space;
-    double kr, kb;
-};
-
-// Limited range: luma 16-235, colour 16-240 about 128.
-void yuvOf(const double rgb[3], const Matrix& m, double yuv[3]) {
-    double luma = m.kr * rgb[0] + (1 - m.kr - m.kb) * rgb[1] + m.kb * rgb[2];
-    yuv[0] = 16 + 219 * luma / 255;
-    yuv[1] = 128 + 112 * (rgb[2] - luma) / ((1 - m.kb) * 255);
-    yuv[2] = 128 + 112 * (rgb[0] - luma) / ((1 - m.kr) * 255);
-}
+using yuv::Matrix;
+using yuv::yuvOf;
 
 struct Case {
     Matrix matrix;
@@ -94,8 +85,8 @@ TEST_P(PixelConverterYuv, LumaOfEachPixelAndColourAveragedOverEachBlock) {
     EXPECT_LE(worstColour, 1.0);
 }
 
-const Matrix kBt709 = {AVCOL_SPC_BT709, 0.2126, 0.0722};
-const Matrix kBt601 = {AVCOL_SPC_SMPTE170M, 0.299, 0.114};
+using yuv::kBt709;
+using yuv::kBt601;
 
 INSTANTIATE_TEST_SUITE_P(Table, PixelConverterYuv, ::testing::Values(
     Case{kBt709, 1}, Case{kBt709, 3}, Case{kBt601, 1}, Case{kBt601, 3}));
