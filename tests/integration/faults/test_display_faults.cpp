@@ -88,15 +88,20 @@ long long millisSince(Clock::time_point start) {
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
 }
 
+// What the program has said so far, and whether it still runs.
+void noteWhereItStands(xh::Child& app, Outcome& outcome) {
+    outcome.status = app.waitExit(milliseconds(0));
+    outcome.out = app.stdoutText();
+    outcome.err = app.stderrText();
+}
+
 // Waits for the end after a fault made at `fault`, looking more often than waitExit does
 // so that the time measured is close to the real one.
 void finish(xh::Child& app, Clock::time_point fault, Outcome& outcome) {
     while (app.running() && Clock::now() - fault < xh::kDeadline)
         std::this_thread::sleep_for(milliseconds(2));
     outcome.millisToExit = millisSince(fault);
-    outcome.status = app.waitExit(milliseconds(0));
-    outcome.out = app.stdoutText();
-    outcome.err = app.stderrText();
+    noteWhereItStands(app, outcome);
 }
 
 // The median time from start to first frame of the runs that waited for it: how long
@@ -176,7 +181,10 @@ Outcome killServerAt(const Moment& moment) {
     if (moment.millis >= 0) {
         std::this_thread::sleep_for(milliseconds(moment.millis));
     } else {
-        if (!waitForFirstFrame(app, start, outcome)) return outcome;
+        if (!waitForFirstFrame(app, start, outcome)) {
+            noteWhereItStands(app, outcome);
+            return outcome;
+        }
         std::this_thread::sleep_for(milliseconds(100));  // a few more frames
     }
     const Clock::time_point fault = Clock::now();
@@ -193,7 +201,8 @@ TEST(DisplayFaults, TheServerKilledAtAnyMomentEndsTheProgramPromptlyWithOneLine)
         const std::vector<Outcome>& runs = outcomes[m];
         for (const Outcome& o : runs) {
             SCOPED_TRACE(kMoments[m].name);
-            ASSERT_GE(o.millisToExit, 0) << "the probe drew no frame: " << o.out << o.err;
+            ASSERT_GE(o.millisToExit, 0) << "the probe drew no frame (" << o.status.describe()
+                                         << "): " << o.out << o.err;
             // Killed before the program connected, the server is a display that cannot
             // be opened, and GLUT says so in its own words, as without any server.
             expectCleanEnd(o, {lostLine(o.display),

@@ -74,6 +74,22 @@ TEST(XServer, DestructorStopsTheServer)
     EXPECT_NE(kill(pid, 0), 0);
 }
 
+// A program started for a server that has crashed must find it gone, however late it
+// connects: the display number is not handed to the next server meanwhile.
+TEST(XServer, ACrashedServersDisplayRefusesClientsAndIsNotGivenToTheNextServer)
+{
+    xh::XServer crashed;
+    crashed.crash();
+    const xh::XServer next;
+    EXPECT_NE(next.display(), crashed.display());
+
+    xh::Child late{GLUT_PROBE, {}, crashed.display()};
+    EXPECT_TRUE(late.waitExit().exitedWith(1)) << late.waitExit(0ms).describe();
+    EXPECT_NE(late.stderrText().find("failed to open display '" + crashed.display() + "'"),
+              std::string::npos)
+        << late.stderrText();
+}
+
 TEST(Child, ReportsExitStatusSignalAndOutput)
 {
     xh::Child ok{"sh", {"-c", "echo out; echo err >&2; echo \"$DISPLAY\"; exit 3"}, ":42"};

@@ -8,8 +8,11 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -81,6 +85,46 @@ bool xSucceeds(Display* dpy, F request)
     request();
     XSync(dpy, False);
     return lastXError == 0;
+}
+
+// The listening sockets of process `pid`, duplicated into this process, where they stay
+// bound for as long as it holds them. Empty where the system does not let them be taken
+// (a kernel without pidfd_getfd, or no right to look into the process).
+std::vector<int> takeListeningSockets(pid_t pid)
+{
+    std::vector<int> taken;
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) return taken;
+    if (DIR* fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (const dirent* entry = readdir(fds)) {
+            if (entry->d_name[0] == '.') continue;
+            const int fd = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, std::atoi(entry->d_name), 0));
+            if (fd < 0) continue;
+            int listening = 0;
+            socklen_t size = sizeof listening;
+            if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+                taken.push_back(fd);
+            else
+                close(fd);
+        }
+        closedir(fds);
+    }
+    close(pidfd);
+    return taken;
+}
+
+// Makes a listening socket refuse every connection from now on while keeping its
+// address, and hangs up on those that arrived before and were not yet accepted: to a
+// client, as if the server had died under it.
+void refuseConnections(int listener)
+{
+    shutdown(listener, SHUT_RD);
+    pollfd waiting{listener, POLLIN, 0};
+    while (poll(&waiting, 1, 0) == 1) {
+        const int client = accept(listener, nullptr, nullptr);
+        if (client < 0) break;
+        close(client);
+    }
 }
 
 }  // namespace
@@ -268,17 +312,28 @@ XServer::XServer(const std::string& screen)
     if (!dpy_) fail("cannot connect to Xvfb at " + display_);
 }
 
+// A killed server's display number is free at once, and the next server started on the
+// machine takes it: a program that had not connected yet would then connect to that one
+// and run on as if nothing had happened. So the address is kept, refusing everyone,
+// until this server object ends. The sockets are taken while the server still holds
+// them, so there is no moment at which another server could bind the address.
 void XServer::crash()
 {
     if (dpy_) XCloseDisplay(dpy_);
     dpy_ = nullptr;
+    heldAddress_ = takeListeningSockets(server_->pid());
+    if (heldAddress_.empty())
+        std::fprintf(stderr, "xharness: the address of %s cannot be kept after its crash; a program "
+                             "that connects late may reach a later server\n", display_.c_str());
     ::kill(server_->pid(), SIGKILL);
+    for (int listener : heldAddress_) refuseConnections(listener);
 }
 
 XServer::~XServer()
 {
     if (dpy_) XCloseDisplay(dpy_);
     server_.reset();  // SIGTERM, then SIGKILL if it lingers
+    for (int listener : heldAddress_) close(listener);
 }
 
 // ---------------------------------------------------------------- windows

@@ -115,13 +115,16 @@ public:
     pid_t pid() const { return server_->pid(); }
     // Ends the server at once with SIGKILL, as a crash would, without waiting for it
     // (the destructor reaps it). The test's connection is closed first (Xlib would end
-    // the test on a dead one), so connection() is null afterwards.
+    // the test on a dead one), so connection() is null afterwards. Until the destructor,
+    // the display's address stays taken and refuses every connection, so a program
+    // started for this server never reaches a server started after it on that number.
     void crash();
 
 private:
     std::unique_ptr<Child> server_;
     std::string display_;
     Display* dpy_ = nullptr;
+    std::vector<int> heldAddress_;  // the killed server's listening sockets
 };
 
 // Finds the mapped top-level window of client `pid`, waiting up to `deadline`.
