@@ -7,12 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace still {
 
@@ -46,12 +44,26 @@ struct Shot {
     std::string title;
 };
 
+// A colour to paint a window over with, which no whole frame of a sketch is.
+constexpr xh::Rgb kMark{255, 0, 254};
+
+inline bool wholly(const xh::Image& image, xh::Rgb colour)
+{
+    return countOf(image, colour) == image.width * image.height;
+}
+
 // Runs `program` on `server` with the runtime's elapsed clock held at `ms` milliseconds,
 // through the shim that STILL_CLOCK names; calls `beforeGrab` with the window before each
 // look at it (to move the mouse in it, say: the sketch takes no mouse input before its
-// first frame); waits until two grabs 100 ms apart agree and `drawn` accepts the picture (a window not drawn yet is black); reads the title; and ends
-// the program with Escape, which must give status 0. A sanitized program accepts the shim
-// ahead of its runtime only when told to.
+// first frame); waits until two frames drawn one after the other agree and `drawn` accepts
+// the picture (a window not drawn yet is black); reads the title; and ends the program
+// with Escape, which must give status 0. A sanitized program accepts the shim ahead of its
+// runtime only when told to.
+//
+// Each look paints the window over with a mark and waits for the sketch's next frame to
+// cover it. A picture that merely stays the same for a while may be one the sketch has
+// not drawn since the window moved, when a busy machine holds the sketch back; a frame
+// that covers the mark was drawn whole after it.
 inline Shot capture(const xh::XServer& server, const std::string& program, int ms,
                     const std::function<bool(const xh::Image&)>& drawn,
                     const std::function<void(Display*, Window)>& beforeGrab = nullptr)
@@ -72,10 +84,16 @@ inline Shot capture(const xh::XServer& server, const std::string& program, int m
 
     Shot shot;
     xh::Image previous;
+    bool bMarked = false;
     const bool steady = xh::waitFor([&] {
-        if (beforeGrab) beforeGrab(dpy, win);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        if (!bMarked) {
+            if (beforeGrab) beforeGrab(dpy, win);
+            xh::paintWindow(dpy, win, kMark);
+            bMarked = true;
+        }
         xh::Image now = xh::grab(dpy, win);
+        if (wholly(now, kMark)) return false;
+        bMarked = false;
         const bool same = now.width == previous.width && now.rgb == previous.rgb;
         previous = std::move(now);
         return same && drawn(previous);

@@ -74,6 +74,7 @@ TEST(MeshTerrain, CornersTakeTheirHeightsColourUnderACentredTitle)
     const xh::Image again = still::capture(server, program, 0, kTitleWhite).image;
     const xh::Image later = still::capture(server, program, 5000, kTitleWhite).image;
     checkPicture(start, 0);
+    checkPicture(again, 0);
     checkPicture(later, 5000);
     EXPECT_EQ(still::differingPixels(start, again), 0) << "two runs at the same time differ";
     EXPECT_GT(still::differingPixels(start, later), kWidth * kHeight / 4) << "the terrain did not roll";

@@ -17,10 +17,11 @@
 //          test picture at (100, 10) through a shader that samples it from texture unit 1
 //          with red and blue swapped; each frame a uniform the program lacks is set.
 //   reload a window-filling rect through a shader loaded from the file OUT.frag, which the
-//          probe itself rewrites as it runs, at the first frame at or past each time: red
-//          in setup, green at 500 ms, a source that does not compile at 1500 ms, blue at
-//          2500 ms; it ends at 3500 ms. Lines "wrote WHAT at MS", and "colour R G B at MS
-//          after MS" (the frame's clock and the previous frame's) for the pixel at
+//          probe itself rewrites as it runs, each edit at the first frame at or past its
+//          time once the shader has looked at the edit before: red in setup, green at
+//          500 ms, a source that does not compile at 1500 ms, blue at 2500 ms; it ends once
+//          the shader has looked at the blue one. Lines "wrote WHAT at MS", and "colour R G
+//          B at MS after MS" (the frame's clock and the previous frame's) for the pixel at
 //          (100, 75) in the first frame and whenever it changes.
 // Lines: "ready" when the scene is set up, and a line for any failure, with status 1.
 #include <GL/gl.h>
@@ -203,7 +204,10 @@ public:
         report("wrote red at %d", ofGetElapsedTimeMillis());
         if (!shader.load("", path)) fail("load");
     }
-    // True once the last edit has had its time.
+    // True once the last edit has been looked at. An edit waits for its time and for the
+    // shader to have looked at the one before: a frame can come seconds late on a busy
+    // machine, and two edits between one look and the next would hide the first, or a
+    // scene that ended on the clock alone would end before its last edit.
     bool draw() {
         const int ms = ofGetElapsedTimeMillis();
         const struct {
@@ -213,12 +217,17 @@ public:
         } edits[] = {{500, "green", solid("0.0, 1.0, 0.0")},
                      {1500, "broken", kBrokenShader},
                      {2500, "blue", solid("0.0, 0.0, 1.0")}};
-        if (nEdits < 3 && ms >= edits[nEdits].at) {
+        if (nEdits < 3 && bLookedAt && ms >= edits[nEdits].at) {
             writeShader(path, edits[nEdits].source);
             report("wrote %s at %d", edits[nEdits].what, ms);
             nEdits++;
+            bLookedAt = false;
+            lookedAtBy = ms + ofShader::reloadCheckMillis;
         }
         shader.begin();
+        // The look before this frame was at or before the edit's frame began, so a frame
+        // beginning a check period after that has looked by the end of its begin().
+        if (ms >= lookedAtBy) bLookedAt = true;
         ofRect(0, 0, (float)ofGetWidth(), (float)ofGetHeight());
         shader.end();
         unsigned char rgba[4];
@@ -227,7 +236,7 @@ public:
             report("colour %d %d %d at %d after %d", rgba[0], rgba[1], rgba[2], ms, previousMs);
         std::copy(rgba, rgba + 4, last);
         previousMs = ms;
-        return ms >= 3500;
+        return nEdits == 3 && bLookedAt;
     }
     ~ReloadScene() {
         if (!path.empty()) std::remove(path.c_str());
@@ -237,6 +246,8 @@ private:
     std::string path;
     ofShader shader;
     int nEdits = 0;
+    bool bLookedAt = true;
+    int lookedAtBy = 0;
     int previousMs = -1;
     unsigned char last[4] = {};
 };

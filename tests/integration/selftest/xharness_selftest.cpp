@@ -131,6 +131,30 @@ TEST_F(ProbeTest, MovedOnScreenEveryPixelIsReadable)
     }));
 }
 
+// What the example checks rely on to know a frame is new: a painted window shows the
+// paint whole until a frame covers it whole, never a mixture.
+TEST_F(ProbeTest, APaintedWindowShowsThePaintUntilTheNextFrameCoversItWhole)
+{
+    xh::moveWindow(dpy, win, 0, 0);
+    const xh::Rgb kMark{255, 0, 254};
+    auto wholly = [](const xh::Image& image, xh::Rgb colour) {
+        for (int y = 0; y < image.height; y++)
+            for (int x = 0; x < image.width; x++)
+                if (image.at(x, y) != colour) return false;
+        return true;
+    };
+    ASSERT_TRUE(xh::waitFor([&] { return wholly(xh::grab(dpy, win), kRed); }));
+    for (int i = 0; i < 5; i++) {
+        xh::paintWindow(dpy, win, kMark);
+        EXPECT_TRUE(xh::waitFor([&] {
+            const xh::Image image = xh::grab(dpy, win);
+            const bool bCovered = wholly(image, kRed);
+            EXPECT_TRUE(bCovered || wholly(image, kMark)) << "a mixture of paint and frame";
+            return bCovered;
+        }));
+    }
+}
+
 TEST_F(ProbeTest, SavedPngDecodesToTheGrab)
 {
     const std::string path = tempPath("probe.png");

@@ -478,6 +478,37 @@ Image grab(Display* dpy, Window win)
     return image;
 }
 
+namespace {
+
+// The pixel value of 8-bit `level` in the channel of `mask`: channel() turned round.
+unsigned long pixelOf(std::uint8_t level, unsigned long mask)
+{
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    return ((level * (mask >> shift) + 127) / 255) << shift;
+}
+
+}  // namespace
+
+void paintWindow(Display* dpy, Window win, Rgb colour)
+{
+    XWindowAttributes a;
+    if (!xSucceeds(dpy, [&] { XGetWindowAttributes(dpy, win, &a); }))
+        fail("window is gone: cannot paint it");
+    const Visual* v = a.visual;
+    XGCValues values;
+    values.foreground = pixelOf(colour.r, v->red_mask) | pixelOf(colour.g, v->green_mask) |
+                        pixelOf(colour.b, v->blue_mask);
+    const bool bPainted = xSucceeds(dpy, [&] {
+        GC gc = XCreateGC(dpy, win, GCForeground, &values);
+        XFillRectangle(dpy, win, gc, 0, 0, static_cast<unsigned>(a.width),
+                       static_cast<unsigned>(a.height));
+        XFreeGC(dpy, gc);
+    });
+    if (!bPainted) fail("cannot paint the window (gone?)");
+}
+
 // ---------------------------------------------------------------- PNG
 
 namespace {

@@ -155,6 +155,11 @@ struct Image {
 // the Image stay window coordinates. Throws if the window is not viewable.
 Image grab(Display* dpy, Window win);
 
+// Paints the whole window in `colour` from the test's own connection, as a mark: a GL
+// swap puts the whole window at once, so the mark is gone from a grab exactly when the
+// program has shown a frame since. Throws if the window is gone.
+void paintWindow(Display* dpy, Window win, Rgb colour);
+
 // Writes an 8-bit RGB PNG; false if it could not.
 bool savePng(const Image& image, const std::string& path);
 
