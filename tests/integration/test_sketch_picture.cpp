@@ -163,9 +163,11 @@ protected:
     // of the expected size.
     //
     // A frame during which the program was descheduled for longer than kSpreadMs has dots
-    // of two times: that is the machine's load, not a fault, and it does not repeat on the
-    // next frames, so a frame that does not match is grabbed again, up to kGrabs times in
-    // all. A real fault shows on every frame.
+    // of two times, and a frame left on screen while the program stays descheduled falls
+    // behind the wall clock: that is the machine's load, not a fault, and it does not
+    // repeat on the next frames, so after a frame that does not match the window is
+    // grabbed again once it shows another, up to kGrabs frames in all. A real fault shows
+    // on every frame.
     template <class Range>
     Sample sample(int w, int h, Range range) {
         static constexpr int kGrabs = 3;
@@ -182,6 +184,9 @@ protected:
             std::tie(lo, hi) = range(s);
             s.match = matcher.best(lo, hi);
             if (s.match.mismatches == 0) return s;
+            if (grab + 1 < kGrabs &&
+                !xh::waitFor([&] { return xh::grab(dpy, win).rgb != image.rgb; }))
+                break;
         }
         EXPECT_EQ(image.width, w);
         EXPECT_EQ(image.height, h);
