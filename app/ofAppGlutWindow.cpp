@@ -178,11 +178,7 @@ static void applyScreenMode() {
     }
 }
 
-static void swapFrame() {
-    glutSwapBuffers();
-}
-
-static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, swapFrame,
+static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers,
                                                    ofPlatformReleaseWindowSystem};
 
 static bool withinDrawableLimit(int w, int h) {

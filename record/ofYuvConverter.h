@@ -39,7 +39,7 @@ private:
     void stopHelpers();
 
     int width = 0, height = 0;
-    int32_t luma[3] = {};   // the matrix's rows in 16 fractional bits
+    int32_t luma[3] = {};   // the matrix's rows in 15 fractional bits
     int32_t blue[3] = {};
     int32_t red[3] = {};
 
