@@ -10,10 +10,13 @@
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
-static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle()};
+static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle()};
 static float (&bgColor)[4] = graphics.bgColor;
-static bool& bBakgroundAuto = graphics.bBakgroundAuto;
 static ofStyle& currentStyle = graphics.currentStyle;
+
+// Automatic clearing: application code may assign it, so it is the one name here with
+// external linkage.
+bool bBakgroundAuto = true;
 
 // The unit-circle table and the buffer each circle is scaled into. Both are sized for the
 // largest resolution so that no circle ever allocates; one scaled buffer serves every
@@ -40,7 +43,8 @@ ofGraphicsState& ofGetGraphicsState() {
 }
 
 void ofResetGraphicsState() {
-    graphics = {{0, 0, 0, 0}, true, ofStyle()};
+    graphics = {{0, 0, 0, 0}, ofStyle()};
+    bBakgroundAuto = true;
     bSetupCircle = false;
 }
 
@@ -176,6 +180,7 @@ void ofSetupGraphicDefaults() {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_BLEND);
     currentStyle.bBlending = false;
+    currentStyle.bSmoothing = false;
     ofBackground(200, 200, 200);
     ofSetColor(255, 255, 255, 255);
 }
