@@ -7,6 +7,7 @@
 
 #include "ofGraphicsState.h"
 #include "ofTypes.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
@@ -212,7 +213,7 @@ void ofSetupScreen(int width, int height) {
 
 void ofPushMatrix() {
     if (nMatrixPushes == maxMatrixPushes) {
-        ofLog(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
               "this one is not saved", maxMatrixPushes);
         return;
     }
@@ -222,7 +223,7 @@ void ofPushMatrix() {
 
 void ofPopMatrix() {
     if (nMatrixPushes == 0) {
-        ofLog(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
         return;
     }
     glPopMatrix();

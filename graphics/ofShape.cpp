@@ -10,6 +10,7 @@
 
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 static const int maxCurveResolution = 1024;
@@ -22,7 +23,6 @@ struct Contour {
     bool bClosed;
 };
 static bool bShapeOpen = false;
-static bool bToldOutside = false;  // a vertex outside a shape was logged since ofBeginShape
 static std::vector<float> shapeXYZ;
 static std::vector<Contour> contours;
 
@@ -111,12 +111,10 @@ static void startContour() {
     nCurveRun = 0;
 }
 
-// Whether a vertex may be added; logs the first vertex outside a shape.
+// Whether a vertex may be added; logs a vertex outside a shape.
 static bool inShape(const char* caller) {
     if (bShapeOpen) return true;
-    if (!bToldOutside)
-        ofLog(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
-    bToldOutside = true;
+    ofLogRepeating(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
     return false;
 }
 
@@ -127,9 +125,8 @@ static void addShapeVertex(const ofPoint& p) {
 
 void ofBeginShape() {
     if (bShapeOpen)
-        ofLog(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
+        ofLogRepeating(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
     bShapeOpen = true;
-    bToldOutside = false;
     shapeXYZ.clear();
     contours.clear();
     startContour();
@@ -197,7 +194,7 @@ static void CALLBACK tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void*
 }
 
 static void CALLBACK tessError(GLenum error) {
-    if (!bTessFailed) ofLog(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
+    if (!bTessFailed) ofLogRepeating(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
     bTessFailed = true;
 }
 
@@ -255,7 +252,7 @@ static void drawShape() {
 
 void ofEndShape(bool bClose) {
     if (!bShapeOpen) {
-        ofLog(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
+        ofLogRepeating(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
         return;
     }
     contours.back().bClosed = bClose;

@@ -5,8 +5,27 @@
 #include <stdio.h>
 #include <sys/time.h>
 
+#include "ofLogState.h"
+
 // Internal linkage: a sketch's own globals never collide with it.
 static int currentLogLevel = OF_WARNING;
+
+// Lines of wrong calls repeated every frame: for each call site seen, when its line was
+// last printed and how many were left out since. Sites past the table are printed every
+// time, which loses nothing.
+namespace {
+struct RepeatedLine {
+    const char* format;
+    long long lastPrintedMillis;
+    int nLeftOut;
+};
+}  // namespace
+static const int maxRepeatedSites = 64;
+static const long long repeatIntervalMillis = 1000;
+static struct {
+    RepeatedLine sites[maxRepeatedSites];
+    int nSites;
+} repeats = {};
 
 // Where ofGetSystemTime reads; null for gettimeofday. Constant-initialised, so it is null
 // before the first dynamic initialiser reads the clock.
@@ -57,12 +76,61 @@ int ofGetLogLevel() {
     return currentLogLevel;
 }
 
+// One line of the log, with `suffix` after the message. Warnings and errors are flushed at
+// once: with standard output a file or a pipe, they would otherwise wait for the buffer to
+// fill or the program to end, and a sketch writer watching the log would not see them.
+static void logLine(int level, const char* suffix, const char* format, va_list args) {
+    if (level >= OF_VERBOSE && level <= OF_FATAL_ERROR) printf("%s", logPrefixes[level]);
+    vprintf(format, args);
+    printf("%s\n", suffix);
+    if (level >= OF_WARNING) fflush(stdout);
+}
+
 void ofLog(int level, const char* format, ...) {
     if (level < currentLogLevel) return;
-    if (level >= OF_VERBOSE && level <= OF_FATAL_ERROR) printf("%s", logPrefixes[level]);
     va_list args;
     va_start(args, format);
-    vprintf(format, args);
+    logLine(level, "", format, args);
     va_end(args);
-    putchar('\n');
+}
+
+// The wall clock, not ofGetSystemTime: the limit is on what a person reads, and a sketch's
+// time source may stand still.
+static long long wallMillis() {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return (long long)now.tv_sec * 1000 + now.tv_usec / 1000;
+}
+
+void ofLogRepeating(int level, const char* format, ...) {
+    if (level < currentLogLevel) return;
+    const long long now = wallMillis();
+    RepeatedLine* site = nullptr;
+    for (int i = 0; i < repeats.nSites && site == nullptr; i++)
+        if (repeats.sites[i].format == format) site = &repeats.sites[i];
+    char suffix[96] = "";
+    if (site == nullptr && repeats.nSites < maxRepeatedSites) {
+        site = &repeats.sites[repeats.nSites++];
+        *site = {format, now, 0};
+    } else if (site != nullptr) {
+        const long long since = now - site->lastPrintedMillis;
+        // A clock set back counts as a second gone by.
+        if (since >= 0 && since < repeatIntervalMillis) {
+            site->nLeftOut++;
+            return;
+        }
+        if (site->nLeftOut > 0)
+            snprintf(suffix, sizeof suffix, " (%d more like this in the last %.1f s)",
+                     site->nLeftOut, (double)since / 1000.0);
+        site->lastPrintedMillis = now;
+        site->nLeftOut = 0;
+    }
+    va_list args;
+    va_start(args, format);
+    logLine(level, suffix, format, args);
+    va_end(args);
+}
+
+void ofResetLogRepeats() {
+    repeats = {};
 }

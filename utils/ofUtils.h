@@ -34,5 +34,12 @@ float ofGetElapsedTimef();
 
 // Prints the level's prefix ("OF_WARNING: " ...), the printf-expanded message and a
 // newline on standard output when level >= ofGetLogLevel(). A level outside 0-4 prints
-// no prefix. Standard output is not flushed.
+// no prefix. Lines at OF_WARNING and above are flushed at once, so that they reach a file
+// or a pipe as they are written; lines below wait for the rest of standard output.
+//
+// The runtime's own lines about a wrong call that a sketch may repeat every frame (a pop
+// without a push, the end of a shape, camera, material or render target without its begin,
+// a vertex outside a shape, one light more than GL offers, a polyline's point past its end)
+// are printed the first time, then at most once a second, with the count of those left out
+// since the last one printed.
 void ofLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

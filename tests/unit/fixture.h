@@ -17,6 +17,7 @@
 #include "ofGraphicsState.h"
 #include "of3dGraphics.h"
 #include "ofLight.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // The window's module state, shared by every window.
@@ -71,6 +72,7 @@ protected:
         windowState().modes.windowW = windowState().modes.windowH = 0;
         ofResetGraphicsState();
         ofSetLogLevel(OF_WARNING);
+        ofResetLogRepeats();
         ofResetElapsedTimeCounter();
     }
 

@@ -287,8 +287,11 @@ TEST_F(Polyline, BadRequestsAnswerEmptyWithOneLineAndBadPointsAreSkipped) {
 
     ofPolyline indexed = square();
     std::string log = logOf([&] {
+        // A second apart, as a line about the same wrong call is printed at most once a second.
         indexed[4].x = 99;
+        fake::advanceMs(1000);
         indexed[-1] = ofPoint(7, 7);
+        fake::advanceMs(1000);
         const ofPolyline& constant = indexed;
         EXPECT_EQ(constant[100].x, 0);
     });
