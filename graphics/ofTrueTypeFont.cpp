@@ -348,12 +348,14 @@ bool ofTrueTypeFont::load(const std::string& pathOrFamily, int pixelSize) {
               pixelSize, minPixelSize, maxPixelSize, what);
         return false;
     }
-    std::string file = pathOrFamily, why;
+    std::string file = ofToDataPath(pathOrFamily), why;
     int index = 0;
-    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(pathOrFamily);
+    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(file);
     if (pathOrFamily.empty()) {
         why = "is no font name";
     } else if (!bPath && !findInstalledFont(pathOrFamily, file, index, why)) {
+        // Either was meant: say where the file was looked for.
+        why = "is no file (" + ofToDataPath(pathOrFamily) + ") and " + why;
         file.clear();
     }
     Face face;

@@ -1,11 +1,15 @@
 #include "ofUtils.h"
 
+#include <limits.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include "ofLogState.h"
+#include "ofPlatform.h"
 
 // Internal linkage: a sketch's own globals never collide with it.
 static int currentLogLevel = OF_WARNING;
@@ -133,4 +137,51 @@ void ofLogRepeating(int level, const char* format, ...) {
 
 void ofResetLogRepeats() {
     repeats = {};
+}
+
+// ---- the data folder -----------------------------------------------------------------
+
+// The folder ofSetDataPathRoot named, absolute and without a trailing slash; "" for the
+// default, which is looked for at each use, so that a data folder made after the program
+// started is found.
+static std::string dataPathRoot;
+
+static std::string workingDirectory() {
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
+}
+
+static bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+static std::string withoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+static std::string dataFolder() {
+    if (!dataPathRoot.empty()) return dataPathRoot;
+    const std::string beside(ofPlatformExecutableFolder());
+    if (!beside.empty()) {
+        const std::string data = (beside == "/" ? "" : beside) + "/data";
+        if (isFolder(data)) return data;
+    }
+    return workingDirectory();
+}
+
+std::string ofToDataPath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    const std::string folder = dataFolder();
+    return (folder == "/" ? "" : folder) + "/" + path;
+}
+
+void ofSetDataPathRoot(const std::string& folder) {
+    if (folder.empty()) {
+        dataPathRoot.clear();
+        return;
+    }
+    const std::string absolute = folder[0] == '/' ? folder : workingDirectory() + "/" + folder;
+    dataPathRoot = withoutTrailingSlashes(absolute);
 }

@@ -1,9 +1,11 @@
-// The clock and the log.
+// The clock, the log and the data folder.
 //
 // The clock counts milliseconds in 32-bit arithmetic that wraps modulo 2^32, so only
 // differences of readings are meaningful; elapsed time counts from the last
 // ofResetElapsedTimeCounter (from program start until the runner resets it).
 #pragma once
+
+#include <string>
 
 #include "ofConstants.h"
 
@@ -43,3 +45,15 @@ float ofGetElapsedTimef();
 // are printed the first time, then at most once a second, with the count of those left out
 // since the last one printed.
 void ofLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The data folder, where every loader (ofImage, ofTrueTypeFont, ofShader) looks for a file
+// named by a relative path: data/ beside the program's executable when that is a folder,
+// else the working directory, until ofSetDataPathRoot names another.
+//
+// The full path a loader opens for `path`: an absolute path as it is, a relative one
+// inside the data folder; "" stays "". Error lines name this full path.
+std::string ofToDataPath(const std::string& path);
+// Makes `folder` the data folder from now on; a relative folder is taken from the working
+// directory now. "" goes back to the default (data/ beside the executable, else the
+// working directory).
+void ofSetDataPathRoot(const std::string& folder);

@@ -73,6 +73,7 @@ protected:
         ofResetGraphicsState();
         ofSetLogLevel(OF_WARNING);
         ofResetLogRepeats();
+        ofSetDataPathRoot("");
         ofResetElapsedTimeCounter();
     }
 
