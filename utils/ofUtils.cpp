@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -34,6 +35,11 @@ static struct {
 // Where ofGetSystemTime reads; null for gettimeofday. Constant-initialised, so it is null
 // before the first dynamic initialiser reads the clock.
 static int (*timeSource)() = nullptr;
+
+// The folder ofSetDataPathRoot named, absolute and without a trailing slash; "" for the
+// default, which is looked for at each use, so that a data folder made after the program
+// started is found. Constant-initialised, so a global's constructor may set it.
+static char dataPathRoot[PATH_MAX] = "";
 
 // Read during static initialisation, so elapsed time counts from program start until the
 // runner resets it.
@@ -141,11 +147,6 @@ void ofResetLogRepeats() {
 
 // ---- the data folder -----------------------------------------------------------------
 
-// The folder ofSetDataPathRoot named, absolute and without a trailing slash; "" for the
-// default, which is looked for at each use, so that a data folder made after the program
-// started is found.
-static std::string dataPathRoot;
-
 static std::string workingDirectory() {
     char here[PATH_MAX];
     return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
@@ -162,7 +163,7 @@ static std::string withoutTrailingSlashes(std::string folder) {
 }
 
 static std::string dataFolder() {
-    if (!dataPathRoot.empty()) return dataPathRoot;
+    if (dataPathRoot[0] != '\0') return dataPathRoot;
     const std::string beside(ofPlatformExecutableFolder());
     if (!beside.empty()) {
         const std::string data = (beside == "/" ? "" : beside) + "/data";
@@ -179,9 +180,15 @@ std::string ofToDataPath(const std::string& path) {
 
 void ofSetDataPathRoot(const std::string& folder) {
     if (folder.empty()) {
-        dataPathRoot.clear();
+        dataPathRoot[0] = '\0';
         return;
     }
-    const std::string absolute = folder[0] == '/' ? folder : workingDirectory() + "/" + folder;
-    dataPathRoot = withoutTrailingSlashes(absolute);
+    const std::string absolute =
+        withoutTrailingSlashes(folder[0] == '/' ? folder : workingDirectory() + "/" + folder);
+    if (absolute.size() >= sizeof dataPathRoot) {
+        ofLog(OF_ERROR, "ofSetDataPathRoot: %s is longer than a path may be; the data folder "
+              "stays %s", absolute.c_str(), dataFolder().c_str());
+        return;
+    }
+    memcpy(dataPathRoot, absolute.c_str(), absolute.size() + 1);
 }

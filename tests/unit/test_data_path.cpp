@@ -3,6 +3,7 @@
 // ofSetDataPathRoot names), an absolute one stays as it is, and every loader's error line
 // names the full path it tried. The default beside the executable is seen from a small
 // program copied beside folders the test makes.
+#include <limits.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +77,11 @@ TEST_F(DataPath, RelativeNamesResolveInTheFolderAndAbsoluteOnesStayAsTheyAre) {
     ofSetDataPathRoot(dir);
     ofSetDataPathRoot("");
     EXPECT_EQ(ofToDataPath("a.png"), here + "/a.png");
+    // A folder longer than a path may be: one line, and the folder stays.
+    ofSetDataPathRoot(dir);
+    const std::string log = logOf([] { ofSetDataPathRoot("/" + std::string(PATH_MAX, 'x')); });
+    EXPECT_EQ(linesIn(log), 1) << log;
+    EXPECT_EQ(ofToDataPath("a.png"), dir + "/a.png");
 }
 
 TEST_F(DataPath, EveryLoaderOpensTheFileInTheDataFolder) {
