@@ -129,9 +129,11 @@ void ofLogRepeating(int level, const char* format, ...) {
             site->nLeftOut++;
             return;
         }
-        if (site->nLeftOut > 0)
+        if (site->nLeftOut > 0 && since >= 0)
             snprintf(suffix, sizeof suffix, " (%d more like this in the last %.1f s)",
                      site->nLeftOut, (double)since / 1000.0);
+        else if (site->nLeftOut > 0)
+            snprintf(suffix, sizeof suffix, " (%d more like this)", site->nLeftOut);
         site->lastPrintedMillis = now;
         site->nLeftOut = 0;
     }

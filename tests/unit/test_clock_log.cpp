@@ -202,8 +202,9 @@ TEST_F(Log, AWrongCallRepeatedEveryFrameIsPrintedOnceThenOnceASecondWithACount) 
     EXPECT_EQ(logOf(ofPopMatrix), line + " (29 more like this in the last 3.0 s)\n");
     // Another wrong call has a line of its own, and a clock set back lets the next through.
     EXPECT_NE(logOf([] { ofEndShape(); }), "");
+    EXPECT_EQ(logOf(ofPopMatrix), "");
     fake::setTimeMs(startMs);
-    EXPECT_EQ(logOf(ofPopMatrix), line + "\n");
+    EXPECT_EQ(logOf(ofPopMatrix), line + " (1 more like this)\n");
 }
 
 // Every wrong call the runtime sees a sketch repeat in a frame goes through the one limit:
