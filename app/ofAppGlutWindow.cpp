@@ -150,6 +150,7 @@ void ofAppGlutWindow::initializeWindow() {
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
+    ofPlatformReleaseWindowSystemAtExit();
     ofFrameLoopStart(appPtr);
     glutMainLoop();
 }

@@ -67,6 +67,12 @@ bool ofPlatformHoldWindowSystem(int& width, int& height);
 // (from inside a frame) is released before its exit hooks run.
 void ofPlatformReleaseWindowSystem();
 
+// Has a hold still taken when the program exits released before the exit handlers
+// registered so far run. The window calls it once before its first frame, after the
+// runner has registered its own, since registering may allocate and a frame must not; a
+// hold taken without it registers then.
+void ofPlatformReleaseWindowSystemAtExit();
+
 // Whether a window manager runs on the adopted window's display: some client redirects
 // the root window's structure requests to itself. Without one, a window sits exactly where
 // its program puts it. True before a window is adopted (nothing to correct then).

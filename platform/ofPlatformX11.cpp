@@ -178,14 +178,18 @@ void ofPlatformAdoptWindow(const char* className) {
 // The grab is taken on the current context's connection, the one GL draws through (GLX's
 // software path asks the server for the drawable's size on it), so GL's own requests are
 // served while every other client waits.
+// After the runner's own handler, so it runs before it: a program leaving from inside a
+// frame lets the desktop go on while it shuts down.
+void ofPlatformReleaseWindowSystemAtExit() {
+    if (!bReleaseAtExitRegistered)
+        bReleaseAtExitRegistered = atexit(ofPlatformReleaseWindowSystem) == 0;
+}
+
 bool ofPlatformHoldWindowSystem(int& width, int& height) {
     Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
     if (display == nullptr || drawable == 0 || heldDisplay != nullptr) return false;
-    // Registered at the first hold, after the runner's own handler, so it runs before it:
-    // a program leaving from inside a frame lets the desktop go on while it shuts down.
-    if (!bReleaseAtExitRegistered)
-        bReleaseAtExitRegistered = atexit(ofPlatformReleaseWindowSystem) == 0;
+    ofPlatformReleaseWindowSystemAtExit();
     XGrabServer(display);
     heldDisplay = display;
     Window root;
