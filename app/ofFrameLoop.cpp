@@ -46,8 +46,11 @@ ofWindowState& ofGetWindowState() {
     return state;
 }
 
+// The dispatch count follows the calls on the stack, which a reset does not unwind.
 void ofResetWindowState() {
+    int nHooksRunning = state.nHooksRunning;
     state = startingState;
+    state.nHooksRunning = nHooksRunning;
 }
 
 // The window's steps, reached only from here.

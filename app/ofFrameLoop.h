@@ -91,13 +91,16 @@ void ofResetWindowState();
 // holding on to it sees it unchanged until that callback's event comes round again.
 template <class Args, class Hook, class Fill>
 void ofNotifyHookThenEvent(Hook hook, ofEvent<Args>& event, Args& args, Fill fill) {
-    ofWindowState& state = ofGetWindowState();
-    state.nHooksRunning++;
-    ofBaseApp* app = state.ofAppPtr;
+    // Counted down however the dispatch ends: a listener's exception passes through.
+    struct Running {
+        int& n;
+        explicit Running(int& count) : n(count) { n++; }
+        ~Running() { n--; }
+    } running(ofGetWindowState().nHooksRunning);
+    ofBaseApp* app = ofGetWindowState().ofAppPtr;
     if (app != nullptr) hook(*app);
     fill(args);
     event.notify(nullptr, args);
-    state.nHooksRunning--;
 }
 
 // The same for a record that carries nothing new.

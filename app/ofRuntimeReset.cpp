@@ -6,7 +6,9 @@
 
 bool ofResetRuntime() {
     ofWindowState& window = ofGetWindowState();
-    if (window.clock.bInDisplayPass || window.nHooksRunning > 0) {
+    // Sketch code runs only inside a hook or a listener, so that is where a call comes from
+    // while a frame is under way.
+    if (window.nHooksRunning > 0) {
         ofLog(OF_WARNING, "ofResetRuntime: called while the sketch runs a frame or a hook; "
               "nothing was reset");
         return false;

@@ -12,9 +12,9 @@
 // runner owns is deleted (its exit hook is not called: the program is not ending), the
 // window pointer forgotten (the window belongs to whoever made it), a capture still being
 // written is ended as at exit, and the clock, the random seed and the log threshold start
-// over. Refused with one line while a frame is being drawn, where it would pull the
-// state from under the running sketch; a second call in a row finds nothing to do.
-// False where refused.
+// over. Refused with one line from inside a hook or a listener (a frame, an update, a
+// piece of input being dispatched), where it would pull the state from under the running
+// sketch; a second call in a row finds nothing to do. False where refused.
 bool ofResetRuntime();
 
 // ---- each module's own reset, in the module's own file ----------------------------------
