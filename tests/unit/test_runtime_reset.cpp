@@ -29,10 +29,12 @@ class RuntimeReset : public RuntimeTest {};
 
 // ---- every module back to its start ----------------------------------------------------
 
+// Plain pointers, so the table registers no destructor at exit: the allocation tests
+// count on how many handlers the C library finds room for before it allocates.
 struct ModuleCase {
     const char* module;
-    std::function<void(RuntimeReset&)> change;
-    std::function<void()> expectStart;
+    void (*change)(RuntimeReset&);
+    void (*expectStart)();
 };
 
 void PrintTo(const ModuleCase& c, std::ostream* os) {
@@ -62,8 +64,9 @@ public:
     }
 };
 
-const std::string kCapturePath =
-    ::testing::TempDir() + "reset-capture-" + std::to_string(getpid());
+std::string capturePath() {
+    return ::testing::TempDir() + "reset-capture-" + std::to_string(getpid());
+}
 
 const ModuleCase kModules[] = {
     {"window",
@@ -100,7 +103,7 @@ const ModuleCase kModules[] = {
      }},
     {"capture",
      [](RuntimeReset& t) {
-         setenv("OF_CAPTURE", kCapturePath.c_str(), 1);
+         setenv("OF_CAPTURE", capturePath().c_str(), 1);
          static_cast<Modules&>(t).openAndRun();
          unsetenv("OF_CAPTURE");
          ASSERT_TRUE(ofSessionCapturing());
@@ -108,11 +111,11 @@ const ModuleCase kModules[] = {
      [] {
          EXPECT_FALSE(ofSessionCapturing());
          // Ended as at exit: the file is whole.
-         std::ifstream in(kCapturePath);
+         std::ifstream in(capturePath());
          std::stringstream text;
          text << in.rdbuf();
          EXPECT_NE(text.str().find("\nend exit\n"), std::string::npos) << text.str();
-         std::remove(kCapturePath.c_str());
+         std::remove(capturePath().c_str());
      }},
     {"replay",
      [](RuntimeReset&) {
