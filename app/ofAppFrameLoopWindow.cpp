@@ -6,7 +6,7 @@
 #include "ofFrameLoop.h"
 
 ofAppFrameLoopWindow::ofAppFrameLoopWindow() {
-    if (ofGetWindowState().window == nullptr) ofResetWindowState();
+    if (ofGetWindowState().window == nullptr) ofRestartWindowState();
 }
 
 void ofAppFrameLoopWindow::replayEnded(int how) {

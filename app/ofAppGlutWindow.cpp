@@ -151,6 +151,7 @@ void ofAppGlutWindow::initializeWindow() {
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
+    ofPlatformReleaseAtExit();
     ofFrameLoopStart(*this, appPtr);
     glutMainLoop();
 }

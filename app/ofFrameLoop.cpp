@@ -53,6 +53,15 @@ void ofResetWindowState() {
     state.nHooksRunning = nHooksRunning;
 }
 
+void ofRestartWindowState() {
+    ofBaseApp* app = state.ofAppPtr;
+    int w = state.modes.windowW, h = state.modes.windowH;
+    ofResetWindowState();
+    state.ofAppPtr = app;
+    state.modes.windowW = w;
+    state.modes.windowH = h;
+}
+
 // The window's steps, reached only from here.
 struct ofFrameLoopSteps {
     static void applyScreenMode(ofAppFrameLoopWindow& w) { w.applyScreenMode(); }

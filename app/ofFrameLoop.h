@@ -82,8 +82,13 @@ struct ofWindowState {
 ofWindowState& ofGetWindowState();
 
 // Puts the record back to its values at program start, pointers and drawable size
-// included; the runner calls it as a window is set up.
+// included (the runtime's reset calls it).
 void ofResetWindowState();
+
+// The starting values for a window being constructed or set up, except what is left as it
+// was: the running application, which the runner owns until the runtime is reset, and the
+// drawable size, which only the window's creation and reshapes write.
+void ofRestartWindowState();
 
 // The one order of dispatch: the running application's hook first, when there is an
 // application, then `fill` writes the event's record, then the core event of the same
