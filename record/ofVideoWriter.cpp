@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ofQuoted.h"
 #include "ofVideoJoin.h"
 
 extern "C" {
@@ -82,7 +83,7 @@ bool ofVideoWriter::open(std::string& error) {
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
     int err = output.create(path);
     if (err != 0) {
-        error = "cannot write '" + path + "': " + strerror(err);
+        error = "cannot write " + ofQuoted(path) + ": " + strerror(err);
         return false;
     }
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
@@ -158,7 +159,7 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     av_dict_free(&options);
     bHeaderWritten = status >= 0;
     if (status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+        error = "cannot write " + ofQuoted(path) + ": " + avError(status);
         return false;
     }
     return true;
@@ -195,14 +196,14 @@ bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
         status = av_interleaved_write_frame(muxer, packet);
         if (status >= 0 && outputFailed(error)) return false;
     }
-    if (!outputFailed(error)) error = "cannot encode '" + path + "': " + avError(status);
+    if (!outputFailed(error)) error = "cannot encode " + ofQuoted(path) + ": " + avError(status);
     return false;
 }
 
 // Writes go through a buffer, so a full disk shows on the buffer, not on the call.
 bool ofVideoWriter::outputFailed(std::string& error) {
     if (muxer->pb->error >= 0) return false;
-    error = "cannot write '" + path + "': " + avError(muxer->pb->error);
+    error = "cannot write " + ofQuoted(path) + ": " + avError(muxer->pb->error);
     return true;
 }
 
@@ -217,12 +218,12 @@ bool ofVideoWriter::finish(std::string& error) {
     avio_flush(muxer->pb);
     bool bOk = !outputFailed(error);
     if (bOk && status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+        error = "cannot write " + ofQuoted(path) + ": " + avError(status);
         bOk = false;
     }
     int err = bOk ? output.commit(muxer) : 0;
     if (err != 0) {
-        error = "cannot write '" + path + "': " + strerror(err);
+        error = "cannot write " + ofQuoted(path) + ": " + strerror(err);
         bOk = false;
     }
     close();
