@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofShaderSource.h"
 #include "ofUtils.h"
 
 // No shader source is larger; a bigger file is not read.
@@ -39,6 +40,11 @@ static std::string infoLog(GLuint object, void (*getIv)(GLuint, GLenum, GLint*),
 
 // A compiled shader of `source`, or 0 with the GL's message logged under `name`.
 static GLuint compile(GLenum type, const std::string& source, const std::string& name) {
+    std::string why;
+    if (!ofShaderSourceFits(source, why)) {
+        ofLog(OF_ERROR, "ofShader: cannot compile %s: %s", name.c_str(), why.c_str());
+        return 0;
+    }
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
