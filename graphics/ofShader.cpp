@@ -13,6 +13,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofQuoted.h"
 #include "ofShaderSource.h"
 #include "ofUtils.h"
 
@@ -21,11 +22,12 @@ static const long long maxSourceBytes = 1 << 20;
 
 // ---- compiling ---------------------------------------------------------------------------
 
-// The GL's message, with the newline it ends in taken off.
+// The GL's message, with the newline it ends in taken off; the rest escaped, as it repeats
+// what the source said (Mesa quotes an #error line byte for byte).
 static std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0'))
         text.pop_back();
-    return text;
+    return ofEscaped(text);
 }
 
 // The info log of a shader or a program, read through the GL's pair of calls for it.

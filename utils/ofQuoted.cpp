@@ -1,20 +1,29 @@
 #include "ofQuoted.h"
 
-std::string ofQuoted(const std::string& text, size_t maxBytes) {
+// A backslash is escaped too, so that every escape in a message is one of ours, and within
+// quotes the quote.
+static std::string escape(const std::string& text, size_t maxBytes, bool bInQuotes) {
     static const char digits[] = "0123456789abcdef";
     size_t n = text.size() < maxBytes ? text.size() : maxBytes;
-    std::string quoted = "'";
+    std::string escaped;
     for (size_t i = 0; i < n; i++) {
         unsigned char c = (unsigned char)text[i];
-        // A backslash escaped too: every escape in the message is then one of ours.
-        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
-            quoted += (char)c;
+        if (c >= 0x20 && c < 0x7f && c != '\\' && !(bInQuotes && c == '\'')) {
+            escaped += (char)c;
             continue;
         }
-        quoted += "\\x";
-        quoted += digits[c >> 4];
-        quoted += digits[c & 15];
+        escaped += "\\x";
+        escaped += digits[c >> 4];
+        escaped += digits[c & 15];
     }
-    if (n < text.size()) quoted += "...";
-    return quoted + "'";
+    if (n < text.size()) escaped += "...";
+    return escaped;
+}
+
+std::string ofEscaped(const std::string& text, size_t maxBytes) {
+    return escape(text, maxBytes, false);
+}
+
+std::string ofQuoted(const std::string& text, size_t maxBytes) {
+    return "'" + escape(text, maxBytes, true) + "'";
 }

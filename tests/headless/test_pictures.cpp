@@ -148,7 +148,8 @@ TEST_P(Pictures, AShadersUniformColourAndSampledTextureReadBackAndAFailedOneDraw
 
 // The bounds a source is held to lie within what Mesa's compiler survives: sources at
 // them compile and draw what they compute, and the two that crashed it or took gigabytes
-// are refused with their lines, the program going on.
+// are refused with their lines, the program going on. What the GL's log repeats of a
+// source reaches the terminal escaped.
 TEST_P(Pictures, ShadersAtTheSourceBoundsCompileAndThosePastThemAreRefused) {
     const Frame frame = run("bounds");
     ASSERT_TRUE(frame.bOk);
@@ -158,7 +159,10 @@ TEST_P(Pictures, ShadersAtTheSourceBoundsCompileAndThosePastThemAreRefused) {
                              "chains more than 4096 operators"), std::string::npos) << frame.out;
     EXPECT_NE(frame.out.find("OF_ERROR: ofShader: cannot compile fragment source: its macros "
                              "expand to more than 1000000 tokens"), std::string::npos) << frame.out;
-    EXPECT_EQ(std::count(frame.out.begin(), frame.out.end(), '\n'), 3) << frame.out;
+    // The GL's log repeats the #error line; what the terminal would act on comes out escaped.
+    EXPECT_NE(frame.out.find("\\x1b]0;owned\\x07\\x1b[2J"), std::string::npos) << frame.out;
+    EXPECT_EQ(frame.out.find('\x1b'), std::string::npos) << frame.out;
+    EXPECT_EQ(std::count(frame.out.begin(), frame.out.end(), '\n'), 4) << frame.out;
 }
 
 struct ColourChange {

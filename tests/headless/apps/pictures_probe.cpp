@@ -26,8 +26,9 @@
 //   bounds the left half of the window through a shader whose one statement chains as many
 //          operators as a source may (4096: red 0.5), the right half through one whose
 //          doubling macros come to about half the tokens a source may (65536 statements:
-//          green 0.5); and two sources past the bounds, refused with their lines (a
-//          statement of 35000 terms, macros doubling to 2^22 statements).
+//          green 0.5); two sources past the bounds, refused with their lines (a
+//          statement of 35000 terms, macros doubling to 2^22 statements); and one whose
+//          #error line holds terminal escapes, which the GL's log repeats.
 // Lines: "ready" when the scene is set up, and a line for any failure, with status 1.
 #include <GL/gl.h>
 
@@ -282,6 +283,8 @@ public:
         ofShader past;
         if (past.setupShaderFromSource("", sumOf(35000))) fail("a sum of 35000 terms compiled");
         if (past.setupShaderFromSource("", doubledTimes(22))) fail("2^22 statements compiled");
+        if (past.setupShaderFromSource("", "#error \x1b]0;owned\a\x1b[2J\nvoid main() {}\n"))
+            fail("an #error compiled");
     }
     void draw() {
         sum.begin();
