@@ -327,7 +327,7 @@ void ofResetSession() {
     session.mode = OFF;
     session.bIgnoreEnvironment = false;
     session.bEnded = false;
-    session.path.clear();
+    session.quotedPath.clear();
     session.bHeld = false;
     session.heldMillis = 0;
     session.bInPass = false;
