@@ -4,10 +4,13 @@
 // capture files a replay refuses.
 #include <GL/glut.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,16 +285,52 @@ TEST_F(Session, AFileCutShortAtALineIsWholeAndEveryRecordReadsBackAsWritten) {
     EXPECT_EQ(readFile(path), text);
 }
 
+// Whatever is at the capture's name stays as it was: a link there is not written through,
+// a FIFO is not waited on.
 TEST_F(Session, ACaptureThatCannotBeWrittenLogsOneLineAndTheSketchRunsUncaptured) {
-    setenv("OF_CAPTURE", (::testing::TempDir() + "no-such-folder/capture.txt").c_str(), 1);
-    testing::internal::CaptureStdout();
-    run(false);
-    fake::callbacks().display();
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(ofSessionCapturing());
-    EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '"), 0u) << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
-    EXPECT_EQ(journal.size(), 3u);
+    const std::string victim = path + ".victim", planted = path + ".planted";
+    {
+        std::ofstream(victim, std::ios::binary) << "the user's own file\n";
+    }
+    const struct {
+        const char* what;
+        std::function<void()> plant;  // makes what is at planted
+        std::string target;
+        const char* why;
+    } cases[] = {
+        {"a missing folder", [] {}, ::testing::TempDir() + "no-such-folder/capture.txt",
+         "No such file or directory"},
+        {"a link to a file of the user's",
+         [&] { ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0); }, planted, "it is a link"},
+        {"a link to where nothing is",
+         [&] { ASSERT_EQ(symlink((path + ".nothing").c_str(), planted.c_str()), 0); }, planted,
+         "it is a link"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0); }, planted,
+         "it is not a regular file"},
+        {"a folder", [&] { ASSERT_EQ(mkdir(planted.c_str(), 0700), 0); }, planted,
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        setenv("OF_CAPTURE", c.target.c_str(), 1);
+        testing::internal::CaptureStdout();
+        run(false);
+        fake::callbacks().display();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ofSessionCapturing()) << c.what;
+        EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '" + c.target + "': " + c.why +
+                               "; running without a capture"),
+                  0u)
+            << c.what << ": " << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(journal.size(), 3u) << c.what;
+        EXPECT_EQ(readFile(victim), "the user's own file\n") << c.what;
+        EXPECT_FALSE(std::ifstream(path + ".nothing").good()) << c.what;
+        ofSessionEnd(OF_CAPTURE_END_EXIT);
+        unlink(planted.c_str());
+        rmdir(planted.c_str());
+    }
+    std::remove(victim.c_str());
 }
 
 }  // namespace
