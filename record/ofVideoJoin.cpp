@@ -41,6 +41,11 @@ namespace {
 
 // One part, opened and checked on its own.
 struct Part {
+    Part() = default;
+    // Its I/O context points at fd.
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
     std::string path;
     int fd = -1;
     AVIOContext* io = nullptr;
@@ -168,13 +173,13 @@ bool matches(const Part& p, const Part& reference, std::string& error) {
 }
 
 // The parts in timeline order cover it exactly once; false with error naming the part.
-bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
+bool coverTimeline(const std::vector<const Part*>& parts, std::string& error) {
     int expected = 0;
     for (size_t i = 0; i < parts.size(); i++) {
-        const Part& p = parts[i];
+        const Part& p = *parts[i];
         if (p.firstFrame < expected) {
-            error = quoted(p.path) + " (" + frames(p) + ") overlaps " + quoted(parts[i - 1].path) +
-                    " (" + frames(parts[i - 1]) + ")";
+            error = quoted(p.path) + " (" + frames(p) + ") overlaps " + quoted(parts[i - 1]->path) +
+                    " (" + frames(*parts[i - 1]) + ")";
             return false;
         }
         if (p.firstFrame > expected) {
@@ -184,7 +189,7 @@ bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
         }
         expected = p.endFrame;
     }
-    const Part& last = parts.back();
+    const Part& last = *parts.back();
     if (expected != last.nTimelineFrames) {
         error = "frames " + std::to_string(expected) + ":" + std::to_string(last.nTimelineFrames) +
                 " are in no part: a gap after " + quoted(last.path) + " (" + frames(last) + ")";
@@ -386,13 +391,17 @@ bool joinOpened(const std::string& outPath, std::vector<Part>& parts, bool (*sho
     }
     for (Part& p : parts)
         if (!matches(p, parts[0], error)) return false;
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const Part& a, const Part& b) { return a.firstFrame < b.firstFrame; });
-    if (!coverTimeline(parts, error)) return false;
+    // The parts stay where they are: each one's I/O context holds the address of its
+    // descriptor.
+    std::vector<const Part*> order;
+    for (const Part& p : parts) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Part* a, const Part* b) { return a->firstFrame < b->firstFrame; });
+    if (!coverTimeline(order, error)) return false;
     JoinedFile out(outPath);
-    if (!out.open(parts[0], error)) return false;
-    for (const Part& p : parts)
-        if (!out.append(p, shouldStop, error)) return false;
+    if (!out.open(*order[0], error)) return false;
+    for (const Part* p : order)
+        if (!out.append(*p, shouldStop, error)) return false;
     return out.finish(error);
 }
 

@@ -647,12 +647,17 @@ TEST(RangeTag, ReadsBackWhatItWritesAndNothingElse) {
 }
 
 // Parts in any order make one file of the whole timeline, stream-copied: the same
-// decoded frames as the parts, at continuous timestamps from 0.
+// decoded frames as the parts, at continuous timestamps from 0. The parts are far larger
+// than what the join reads at once, so each is read from its own file all through.
 TEST(VideoJoin, PartsInAnyOrderMakeTheWholeTimeline) {
     ScratchDir dir;
     Recording r;
     r.nFrames = 20;
+    r.width = 320;
+    r.height = 240;
+    r.paint = paintNoise;
     std::vector<std::string> parts = recordParts(dir, r, {{10, 15}, {0, 4}, {15, 20}, {4, 10}});
+    for (const std::string& part : parts) ASSERT_GT(readFile(part).size(), 4u << 16) << part;
     std::string error;
     ASSERT_TRUE(ofJoinVideoParts(dir / "all.mp4", parts, error)) << error;
     DecodedVideo all;
