@@ -158,8 +158,12 @@ bool ofPngSequenceWriter::write(int worker, const unsigned char* rgba, int frame
 // leads to the file that was locked.
 bool ofPngSequenceWriter::lockSequence(std::string& error) {
     for (;;) {
+        // Open for writing where it may be: over NFS an exclusive flock is a lock on a
+        // byte range, which needs that; a lock file another user left is read-only.
         const char* why = nullptr;
-        lockFd = ofOpenRegularFile(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW, why);
+        lockFd = ofOpenRegularFile(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, why);
+        if (lockFd < 0 && errno == EACCES)
+            lockFd = ofOpenRegularFile(lockPath.c_str(), O_RDONLY | O_NOFOLLOW, why);
         if (lockFd < 0) {
             error = "cannot lock '" + lockPath + "': " + why;
             return false;

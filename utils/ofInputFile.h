@@ -7,5 +7,6 @@
 // on; a file created gets mode 0666 less the umask) and keeps the descriptor only if it
 // names a regular file. The open itself never waits; the descriptor returned blocks as
 // usual. Returns it, or -1 with why set to a phrase for the error line ("it is a folder",
-// "it is a link" where flags hold O_NOFOLLOW, "it is not a regular file", or strerror's).
+// "it is a link" where flags hold O_NOFOLLOW, "it is not a regular file", or strerror's);
+// errno is the open's when the open itself failed.
 int ofOpenRegularFile(const char* path, int flags, const char*& why);
