@@ -18,6 +18,7 @@
 
 #include "ofGraphics.h"
 #include "ofInputFile.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int minPixelSize = 1;
@@ -45,6 +46,10 @@ static const char* const genericFamilies[] = {
 static const int quadsPerBatch = 512;
 static float textVertices[quadsPerBatch * 6 * 4];
 static int nBatchedQuads = 0;
+
+void ofResetTextState() {
+    nBatchedQuads = 0;
+}
 
 namespace {
 
