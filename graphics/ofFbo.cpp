@@ -13,6 +13,7 @@
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofLogState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // What begin() found and end() gives back, one entry per target bound, innermost last.
@@ -29,6 +30,11 @@ struct BoundTarget {
 
 static BoundTarget boundTargets[ofFbo::maxNesting];
 static int nBoundTargets = 0;
+
+// Nothing bound, without a GL call: the context the targets were bound in may be gone.
+void ofResetTargetState() {
+    nBoundTargets = 0;
+}
 
 // ---- the bound targets ----------------------------------------------------------------
 

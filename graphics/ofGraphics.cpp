@@ -47,6 +47,7 @@ void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, ofStyle()};
     bBakgroundAuto = true;
     bSetupCircle = false;
+    nMatrixPushes = 0;
 }
 
 const ofStyle& ofGetStyle() {

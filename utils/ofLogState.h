@@ -1,5 +1,6 @@
-// The log's own state beyond its threshold: how often the runtime's lines about a wrong call
-// repeated every frame get out. Internal to the runtime.
+// The limit on how often the runtime's lines about a wrong call repeated every frame get
+// out, for the runtime's own use. Its record is the log's, which ofResetClockAndLog puts
+// back (ofRuntimeReset.h).
 #pragma once
 
 #include "ofUtils.h"
@@ -10,6 +11,3 @@
 // one printed. Each call site is known by its format string, so each passes a literal of its
 // own. Allocates nothing.
 void ofLogRepeating(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// Forgets every line printed so far, as at program start: the next of each is printed.
-void ofResetLogRepeats();

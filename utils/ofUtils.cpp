@@ -1,4 +1,5 @@
 #include "ofUtils.h"
+#include "ofRuntimeReset.h"
 
 #include <limits.h>
 #include <stdarg.h>
@@ -64,6 +65,14 @@ int ofGetSystemTime() {
 
 void ofSetTimeSource(int (*systemMillis)()) {
     timeSource = systemMillis;
+}
+
+void ofResetClockAndLog() {
+    currentLogLevel = OF_WARNING;
+    repeats = {};
+    timeSource = nullptr;
+    dataPathRoot[0] = '\0';
+    startTime = ofGetSystemTime();
 }
 
 void ofResetElapsedTimeCounter() {
@@ -141,10 +150,6 @@ void ofLogRepeating(int level, const char* format, ...) {
     va_start(args, format);
     logLine(level, suffix, format, args);
     va_end(args);
-}
-
-void ofResetLogRepeats() {
-    repeats = {};
 }
 
 // ---- the data folder -----------------------------------------------------------------

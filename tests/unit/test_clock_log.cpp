@@ -249,7 +249,7 @@ TEST_F(Log, EveryWrongCallOfAFrameIsLimitedTheSameWay) {
         {"a polyline's point past its end", none, [&] { line[3].x = 5; }, none},
     };
     for (const auto& c : calls) {
-        ofResetLogRepeats();
+        fake::advanceMs(1000);  // past the once-a-second limit of the row before
         c.before();
         const std::string first = logOf([&] { for (int i = 0; i < 3; i++) c.wrong(); });
         fake::advanceMs(1000);

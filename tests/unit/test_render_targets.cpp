@@ -136,7 +136,7 @@ TEST_F(RenderTargets, UnbalancedAndTooDeepCallsLogALineAndLeaveTheDrawingAlone) 
          "nested as deep", 10},
     };
     for (const auto& c : cases) {
-        ofResetLogRepeats();  // each row a wrong call of its own
+        fake::advanceMs(1000);  // past the once-a-second limit of the row before
         const std::string log = logOf([&] { c.body(fbos, empty); });
         EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
