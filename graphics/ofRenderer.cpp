@@ -241,9 +241,71 @@ private:
 
 }  // namespace
 
+// The common run, written without a test per vertex: 2D positions in client memory, drawn
+// in order, in the drawing colour (shapes, curves, polylines of the plane, bitmap text).
+static bool isPlainRun(const ofVertexRun& run) {
+    return run.positionSize == 2 && !run.bIndexed && run.color.data == nullptr &&
+           run.texCoord.data == nullptr;
+}
+
+static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float* color) {
+    const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride : 2 * sizeof(float);
+    const char* base = (const char*)run.position.data + (size_t)run.first * stride;
+    const float r = color[0], g = color[1], b = color[2], a = color[3];
+    float sum = 0.0f;
+    auto put = [&](int i) {
+        const float* p = (const float*)(base + (size_t)i * stride);
+        *out++ = {p[0], p[1], 0.0f, r, g, b, a, 0.0f, 0.0f};
+        sum += (p[0] - p[0]) + (p[1] - p[1]);
+    };
+    const int n = run.count;
+    switch (run.mode) {
+        case GL_TRIANGLE_FAN:
+            for (int t = 0; t + 2 < n; t++) {
+                put(0);
+                put(t + 1);
+                put(t + 2);
+            }
+            break;
+        case GL_QUADS:
+            for (int q = 0; q + 3 < n; q += 4) {
+                put(q);
+                put(q + 1);
+                put(q + 2);
+                put(q);
+                put(q + 2);
+                put(q + 3);
+            }
+            break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (int i = 0; i + 1 < n; i++) {
+                put(i);
+                put(i + 1);
+            }
+            if (run.mode == GL_LINE_LOOP && n >= 2) {
+                put(n - 1);
+                put(0);
+            }
+            break;
+        case GL_TRIANGLE_STRIP:
+            for (int t = 0; t + 2 < n; t++) {
+                put(t & 1 ? t + 1 : t);
+                put(t & 1 ? t : t + 1);
+                put(t + 2);
+            }
+            break;
+        default:
+            for (int i = 0, end = batchedCount(run.mode, n); i < end; i++) put(i);
+            break;
+    }
+    return sum == 0.0f;
+}
+
 // Fans, strips and quads become separate triangles, strips and loops separate lines, with
 // GL's own winding: odd triangles of a strip swap their first two vertices.
 static bool writeRun(const ofVertexRun& run, BatchVertex* out, const float* styleColor) {
+    if (isPlainRun(run)) return writePlainRun(run, out, styleColor);
     BatchWriter w(run, out, styleColor);
     const int n = run.count;
     switch (run.mode) {
