@@ -68,6 +68,7 @@ set(SC_PUBLIC_HEADERS
   graphics/gl/ofShader.h
   graphics/shapes/ofMesh.h
   graphics/gl/ofVboMesh.h
+  graphics/shapes/ofCurve.h
   graphics/shapes/ofShape.h
   graphics/shapes/ofPolyline.h
   graphics/shapes/ofTrueTypeFont.h
