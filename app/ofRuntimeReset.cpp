@@ -21,7 +21,6 @@ bool ofResetRuntime() {
     ofResetShapeState();
     ofReset3dState();
     ofResetLightState();
-    ofResetTargetState();
     ofResetScreenshotState();
     ofResetTextState();
     ofResetRandom();

@@ -8,6 +8,8 @@
 // sketch in the same process uses it between sketches.
 #pragma once
 
+#include "ofGraphicsReset.h"
+
 // Puts every module below back to its starting state, in one call. The application the
 // runner owns is deleted (its exit hook is not called: the program is not ending), the
 // window pointer forgotten (the window belongs to whoever made it), a capture still being
@@ -28,18 +30,4 @@ void ofResetSession();
 void ofResetClockAndLog();
 // utils/ofMath.cpp: the random generator and the seed it was given.
 void ofResetRandom();
-// graphics/core/ofGraphics.cpp: background, clearing switch, style and saved styles, circle table,
-// matrix saves, drawing size, bound targets, depth and lighting switches, the renderer.
-void ofResetGraphicsState();
-// graphics/shapes/ofShape.cpp: the shape being built, curve resolution and table, tessellator.
-void ofResetShapeState();
-// graphics/3d/of3dGraphics.cpp: sphere resolution, depth test, the unit meshes.
-void ofReset3dState();
-// graphics/3d/ofLight.cpp: the lighting switch, the GL light slots (lights in them go off).
-void ofResetLightState();
-// graphics/gl/ofFbo.cpp: the render targets bound.
-void ofResetTargetState();
-// graphics/shapes/ofScreenshot.cpp: the folders already reported missing.
-void ofResetScreenshotState();
-// graphics/shapes/ofTrueTypeFont.cpp: the batch of glyph quads being gathered.
-void ofResetTextState();
+// graphics: each module's reset is declared in ofGraphicsReset.h, included above.

@@ -8,7 +8,7 @@
 #include "ofGraphicsState.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
-#include "ofRuntimeReset.h"
+#include "ofGraphicsReset.h"
 #include "ofUtils.h"
 
 // The lights holding GL's lights, by GL light number. GL promises at least 8 and says
@@ -25,7 +25,6 @@ void ofResetLightState() {
         lightInSlot[i] = nullptr;
     }
     nGlLights = 0;
-    ofGetGraphicsState().bLighting = false;
 }
 
 void ofEnableLighting() {

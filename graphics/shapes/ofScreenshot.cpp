@@ -13,7 +13,7 @@
 #include "ofGraphicsState.h"
 #include "ofImage.h"
 #include "ofPngFile.h"
-#include "ofRuntimeReset.h"
+#include "ofGraphicsReset.h"
 #include "ofUtils.h"
 
 static const char framePatternChar = '#';

@@ -14,7 +14,7 @@
 #include "ofGraphicsState.h"
 #include "ofLogState.h"
 #include "ofRenderer.h"
-#include "ofRuntimeReset.h"
+#include "ofGraphicsReset.h"
 #include "ofUtils.h"
 
 // The shape being made: every vertex, contour after contour, as GL reads them, and where
@@ -51,7 +51,6 @@ static float curvePts[(ofMaxCurveResolution + 1) * 2];
 // Everything as at program start: no shape open, the tessellator and every buffer given
 // back, so the next filled shape makes its tessellator as the first one did.
 void ofResetShapeState() {
-    ofGetGraphicsState().currentStyle.curveResolution = 20;
     bShapeOpen = false;
     std::vector<float>().swap(shapeXYZ);
     std::vector<Contour>().swap(contours);

@@ -19,7 +19,7 @@
 #include "ofGraphics.h"
 #include "ofInputFile.h"
 #include "ofRenderer.h"
-#include "ofRuntimeReset.h"
+#include "ofGraphicsReset.h"
 #include "ofUtils.h"
 
 static const int minPixelSize = 1;
