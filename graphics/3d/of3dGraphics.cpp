@@ -6,8 +6,9 @@
 
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofRenderer.h"
 #include "ofMesh.h"
-#include "ofRuntimeReset.h"
+#include "ofGraphicsReset.h"
 #include "ofUtils.h"
 
 static const int minSphereResolution = 3;
@@ -23,7 +24,6 @@ static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
 // The meshes are given back whole, so the next draw of each builds it as the first did.
 void ofReset3dState() {
     sphereResolution = 20;
-    ofGetGraphicsState().bDepthTest = false;
     for (ofMesh* mesh : {&boxMesh, &planeMesh, &sphereMesh, &cylinderMesh, &coneMesh}) *mesh = ofMesh();
     sphereBuiltFor = cylinderBuiltFor = coneBuiltFor = 0;
 }
@@ -183,22 +183,19 @@ static bool allFinite(float a, float b, float c, float d, float e, float f) {
     return (a - a) + (b - b) + (c - c) + (d - d) + (e - e) + (f - f) == 0.0f;
 }
 
-// The mesh scaled by (sx, sy, sz) and moved to (x, y, z). The model-view matrix is read
+// The mesh scaled by (sx, sy, sz) and moved to (x, y, z). The model-view matrix is kept
 // and loaded back rather than pushed, so a sketch with every stack entry in use can still
 // draw, and nothing of the scale can linger.
 static void drawMesh(ofMesh& mesh, float x, float y, float z, float sx, float sy, float sz) {
     if (!allFinite(x, y, z, sx, sy, sz)) return;
-    GLfloat saved[16] = {};
-    // The batch goes before the transform changes under it.
-    ofFlush();
-    glGetFloatv(GL_MODELVIEW_MATRIX, saved);
-    glTranslatef(x, y, z);
-    glScalef(sx, sy, sz);
+    const glm::mat4 saved = ofRendererModelView();
+    ofTranslate(x, y, z);
+    ofScale(sx, sy, sz);
     if (ofGetFill())
         mesh.draw();
     else
         mesh.drawWireframe();
-    glLoadMatrixf(saved);
+    ofRendererLoadModelView(saved);
 }
 
 void ofBox(float x, float y, float z, float size) {

@@ -12,6 +12,7 @@
 #include "ofGraphics.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
 namespace {
@@ -161,18 +162,15 @@ void ofCamera::begin() {
         ofLogRepeating(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
         return;
     }
-    // Read back rather than pushed: the projection stack may hold only two entries, and
-    // the sketch's own saves need the model-view stack.
-    glGetFloatv(GL_PROJECTION_MATRIX, savedProjection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, savedModelView);
+    // Kept rather than pushed: the projection stack may hold only two entries, and the
+    // sketch's own saves need the model-view stack.
+    memcpy(savedProjection, glm::value_ptr(ofRendererProjection()), sizeof savedProjection);
+    memcpy(savedModelView, glm::value_ptr(ofRendererModelView()), sizeof savedModelView);
 
-    float m[16];
-    getProjectionMatrix(m);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(m);
-    getModelViewMatrix(m);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(m);
+    float projection[16], modelView[16];
+    getProjectionMatrix(projection);
+    getModelViewMatrix(modelView);
+    ofRendererLoadMatrices(glm::make_mat4(projection), glm::make_mat4(modelView));
     // Lights stay where the sketch put them in the world, whichever way the camera looks.
     ofPlaceLightsInView();
     bBegun = true;
@@ -184,10 +182,7 @@ void ofCamera::end() {
         ofLogRepeating(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
         return;
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(savedProjection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(savedModelView);
+    ofRendererLoadMatrices(glm::make_mat4(savedProjection), glm::make_mat4(savedModelView));
     bBegun = false;
 }
 

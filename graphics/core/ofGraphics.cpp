@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
@@ -15,6 +16,8 @@
 // Module state. Internal linkage: a sketch's own globals never collide with it.
 static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0,
                                    {}, {}, 0, false, false};
+// The matrices start as GL's do in a new context, which an aggregate of zeros is not.
+static const bool bMatricesStarted = (ofResetMatrixStack(graphics.renderer.matrices), true);
 // What the drawing code asks the window; not part of the record, as a reset of the drawing
 // state leaves the window where it is.
 static const ofScreenLink* screenLink = nullptr;
@@ -39,12 +42,6 @@ static bool bSetupCircle = false;
 // the same reason as the scaled circle buffer.
 static float shapePts[4 * 2];
 
-// Saves of the model-view matrix outstanding through ofPushMatrix. GL guarantees a stack
-// of 32 model-view entries, and one of them is the matrix in use; counting here keeps an
-// unbalanced sketch from ever reaching a GL stack error.
-static const int maxMatrixPushes = 31;
-static int nMatrixPushes = 0;
-
 ofGraphicsState& ofGetGraphicsState() {
     return graphics;
 }
@@ -53,7 +50,7 @@ void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
     bBakgroundAuto = true;
     bSetupCircle = false;
-    nMatrixPushes = 0;
+    ofResetMatrixStack(graphics.renderer.matrices);
 }
 
 void ofSetScreenLink(const ofScreenLink* link) {
@@ -283,6 +280,56 @@ void ofSetupGraphicDefaults() {
     ofSetColor(255, 255, 255, 255);
 }
 
+// The matrices GL makes of the screen's calls, worked out as GLU and GL work them out, so
+// that the renderer's copy is GL's to the bit: the perspective in double precision and
+// rounded once, the look-at in single precision, then the flip.
+static glm::mat4 screenProjection(float w, float h, float dist) {
+    const double zNear = dist / 10.0f, zFar = dist * 10.0f, aspect = w / h;
+    const double radians = 60.0 / 2 * M_PI / 180;
+    const double deltaZ = zFar - zNear, cotangent = cos(radians) / sin(radians);
+    glm::mat4 m(0.0f);
+    m[0][0] = (float)(cotangent / aspect);
+    m[1][1] = (float)cotangent;
+    m[2][2] = (float)(-(zFar + zNear) / deltaZ);
+    m[2][3] = -1.0f;
+    m[3][2] = (float)(-2 * zNear * zFar / deltaZ);
+    return m;
+}
+
+static void normalize(float v[3]) {
+    float r = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (r == 0.0f) return;
+    v[0] /= r;
+    v[1] /= r;
+    v[2] /= r;
+}
+
+static void cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+static glm::mat4 screenModelView(float w, float h, float dist) {
+    const float eye[3] = {w / 2.0f, h / 2.0f, dist};
+    float forward[3] = {0.0f, 0.0f, -dist};
+    const float upIn[3] = {0.0f, 1.0f, 0.0f};
+    float side[3], up[3];
+    normalize(forward);
+    cross(forward, upIn, side);
+    normalize(side);
+    cross(side, forward, up);
+    glm::mat4 m(1.0f);
+    for (int i = 0; i < 3; i++) {
+        m[i][0] = side[i];
+        m[i][1] = up[i];
+        m[i][2] = -forward[i];
+    }
+    m = glm::translate(m, glm::vec3(-eye[0], -eye[1], -eye[2]));
+    m = glm::scale(m, glm::vec3(1.0f, -1.0f, 1.0f));
+    return glm::translate(m, glm::vec3(0.0f, -h, 0.0f));
+}
+
 void ofSetupScreen(int width, int height) {
     ofFlush();
     float w = (float)width;
@@ -305,55 +352,13 @@ void ofSetupScreen(int width, int height) {
     // Flip y so that it grows downwards from the top-left corner.
     glScalef(1, -1, 1);
     glTranslatef(0, -h, 0);
+
+    ofRendererMatricesSet(screenProjection(w, h, dist), screenModelView(w, h, dist));
 }
 
 // The projection of the drawing size, for a sketch that loads it itself.
 void ofSetupScreen() {
     ofSetupScreen(ofGetWidth(), ofGetHeight());
-}
-
-// ---- transforms ------------------------------------------------------------------------
-
-void ofPushMatrix() {
-    // The batch is drawn with the transform it was gathered under.
-    ofFlush();
-    if (nMatrixPushes == maxMatrixPushes) {
-        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
-              "this one is not saved", maxMatrixPushes);
-        return;
-    }
-    glPushMatrix();
-    nMatrixPushes++;
-}
-
-void ofPopMatrix() {
-    ofFlush();
-    if (nMatrixPushes == 0) {
-        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
-        return;
-    }
-    glPopMatrix();
-    nMatrixPushes--;
-}
-
-void ofTranslate(float x, float y, float z) {
-    ofFlush();
-    glTranslatef(x, y, z);
-}
-
-void ofRotate(float degrees) {
-    ofFlush();
-    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
-}
-
-void ofRotate(float degrees, float vx, float vy, float vz) {
-    ofFlush();
-    glRotatef(degrees, vx, vy, vz);
-}
-
-void ofScale(float x, float y, float z) {
-    ofFlush();
-    glScalef(x, y, z);
 }
 
 // ---- style -----------------------------------------------------------------------------

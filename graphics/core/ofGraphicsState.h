@@ -32,8 +32,8 @@ struct ofBoundTarget {
     int height;
     int outerFramebuffer;
     int outerViewport[4];
-    float outerProjection[16];
-    float outerModelview[16];
+    glm::mat4 outerProjection;
+    glm::mat4 outerModelview;
 };
 
 // Targets bound inside one another at most (ofFbo::maxNesting).

@@ -2,13 +2,17 @@
 #define GL_GLEXT_PROTOTYPES
 #include "ofRenderer.h"
 
+#include <math.h>
 #include <stddef.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofLogState.h"
+#include "ofUtils.h"
 
 // The renderer's state lives in the drawing state's record, which ofResetGraphicsState
 // resets with the rest.
@@ -351,6 +355,18 @@ static bool writeRun(const ofVertexRun& run, BatchVertex* out, const float* styl
     return w.allFinite();
 }
 
+// The part of the model-view that GL has not been given, applied to n batched positions.
+// Every matrix the stack is given is affine, so w stays 1.
+static void transformBatched(BatchVertex* v, int n, const glm::mat4& m) {
+    const float* a = &m[0][0];
+    for (int i = 0; i < n; i++, v++) {
+        const float x = v->x, y = v->y, z = v->z;
+        v->x = a[0] * x + a[4] * y + a[8] * z + a[12];
+        v->y = a[1] * x + a[5] * y + a[9] * z + a[13];
+        v->z = a[2] * x + a[6] * y + a[10] * z + a[14];
+    }
+}
+
 // Copies the run of n batched vertices into the batch, drawing the batch first when the
 // run is of another kind or does not fit; a run with a position that is not finite is
 // taken out again.
@@ -368,7 +384,205 @@ static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
     const ofColor& style = ofGetStyle().color;
     const float styleColor[4] = {style.r / 255.0f, style.g / 255.0f, style.b / 255.0f,
                                  style.a / 255.0f};
-    if (writeRun(run, &batch[r.nBatched], styleColor)) r.nBatched += n;
+    if (!writeRun(run, &batch[r.nBatched], styleColor)) return;
+    const ofMatrixStack& m = r.matrices;
+    if (m.relativeKind[m.nPushes] != ofRelativeIdentity)
+        transformBatched(&batch[r.nBatched], n, m.relative[m.nPushes]);
+    r.nBatched += n;
+}
+
+// ---- the matrices ------------------------------------------------------------------------
+
+static ofMatrixStack& matrices() {
+    return renderer().matrices;
+}
+
+static glm::mat4& top() {
+    ofMatrixStack& m = matrices();
+    return m.modelView[m.nPushes];
+}
+
+void ofResetMatrixStack(ofMatrixStack& m) {
+    m.projection = glm::mat4(1.0f);
+    m.modelView[0] = glm::mat4(1.0f);
+    m.relative[0] = glm::mat4(1.0f);
+    m.relativeKind[0] = ofRelativeIdentity;
+    for (int i = 1; i <= ofMaxMatrixPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
+    m.nPushes = 0;
+    m.nGlPushes = 0;
+}
+
+// GL has just been given the matrix in use: nothing of it is left to the CPU, and the
+// saves' relatives, taken against what GL had before, no longer hold.
+static void modelViewLoaded() {
+    ofMatrixStack& m = matrices();
+    for (int i = 0; i < m.nPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
+    m.relative[m.nPushes] = glm::mat4(1.0f);
+    m.relativeKind[m.nPushes] = ofRelativeIdentity;
+}
+
+// Gives GL the matrix in use where it has only a part of it. The batch, which holds
+// positions against what GL had, is drawn first. Nothing happens in immediate mode, where
+// GL has been given every change as it was made.
+static void syncModelView() {
+    ofMatrixStack& m = matrices();
+    if (m.relativeKind[m.nPushes] == ofRelativeIdentity) return;
+    flushBatch();
+    glLoadMatrixf(&top()[0][0]);
+    modelViewLoaded();
+}
+
+const glm::mat4& ofRendererProjection() {
+    return matrices().projection;
+}
+
+const glm::mat4& ofRendererModelView() {
+    return top();
+}
+
+void ofRendererMatricesSet(const glm::mat4& projection, const glm::mat4& modelView) {
+    matrices().projection = projection;
+    top() = modelView;
+    modelViewLoaded();
+}
+
+void ofRendererLoadMatrices(const glm::mat4& projection, const glm::mat4& modelView) {
+    flushBatch();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&projection[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&modelView[0][0]);
+    ofRendererMatricesSet(projection, modelView);
+}
+
+void ofRendererLoadModelView(const glm::mat4& modelView) {
+    flushBatch();
+    glLoadMatrixf(&modelView[0][0]);
+    top() = modelView;
+    modelViewLoaded();
+}
+
+// The matrix in use multiplied on the right by t, as GL multiplies its own: while
+// batching the change stays on the CPU, in immediate mode GL makes it with `toGl`.
+template <typename ToGl>
+static void multiply(const glm::mat4& t, ToGl toGl) {
+    ofMatrixStack& m = matrices();
+    top() = top() * t;
+    if (renderer().bBatching) {
+        m.relative[m.nPushes] = m.relative[m.nPushes] * t;
+        m.relativeKind[m.nPushes] = ofRelativeOther;
+        return;
+    }
+    toGl();
+}
+
+void ofPushMatrix() {
+    ofMatrixStack& m = matrices();
+    if (m.nPushes == ofMaxMatrixPushes) {
+        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+              "this one is not saved", ofMaxMatrixPushes);
+        return;
+    }
+    const int n = m.nPushes;
+    m.modelView[n + 1] = m.modelView[n];
+    m.relative[n + 1] = m.relative[n];
+    m.relativeKind[n + 1] = m.relativeKind[n];
+    m.nPushes++;
+    if (renderer().bBatching) return;
+    glPushMatrix();
+    m.nGlPushes++;
+}
+
+void ofPopMatrix() {
+    ofMatrixStack& m = matrices();
+    if (m.nPushes == 0) {
+        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        return;
+    }
+    m.nPushes--;
+    if (m.nGlPushes > m.nPushes) {
+        // GL keeps this save too; what it has loaded changes under the batch.
+        flushBatch();
+        glPopMatrix();
+        m.nGlPushes--;
+        modelViewLoaded();
+        return;
+    }
+    // A save made while batching: GL has the matrix the save was taken against, or is
+    // given the saved one.
+    if (m.relativeKind[m.nPushes] != ofRelativeUnknown && renderer().bBatching) return;
+    flushBatch();
+    glLoadMatrixf(&top()[0][0]);
+    modelViewLoaded();
+}
+
+void ofTranslate(float x, float y, float z) {
+    multiply(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z)), [=] { glTranslatef(x, y, z); });
+}
+
+void ofScale(float x, float y, float z) {
+    multiply(glm::scale(glm::mat4(1.0f), glm::vec3(x, y, z)), [=] { glScalef(x, y, z); });
+}
+
+// The rotation GL makes of glRotatef's numbers, term by term, so that the renderer's
+// matrix is the one GL holds: the angle through double precision, an axis along x, y or
+// z taken as it is, any other normalised, and one too short to have a direction no
+// rotation at all.
+static bool rotation(float degrees, float x, float y, float z, glm::mat4& r) {
+    const float s = sinf((float)(degrees * M_PI / 180.0));
+    const float c = cosf((float)(degrees * M_PI / 180.0));
+    r = glm::mat4(1.0f);
+    // r[column][row]
+    if (x == 0.0f && y == 0.0f && z != 0.0f) {
+        r[0][0] = c;
+        r[1][1] = c;
+        r[1][0] = z < 0.0f ? s : -s;
+        r[0][1] = z < 0.0f ? -s : s;
+        return true;
+    }
+    if (x == 0.0f && z == 0.0f && y != 0.0f) {
+        r[0][0] = c;
+        r[2][2] = c;
+        r[2][0] = y < 0.0f ? -s : s;
+        r[0][2] = y < 0.0f ? s : -s;
+        return true;
+    }
+    if (y == 0.0f && z == 0.0f && x != 0.0f) {
+        r[1][1] = c;
+        r[2][2] = c;
+        r[2][1] = x < 0.0f ? s : -s;
+        r[1][2] = x < 0.0f ? -s : s;
+        return true;
+    }
+    const float mag = sqrtf(x * x + y * y + z * z);
+    if (!(mag > 1.0e-4f)) return false;
+    x /= mag;
+    y /= mag;
+    z /= mag;
+    const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, yz = y * z, zx = z * x;
+    const float xs = x * s, ys = y * s, zs = z * s, oneC = 1.0f - c;
+    r[0][0] = (oneC * xx) + c;
+    r[1][0] = (oneC * xy) - zs;
+    r[2][0] = (oneC * zx) + ys;
+    r[0][1] = (oneC * xy) + zs;
+    r[1][1] = (oneC * yy) + c;
+    r[2][1] = (oneC * yz) - xs;
+    r[0][2] = (oneC * zx) - ys;
+    r[1][2] = (oneC * yz) + xs;
+    r[2][2] = (oneC * zz) + c;
+    return true;
+}
+
+void ofRotate(float degrees, float vx, float vy, float vz) {
+    glm::mat4 r;
+    if (rotation(degrees, vx, vy, vz, r))
+        multiply(r, [=] { glRotatef(degrees, vx, vy, vz); });
+    else if (!renderer().bBatching)
+        glRotatef(degrees, vx, vy, vz);
+}
+
+void ofRotate(float degrees) {
+    ofRotate(degrees, 0.0f, 0.0f, 1.0f);
 }
 
 // ---- drawing -----------------------------------------------------------------------------
@@ -383,6 +597,7 @@ void ofRendererDraw(const ofVertexRun& run) {
             return;
         }
         flushBatch();
+        syncModelView();
     }
     // A shape without a texture makes no texture call while none is in use: the frame of
     // the program is the GL calls it has always been.
@@ -406,7 +621,7 @@ void ofEnableBatching() {
 }
 
 void ofDisableBatching() {
-    flushBatch();
+    ofFlush();
     renderer().bBatching = false;
 }
 
@@ -416,6 +631,7 @@ bool ofGetBatching() {
 
 void ofFlush() {
     flushBatch();
+    syncModelView();
 }
 
 void ofRendererForgetTextureBinding() {

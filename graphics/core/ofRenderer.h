@@ -10,6 +10,8 @@
 // Internal to the runtime.
 #pragma once
 
+#include <glm/mat4x4.hpp>
+
 // One attribute of a run: where its first value lies, and the bytes from one vertex's
 // value to the next (0: packed). A nonzero buffer names the GL buffer the values are in,
 // data then being the offset into it.
@@ -67,6 +69,53 @@ void ofRendererUnbindTexture();
 // sampler) says so afterwards, so that the renderer binds its own again before it draws.
 void ofRendererForgetTextureBinding();
 
+// ---- the matrices ----------------------------------------------------------------------
+//
+// The renderer keeps the projection and the model-view stack itself, and GL is given each
+// change: in immediate mode as it is made, with the calls a sketch would make (glPushMatrix,
+// glTranslatef, ...); while batching only when something is drawn by GL's own transform
+// (a lit mesh, a flush before GL of a sketch's own). A batched run is transformed on the
+// CPU instead, by the part of the model-view GL has not been given, so that a transform
+// no longer ends the batch. Matrices a sketch sets through GL itself are not seen here.
+
+// Saves of the model-view matrix outstanding at most. GL guarantees a stack of 32
+// model-view entries, and one of them is the matrix in use; counting here keeps an
+// unbalanced sketch from ever reaching a GL stack error.
+static const int ofMaxMatrixPushes = 31;
+
+struct ofMatrixStack {
+    glm::mat4 projection;
+    // The saves through ofPushMatrix, then the matrix in use at [nPushes].
+    glm::mat4 modelView[ofMaxMatrixPushes + 1];
+    int nPushes;
+    // How many of the saves were glPushMatrix'd too: the oldest nGlPushes, made in
+    // immediate mode. Saves made while batching are the renderer's alone.
+    int nGlPushes;
+    // modelView[i] = (what GL has loaded) * relative[i] for the entries whose relative is
+    // known; the one in use always is. Identity in immediate mode.
+    glm::mat4 relative[ofMaxMatrixPushes + 1];
+    signed char relativeKind[ofMaxMatrixPushes + 1];  // ofRelativeUnknown, ...
+};
+enum { ofRelativeUnknown = 0, ofRelativeIdentity = 1, ofRelativeOther = 2 };
+
+// The matrices at program start: both the identity, as GL's are in a new context.
+void ofResetMatrixStack(ofMatrixStack& stack);
+
+// The projection and the model-view matrix in use, as drawing is transformed by them.
+const glm::mat4& ofRendererProjection();
+const glm::mat4& ofRendererModelView();
+
+// Records matrices that code has just given GL itself (the screen's projection, with the
+// calls it has always made): nothing reaches GL. The model-view replaces the one in use.
+void ofRendererMatricesSet(const glm::mat4& projection, const glm::mat4& modelView);
+
+// Gives GL both matrices (projection, then the model-view, which is left the current
+// mode) and makes them the renderer's: a camera begun or ended, a target's end.
+void ofRendererLoadMatrices(const glm::mat4& projection, const glm::mat4& modelView);
+
+// Gives GL the model-view matrix alone and makes it the one in use.
+void ofRendererLoadModelView(const glm::mat4& modelView);
+
 // The renderer's state, part of the drawing state (ofGraphicsState).
 struct ofRendererState {
     bool bTexturing;            // GL_TEXTURE_2D is enabled
@@ -81,4 +130,6 @@ struct ofRendererState {
     bool bBatchTexCoords;       // the batch's runs have texture coordinates
     bool bColorPending;         // GL's colour is not yet the style's (set while batching)
     int nFlushes;               // batches drawn since the reset, for the tests
+
+    ofMatrixStack matrices;
 };

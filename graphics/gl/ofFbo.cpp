@@ -13,7 +13,6 @@
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
 #include "ofLogState.h"
-#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // The bound targets are part of the drawing state, which ofResetGraphicsState resets.
@@ -25,11 +24,6 @@ static int& nBoundTargets() {
     return ofGetGraphicsState().nBoundTargets;
 }
 static_assert(ofFbo::maxNesting == ofMaxBoundTargets, "one bound entry per nesting level");
-
-// Nothing bound, without a GL call: the context the targets were bound in may be gone.
-void ofResetTargetState() {
-    nBoundTargets() = 0;
-}
 
 // ---- the bound targets ----------------------------------------------------------------
 
@@ -62,8 +56,8 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
     t.height = h;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &t.outerFramebuffer);
     glGetIntegerv(GL_VIEWPORT, t.outerViewport);
-    glGetFloatv(GL_PROJECTION_MATRIX, t.outerProjection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, t.outerModelview);
+    t.outerProjection = ofRendererProjection();
+    t.outerModelview = ofRendererModelView();
     nBoundTargets()++;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -82,11 +76,8 @@ static void unbindInnermost() {
     else
         glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)t.outerFramebuffer);
     glViewport(t.outerViewport[0], t.outerViewport[1], t.outerViewport[2], t.outerViewport[3]);
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(t.outerProjection);
     // The model-view matrix is left current, as the pixel projection leaves it.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(t.outerModelview);
+    ofRendererLoadMatrices(t.outerProjection, t.outerModelview);
 }
 
 void ofEndTargetsLeftBound() {

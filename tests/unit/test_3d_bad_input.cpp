@@ -7,6 +7,8 @@
 #include <string>
 
 #include "fixture.h"
+#include "ofRenderer.h"
+#include <glm/gtc/type_ptr.hpp>
 #include "of3dGraphics.h"
 #include "ofCamera.h"
 #include "ofLight.h"
@@ -97,7 +99,7 @@ TEST_F(BadInput3d, ACameraKeepsItsLastValidMatricesAndLogsOneLine) {
 TEST_F(BadInput3d, ASecondBeginLogsAndKeepsTheFirstSavedMatrices) {
     openWindow();
     const GLfloat before[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 4, 4, 1};
-    glLoadMatrixf(before);
+    ofRendererLoadModelView(glm::make_mat4(before));
     ofCamera cam;
     cam.begin();
     ::testing::internal::CaptureStdout();

@@ -140,10 +140,6 @@ TEST_F(Batching, WhatTheStreamDependsOnFlushesItBeforeTheChange) {
         {"the line width", "glLineWidth", [] { ofSetLineWidth(3); }},
         {"blending on", "glBlendFunc", [] { ofEnableAlphaBlending(); }},
         {"blending off", "glDisable", [] { ofDisableAlphaBlending(); }},
-        {"a translation", "glTranslatef", [] { ofTranslate(1, 2); }},
-        {"a rotation", "glRotatef", [] { ofRotate(10); }},
-        {"a scale", "glScalef", [] { ofScale(2, 2); }},
-        {"a saved transform", "glPushMatrix", [] { ofPushMatrix(); ofPopMatrix(); }},
         {"the pixel projection", "gluPerspective", [] { ofSetupScreen(); }},
         {"the depth test", "glEnable", [] { ofEnableDepthTest(); ofDisableDepthTest(); }},
         {"lighting", "glEnable", [] { ofEnableLighting(); ofDisableLighting(); }},
@@ -186,6 +182,114 @@ struct DrawsBatched : ofBaseApp {
     void setup() override { ofEnableBatching(); }
     void draw() override { ofRect(0, 0, 5, 5); }
 };
+
+// A transform is not something the stream depends on: each shape goes in moved by the
+// model-view it was drawn under, as GL would have moved it, GL's own matrix is left
+// alone until something needs it, and every save and restore keeps to its own shape.
+TEST_F(Batching, TransformsStayInTheStreamAndMoveTheirShapesThere) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        Floats expected;  // x, y of the stream, against GL's model-view at the start
+    };
+    const Case cases[] = {
+        {"translated", [] { ofTranslate(5, 7); ofRect(0, 0, 2, 3); },
+         rectTriangles(5, 7, 2, 3)},
+        {"scaled", [] { ofScale(2, 3); ofRect(1, 1, 2, 2); }, rectTriangles(2, 3, 4, 6)},
+        {"rotated a quarter turn", [] { ofRotate(90); ofLine(10, 0, 20, 0); },
+         {0, 10, 0, 20}},
+        {"nested saves, each shape under its own",
+         [] {
+             ofPushMatrix();
+             ofTranslate(100, 0);
+             ofPushMatrix();
+             ofScale(2, 2);
+             ofLine(1, 1, 2, 2);
+             ofPopMatrix();
+             ofLine(1, 1, 2, 2);
+             ofPopMatrix();
+             ofLine(1, 1, 2, 2);
+         },
+         {102, 2, 104, 4, 101, 1, 102, 2, 1, 1, 2, 2}},
+        {"many shapes, each under its own",
+         [] {
+             for (int i = 0; i < 50; i++) {
+                 ofPushMatrix();
+                 ofTranslate((float)i, (float)(2 * i));
+                 ofLine(0, 0, 1, 0);
+                 ofPopMatrix();
+             }
+         },
+         [] {
+             Floats out;
+             for (int i = 0; i < 50; i++)
+                 for (float v : {(float)i, (float)(2 * i), (float)i + 1, (float)(2 * i)})
+                     out.push_back(v);
+             return out;
+         }()},
+    };
+    for (const Case& k : cases) {
+        ofSetupScreen();
+        const glm::mat4 before = ofRendererModelView();
+        fake::clearCalls();
+        k.draw();
+        EXPECT_EQ(fake::drawCount(), 0u) << k.what << ": nothing drawn before the flush";
+        EXPECT_EQ(fake::count("glTranslatef") + fake::count("glScalef") +
+                      fake::count("glRotatef") + fake::count("glPushMatrix") +
+                      fake::count("glPopMatrix") + fake::count("glLoadMatrixf"),
+                  0u)
+            << k.what << ": GL's matrix is left alone while the stream is gathered";
+        // The stream is drawn under the matrix GL had, and GL then has the one in use.
+        const glm::mat4 after = ofRendererModelView();
+        ofFlush();
+        ASSERT_EQ(fake::drawCount(), 1u) << k.what;
+        const Floats got = flushedXY();
+        ASSERT_EQ(got.size(), k.expected.size()) << k.what;
+        for (size_t i = 0; i < got.size(); i++)
+            EXPECT_NEAR(got[i], k.expected[i], 1e-4) << k.what << " " << i;
+        if (after == before) {
+            EXPECT_EQ(fake::count("glLoadMatrixf"), 0u) << k.what;
+        } else {
+            for (int i = 0; i < 16; i++)
+                EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], (&after[0][0])[i])
+                    << k.what << " " << i;
+        }
+        EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1) << k.what;
+    }
+}
+
+// A save made before batching began is GL's too: restoring it while batching draws the
+// stream first, and the matrix back in use is GL's own restored one; a save made while
+// batching and restored after it is GL's matrix loaded.
+TEST_F(Batching, SavesAcrossTheSwitchKeepGlsStackInStep) {
+    ofDisableBatching();
+    ofSetupScreen();
+    const glm::mat4 outer = ofRendererModelView();
+    ofPushMatrix();
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 2);
+    ofEnableBatching();
+    ofTranslate(10, 0);
+    ofLine(0, 0, 1, 0);
+    ofPushMatrix();  // the renderer's alone
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 2);
+    fake::clearCalls();
+    ofPopMatrix();
+    ofPopMatrix();  // GL's too: the line is drawn before its matrix goes
+    EXPECT_EQ(fake::names({"glDrawArrays", "glPopMatrix"}),
+              (std::vector<std::string>{"glDrawArrays", "glPopMatrix"}));
+    EXPECT_EQ(flushedXY(), (Floats{10, 0, 11, 0}));
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
+    EXPECT_TRUE(ofRendererModelView() == outer);
+
+    ofPushMatrix();  // while batching: the renderer's alone
+    ofTranslate(3, 0);
+    ofDisableBatching();
+    fake::clearCalls();
+    ofPopMatrix();
+    EXPECT_EQ(fake::count("glPopMatrix"), 0u);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], (&outer[0][0])[i]) << i;
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
+}
 
 TEST_F(Batching, TheFrameDrawsWhatIsGatheredBeforeItsSwap) {
     runApp(new DrawsBatched());

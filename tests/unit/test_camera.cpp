@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "fixture.h"
+#include "ofRenderer.h"
+#include <glm/gtc/type_ptr.hpp>
 #include "ofCamera.h"
 #include "ofOrbitCamera.h"
 
@@ -30,10 +32,7 @@ TEST_F(Camera, BeginLoadsItsProjectionAndViewAndEndLoadsBackTheOnesBefore) {
     openWindow(640, 480);
     const GLfloat projectionBefore[16] = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1};
     const GLfloat viewBefore[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projectionBefore);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(viewBefore);
+    ofRendererLoadMatrices(glm::make_mat4(projectionBefore), glm::make_mat4(viewBefore));
 
     ofCamera cam;
     cam.setPosition(0, 0, 300);
@@ -50,10 +49,20 @@ TEST_F(Camera, BeginLoadsItsProjectionAndViewAndEndLoadsBackTheOnesBefore) {
     for (int i = 0; i < 16; i++) EXPECT_NEAR(fake::loadedMatrix(GL_MODELVIEW)[i], view[i], 1e-4) << i;
     EXPECT_EQ(fake::matrixMode(), (GLenum)GL_MODELVIEW);
 
+    // What the camera loads is the renderer's too, and what it saves is the renderer's:
+    // nothing is read back from GL.
+    for (int i = 0; i < 16; i++) {
+        EXPECT_EQ((&ofRendererProjection()[0][0])[i], fake::loadedMatrix(GL_PROJECTION)[i]) << i;
+        EXPECT_EQ((&ofRendererModelView()[0][0])[i], fake::loadedMatrix(GL_MODELVIEW)[i]) << i;
+    }
+    EXPECT_EQ(fake::count("glGetFloatv"), 0u);
+
     cam.end();
     for (int i = 0; i < 16; i++) {
         EXPECT_EQ(fake::loadedMatrix(GL_PROJECTION)[i], projectionBefore[i]) << i;
         EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], viewBefore[i]) << i;
+        EXPECT_EQ((&ofRendererProjection()[0][0])[i], projectionBefore[i]) << i;
+        EXPECT_EQ((&ofRendererModelView()[0][0])[i], viewBefore[i]) << i;
     }
     EXPECT_EQ(fake::matrixMode(), (GLenum)GL_MODELVIEW);
     EXPECT_EQ(fake::matrixDepth(GL_PROJECTION), 1);

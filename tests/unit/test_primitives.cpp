@@ -5,6 +5,8 @@
 
 #include "fixture.h"
 #include "of3dGraphics.h"
+#include "ofRenderer.h"
+#include <glm/gtc/type_ptr.hpp>
 
 namespace {
 
@@ -69,17 +71,17 @@ TEST_F(Primitives, EachDrawsItsUnitMeshUnderItsTranslationAndScale) {
     };
     openWindow();
     for (const Case& c : cases) {
-        glMatrixMode(GL_MODELVIEW);
         const GLfloat before[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 7, 8, 9, 1};
-        glLoadMatrixf(before);
+        ofRendererLoadModelView(glm::make_mat4(before));
         fake::clearCalls();
         c.draw();
+        // The matrix to go back to is the renderer's own: nothing is read back from GL.
         EXPECT_EQ(fake::names({"glGetFloatv", "glTranslatef", "glScalef", "glVertexPointer",
                                "glNormalPointer", "glDrawElements", "glLoadMatrixf",
                                "glPushMatrix", "glPopMatrix"}),
-                  (std::vector<std::string>{"glGetFloatv", "glTranslatef", "glScalef",
-                                            "glVertexPointer", "glNormalPointer",
-                                            "glDrawElements", "glLoadMatrixf"}))
+                  (std::vector<std::string>{"glTranslatef", "glScalef", "glVertexPointer",
+                                            "glNormalPointer", "glDrawElements",
+                                            "glLoadMatrixf"}))
             << c.what;
         const fake::Call* t = fake::last("glTranslatef");
         const fake::Call* s = fake::last("glScalef");
@@ -94,8 +96,10 @@ TEST_F(Primitives, EachDrawsItsUnitMeshUnderItsTranslationAndScale) {
         EXPECT_EQ(fake::last("glVertexPointer")->a[0], 3) << c.what;
         EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY)) << c.what;
         EXPECT_FALSE(fake::clientState(GL_NORMAL_ARRAY)) << c.what;
-        for (int i = 0; i < 16; i++)
+        for (int i = 0; i < 16; i++) {
             EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], before[i]) << c.what << " " << i;
+            EXPECT_EQ((&ofRendererModelView()[0][0])[i], before[i]) << c.what << " " << i;
+        }
         EXPECT_EQ(fake::count("glPolygonMode"), 0u) << c.what;
     }
 }

@@ -101,6 +101,39 @@ void drawFamily(const std::string& family) {
             ofRect(10, -5, 40, 10);
             ofPopMatrix();
         }
+    } else if (family == "nested transforms") {
+        ofNoFill();
+        ofPushMatrix();
+        ofTranslate(100, 75);
+        for (int i = 0; i < 4; i++) {
+            ofPushMatrix();
+            ofRotate(90.0f * i + 10);
+            ofTranslate(30, 0);
+            ofScale(0.8f, 1.3f);
+            ofCircle(0, 0, 12);
+            ofPushMatrix();
+            ofRotate(45, 0, 0, 1);
+            ofLine(-20, 0, 20, 0);
+            ofPopMatrix();
+            ofPopMatrix();
+            ofTriangle(-6, -6, 6, -6, 0, 6);
+        }
+        ofPopMatrix();
+        ofFill();
+        ofRect(5, 5, 20, 20);  // after the last restore, as it was before any
+    } else if (family == "many shapes under their own transforms") {
+        ofSetCircleResolution(12);
+        for (int i = 0; i < 400; i++) {
+            ofPushMatrix();
+            ofTranslate(10 + (i % 20) * 9.3f, 10 + (i / 20) * 6.7f);
+            ofRotate(i * 7.3f);
+            ofScale(1 + (i % 3) * 0.25f, 1);
+            if (i % 2)
+                ofRect(-2, -1.5f, 4, 3);
+            else
+                ofCircle(0, 0, 2.2f);
+            ofPopMatrix();
+        }
     } else if (family == "blended shapes") {
         ofEnableAlphaBlending();
         ofSetColor(255, 0, 0, 128);
@@ -113,7 +146,15 @@ void drawFamily(const std::string& family) {
 
 const char* const kFamilies[] = {"filled shapes", "outlines and lines",
                                  "curves, polylines and free shapes", "meshes", "images",
-                                 "text", "transformed shapes", "blended shapes"};
+                                 "text", "transformed shapes", "nested transforms",
+                                 "many shapes under their own transforms", "blended shapes"};
+
+// The families drawn under a transform other than the screen's: batched, their vertices are
+// moved on the CPU rather than by GL, and may round to the other side of a pixel's centre.
+bool bTransformed(const std::string& family) {
+    return family == "transformed shapes" || family == "nested transforms" ||
+           family == "many shapes under their own transforms";
+}
 
 // Pixels that differ, and where the first few are.
 std::string differences(const pic::Picture& a, const pic::Picture& b, int& nDiffer) {
@@ -123,6 +164,34 @@ std::string differences(const pic::Picture& a, const pic::Picture& b, int& nDiff
         for (int x = 0; x < a.width; x++) {
             if (pic::near(a.at(x, y), b.at(x, y), 0)) continue;
             if (nDiffer++ < 5)
+                where += " (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                         pic::describe(a.at(x, y)) + " batched " + pic::describe(b.at(x, y));
+        }
+    return where;
+}
+
+// Pixels that differ and that GL's rasterisation rule does not explain: a pixel whose
+// centre lies on or next to an edge may go to either side, so a batched pixel may take the
+// colour of one of its eight neighbours in the picture drawn at once, and only where that
+// picture has an edge. Also counts every pixel that differs at all.
+std::string unexplainedDifferences(const pic::Picture& a, const pic::Picture& b, int& nUnexplained,
+                                   int& nDiffer) {
+    nUnexplained = nDiffer = 0;
+    std::string where;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            if (pic::near(a.at(x, y), b.at(x, y), 0)) continue;
+            nDiffer++;
+            bool bExplained = false;
+            for (int dy = -1; dy <= 1 && !bExplained; dy++)
+                for (int dx = -1; dx <= 1 && !bExplained; dx++) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= a.width || ny >= a.height)
+                        continue;
+                    bExplained = pic::near(a.at(nx, ny), b.at(x, y), 0);
+                }
+            if (bExplained) continue;
+            if (nUnexplained++ < 5)
                 where += " (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
                          pic::describe(a.at(x, y)) + " batched " + pic::describe(b.at(x, y));
         }
@@ -155,9 +224,29 @@ TEST(BatchPictures, EveryFamilyDrawsTheSamePixelsBatchedAsAtOnce) {
         // Two empty pictures would agree too.
         EXPECT_GT(inkedPixels(atOnce), 300) << family;
         int nDiffer = 0;
+        if (bTransformed(family)) {
+            // Within the edge rule, and only on a small part of the edges.
+            int nUnexplained = 0;
+            const std::string where = unexplainedDifferences(atOnce, batched, nUnexplained, nDiffer);
+            EXPECT_EQ(nUnexplained, 0) << family << ":" << where;
+            EXPECT_LT(nDiffer, inkedPixels(atOnce) / 20) << family;
+            continue;
+        }
         const std::string where = differences(atOnce, batched, nDiffer);
         EXPECT_EQ(nDiffer, 0) << family << ":" << where;
     }
+}
+
+// Transformed shapes batched stay in one draw: a transform does not end the stream.
+TEST(BatchPictures, ShapesUnderTheirOwnTransformsAreOneDraw) {
+    const pic::Picture batched = pic::draw(kWidth, kHeight, [&] {
+        ofEnableBatching();
+        drawFamily("many shapes under their own transforms");
+        ofFlush();
+        pic::note(std::to_string(ofGetGraphicsState().renderer.nFlushes));
+    });
+    ASSERT_FALSE(batched.rgba.empty());
+    EXPECT_EQ(batched.note, "1");
 }
 
 TEST(BatchPictures, AllFamiliesInOneFrameDrawTheSamePixelsBatchedAsAtOnce) {
@@ -169,9 +258,9 @@ TEST(BatchPictures, AllFamiliesInOneFrameDrawTheSamePixelsBatchedAsAtOnce) {
         ofEnableBatching();
         all();
     });
-    int nDiffer = 0;
-    const std::string where = differences(atOnce, batched, nDiffer);
-    EXPECT_EQ(nDiffer, 0) << where;
+    int nDiffer = 0, nUnexplained = 0;
+    const std::string where = unexplainedDifferences(atOnce, batched, nUnexplained, nDiffer);
+    EXPECT_EQ(nUnexplained, 0) << where;
 }
 
 // Overlapping opaque pieces drawn in turn: a shape, an image, text, a shape, then a target
