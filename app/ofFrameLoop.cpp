@@ -10,7 +10,7 @@
 
 #include "ofBaseApp.h"
 #include "ofConstants.h"
-#include "ofDrawingTarget.h"
+#include "ofGraphicsState.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofSession.h"
@@ -175,6 +175,7 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     // The size is sampled once, so the viewport and the projection of one pass agree.
     int width = state.modes.windowW;
     int height = state.modes.windowH;
+    ofGraphicsBeginPass(width, height);
     glViewport(0, 0, width, height > 0 ? height : 1);
 
     // One sample of the switch governs both clearing rules of this pass, so a change made
@@ -190,7 +191,7 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
-    ofEndTargetsLeftBound();
+    ofGraphicsEndPass();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.

@@ -5,13 +5,13 @@
 #include <GL/gl.h>
 
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofMesh.h"
 #include "ofUtils.h"
 
 static const int minSphereResolution = 3;
 static const int maxSphereResolution = 128;
 static int sphereResolution = 20;
-static bool bDepthTest = false;
 
 // The unit meshes, each built at its first draw, the round ones again when the resolution
 // changes. Clearing keeps a mesh's room, so going back to a resolution it has held
@@ -32,16 +32,16 @@ static const float twoPi = 6.283185307f;
 
 void ofEnableDepthTest() {
     glEnable(GL_DEPTH_TEST);
-    bDepthTest = true;
+    ofGetGraphicsState().bDepthTest = true;
 }
 
 void ofDisableDepthTest() {
     glDisable(GL_DEPTH_TEST);
-    bDepthTest = false;
+    ofGetGraphicsState().bDepthTest = false;
 }
 
 bool ofGetDepthTest() {
-    return bDepthTest;
+    return ofGetGraphicsState().bDepthTest;
 }
 
 // ---- the unit meshes -----------------------------------------------------------------

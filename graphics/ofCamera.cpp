@@ -8,8 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "ofAppRunner.h"
 #include "ofConstants.h"
+#include "ofGraphics.h"
 #include "ofLightPlacement.h"
 #include "ofUtils.h"
 

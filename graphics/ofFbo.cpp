@@ -9,43 +9,46 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofUtils.h"
 
-// What begin() found and end() gives back, one entry per target bound, innermost last.
-// Targets are known by their framebuffer's name, which a move carries along.
-struct BoundTarget {
-    GLuint framebuffer;
-    int width;
-    int height;
-    GLint outerFramebuffer;
-    GLint outerViewport[4];
-    GLfloat outerProjection[16];
-    GLfloat outerModelview[16];
-};
+// The bound targets are part of the drawing state, which ofResetGraphicsState resets.
+static ofBoundTarget* boundTargets() {
+    return ofGetGraphicsState().boundTargets;
+}
 
-static BoundTarget boundTargets[ofFbo::maxNesting];
-static int nBoundTargets = 0;
+static int& nBoundTargets() {
+    return ofGetGraphicsState().nBoundTargets;
+}
+static_assert(ofFbo::maxNesting == ofMaxBoundTargets, "one bound entry per nesting level");
 
 // ---- the bound targets ----------------------------------------------------------------
 
 static int boundIndexOf(GLuint framebuffer) {
-    for (int i = 0; i < nBoundTargets; i++)
-        if (boundTargets[i].framebuffer == framebuffer) return i;
+    for (int i = 0; i < nBoundTargets(); i++)
+        if (boundTargets()[i].framebuffer == framebuffer) return i;
     return -1;
 }
 
 bool ofGetDrawingSizeOverride(int& w, int& h) {
-    if (nBoundTargets == 0) return false;
-    w = boundTargets[nBoundTargets - 1].width;
-    h = boundTargets[nBoundTargets - 1].height;
+    if (nBoundTargets() == 0) return false;
+    w = boundTargets()[nBoundTargets() - 1].width;
+    h = boundTargets()[nBoundTargets() - 1].height;
     return true;
 }
 
+void ofSetScreenFramebuffer(unsigned int framebuffer) {
+    ofGetGraphicsState().screenFramebuffer = framebuffer;
+}
+
+void ofBindScreenFramebuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, ofGetGraphicsState().screenFramebuffer);
+}
+
 static void bindTarget(GLuint framebuffer, int w, int h) {
-    BoundTarget& t = boundTargets[nBoundTargets];
+    ofBoundTarget& t = boundTargets()[nBoundTargets()];
     t.framebuffer = framebuffer;
     t.width = w;
     t.height = h;
@@ -53,7 +56,7 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
     glGetIntegerv(GL_VIEWPORT, t.outerViewport);
     glGetFloatv(GL_PROJECTION_MATRIX, t.outerProjection);
     glGetFloatv(GL_MODELVIEW_MATRIX, t.outerModelview);
-    nBoundTargets++;
+    nBoundTargets()++;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
@@ -62,8 +65,13 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
 }
 
 static void unbindInnermost() {
-    const BoundTarget& t = boundTargets[--nBoundTargets];
-    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)t.outerFramebuffer);
+    const ofBoundTarget& t = boundTargets()[--nBoundTargets()];
+    // The outermost target gives back the screen, whichever framebuffer the window draws
+    // the screen into.
+    if (nBoundTargets() == 0)
+        ofBindScreenFramebuffer();
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)t.outerFramebuffer);
     glViewport(t.outerViewport[0], t.outerViewport[1], t.outerViewport[2], t.outerViewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(t.outerProjection);
@@ -73,10 +81,10 @@ static void unbindInnermost() {
 }
 
 void ofEndTargetsLeftBound() {
-    if (nBoundTargets == 0) return;
+    if (nBoundTargets() == 0) return;
     ofLog(OF_ERROR, "ofFbo: %d render target%s still bound when the frame was drawn: "
-          "begin() without end(); ended now", nBoundTargets, nBoundTargets == 1 ? "" : "s");
-    while (nBoundTargets > 0) unbindInnermost();
+          "begin() without end(); ended now", nBoundTargets(), nBoundTargets() == 1 ? "" : "s");
+    while (nBoundTargets() > 0) unbindInnermost();
 }
 
 // ---- ofFbo -------------------------------------------------------------------------------
@@ -189,7 +197,7 @@ bool ofFbo::allocate(int w, int h, bool bWithDepth) {
 void ofFbo::clear() {
     // A target that goes while bound takes the ones inside it along.
     int bound = framebuffer != 0 ? boundIndexOf(framebuffer) : -1;
-    while (bound >= 0 && nBoundTargets > bound) unbindInnermost();
+    while (bound >= 0 && nBoundTargets() > bound) unbindInnermost();
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     framebuffer = depthBuffer = 0;
@@ -206,7 +214,7 @@ void ofFbo::begin() {
         refusal = "the target is not allocated";
     else if (boundIndexOf(framebuffer) >= 0)
         refusal = "the target is bound already (begin() without end())";
-    else if (nBoundTargets == maxNesting)
+    else if (nBoundTargets() == maxNesting)
         refusal = "targets are nested as deep as they may be";
     if (refusal != nullptr) {
         ofLog(OF_ERROR, "ofFbo: begin() ignored: %s", refusal);
@@ -217,7 +225,7 @@ void ofFbo::begin() {
 
 void ofFbo::end() {
     int bound = framebuffer != 0 ? boundIndexOf(framebuffer) : -1;
-    if (bound < 0 || bound != nBoundTargets - 1) {
+    if (bound < 0 || bound != nBoundTargets() - 1) {
         ofLog(OF_ERROR, "ofFbo: end() ignored: %s",
               bound < 0 ? "the target is not bound (end() without begin())"
                         : "a target begun inside it is still bound");

@@ -5,12 +5,16 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofTypes.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
-static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle()};
+static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {}, 0};
+// What the drawing code asks the window; not part of the record, as a reset of the drawing
+// state leaves the window where it is.
+static const ofScreenLink* screenLink = nullptr;
 static float (&bgColor)[4] = graphics.bgColor;
 static bool& bBakgroundAuto = graphics.bBakgroundAuto;
 static ofStyle& currentStyle = graphics.currentStyle;
@@ -40,8 +44,44 @@ ofGraphicsState& ofGetGraphicsState() {
 }
 
 void ofResetGraphicsState() {
-    graphics = {{0, 0, 0, 0}, true, ofStyle()};
+    graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {}, 0};
     bSetupCircle = false;
+}
+
+void ofSetScreenLink(const ofScreenLink* link) {
+    screenLink = link;
+}
+
+// ---- the drawing size ------------------------------------------------------------------
+
+// A bound render target's size comes first; otherwise the window's, asked now.
+int ofGetWidth() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return w;
+    return screenLink != nullptr ? screenLink->width() : 0;
+}
+
+int ofGetHeight() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return h;
+    return screenLink != nullptr ? screenLink->height() : 0;
+}
+
+int ofGetScreenFrameNum() {
+    return screenLink != nullptr ? screenLink->frameNum() : 0;
+}
+
+bool ofGetScreenInDisplayPass() {
+    return screenLink != nullptr && screenLink->inDisplayPass();
+}
+
+void ofGraphicsBeginPass(int width, int height) {
+    graphics.screenWidth = width;
+    graphics.screenHeight = height;
+}
+
+void ofGraphicsEndPass() {
+    ofEndTargetsLeftBound();
 }
 
 const ofStyle& ofGetStyle() {
@@ -201,6 +241,11 @@ void ofSetupScreen(int width, int height) {
     // Flip y so that it grows downwards from the top-left corner.
     glScalef(1, -1, 1);
     glTranslatef(0, -h, 0);
+}
+
+// The projection of the drawing size, for a sketch that loads it itself.
+void ofSetupScreen() {
+    ofSetupScreen(ofGetWidth(), ofGetHeight());
 }
 
 // ---- transforms ------------------------------------------------------------------------

@@ -87,12 +87,18 @@ void ofDisableAlphaBlending();
 // The window applies this once when it creates its GL context.
 void ofSetupGraphicDefaults();
 
+// The size drawing happens at, in pixels: between an ofFbo's begin() and end() the size of
+// that render target, otherwise the window's current drawable size (0 before
+// ofSetupOpenGL).
+int ofGetWidth();
+int ofGetHeight();
+
 // Loads a 60-degree perspective whose plane z = 0 maps one unit to one pixel, with (0, 0)
 // at the top-left corner of a w x h drawing, and leaves GL_MODELVIEW current. A height of
 // 0 or less is taken as 1. The display pass loads it with the drawable size before the
 // application draws.
 void ofSetupScreen(int w, int h);
-// The same for the window's size (ofGetWidth x ofGetHeight).
+// The same for the drawing size (ofGetWidth x ofGetHeight).
 void ofSetupScreen();
 
 // Transforms of the model-view matrix, which ofSetupScreen leaves current; each applies to

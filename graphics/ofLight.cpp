@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "ofConstants.h"
+#include "ofGraphicsState.h"
 #include "ofLightPlacement.h"
 #include "ofUtils.h"
 
@@ -13,7 +14,6 @@
 static const int maxLightSlots = 32;
 static ofLight* lightInSlot[maxLightSlots];
 static int nGlLights = 0;  // asked of GL at the first enable
-static bool bLighting = false;
 
 void ofEnableLighting() {
     glEnable(GL_LIGHTING);
@@ -22,18 +22,18 @@ void ofEnableLighting() {
     glEnable(GL_NORMALIZE);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    bLighting = true;
+    ofGetGraphicsState().bLighting = true;
 }
 
 void ofDisableLighting() {
     glDisable(GL_LIGHTING);
     glDisable(GL_NORMALIZE);
     glDisable(GL_COLOR_MATERIAL);
-    bLighting = false;
+    ofGetGraphicsState().bLighting = false;
 }
 
 bool ofGetLighting() {
-    return bLighting;
+    return ofGetGraphicsState().bLighting;
 }
 
 void ofSetSmoothLighting(bool bSmooth) {
