@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include "ofAntiAliasing.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
 #include "ofGraphicsState.h"
@@ -199,6 +200,8 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
         clearToBackground(bgPtr);
     }
 
+    // What is shown and what a recording reads is the screen's own framebuffer.
+    ofResolveScreen();
     clock.bInDisplayPass = false;
     steps.swapBuffers();
 

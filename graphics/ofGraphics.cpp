@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofTypes.h"
@@ -46,6 +47,7 @@ ofGraphicsState& ofGetGraphicsState() {
 void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {}, 0};
     bSetupCircle = false;
+    ofResetAntiAliasing();
 }
 
 void ofSetScreenLink(const ofScreenLink* link) {
@@ -78,6 +80,7 @@ bool ofGetScreenInDisplayPass() {
 void ofGraphicsBeginPass(int width, int height) {
     graphics.screenWidth = width;
     graphics.screenHeight = height;
+    ofAntiAliasingBeginPass(width, height);
 }
 
 void ofGraphicsEndPass() {
@@ -210,6 +213,7 @@ void ofDisableAlphaBlending() {
 }
 
 void ofSetupGraphicDefaults() {
+    ofForgetAntiAliasingObjects();
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);

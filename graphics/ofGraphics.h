@@ -83,6 +83,19 @@ void ofSetColor(const ofColor& c);
 void ofEnableAlphaBlending();
 void ofDisableAlphaBlending();
 
+// Anti-aliasing: from the next frame on, the window's picture is drawn with `samples`
+// samples a pixel and averaged into the window before it is shown, in the live window and
+// in a recording alike, so that edges are smooth. Off at the start. A count above what the
+// GL offers is lowered to the largest it does, with a warning; 0 or 1 turns anti-aliasing
+// off; a negative count is refused with an error and changes nothing. Render targets are
+// not multisampled. Needs no GL context: the multisampled picture is made at the start of
+// the next frame, and made again when the window's drawable size changes.
+void ofEnableAntiAliasing(int samples = 4);
+void ofDisableAntiAliasing();
+// The samples a pixel the window's picture is drawn with: 0 while anti-aliasing is off
+// (or before the first frame after it was turned on), else the count the GL gave.
+int ofGetAntiAliasingSamples();
+
 // Vertex arrays on, blending off, a light grey background, opaque white drawing colour.
 // The window applies this once when it creates its GL context.
 void ofSetupGraphicDefaults();
