@@ -65,7 +65,7 @@ int samplesToMake(bool bSay) {
 // left made, the screen's framebuffer bound) if the GL refuses it.
 bool makeFramebuffer(int width, int height, int samples) {
     // Errors left by the sketch are not this framebuffer's.
-    while (glGetError() != GL_NO_ERROR) {}
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {}
     GLuint buffers[2] = {0, 0};
     glGenRenderbuffers(2, buffers);
     aa.colorBuffer = buffers[0];

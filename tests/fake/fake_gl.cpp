@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -1037,10 +1038,13 @@ void glBindFramebuffer(GLenum target, GLuint framebuffer) {
 
 void glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
                        GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+    char what[64];
+    std::snprintf(what, sizeof what, "mask 0x%x filter 0x%x", (unsigned)mask, (unsigned)filter);
     record("glBlitFramebuffer",
            {double(srcX0), double(srcY0), double(srcX1), double(srcY1), double(dstX0),
-            double(dstY0), double(dstX1), double(dstY1), double(mask), double(filter),
-            double(gTargets.boundReadFramebuffer), double(gTargets.boundFramebuffer)});
+            double(dstY0), double(dstX1), double(dstY1),
+            double(gTargets.boundReadFramebuffer), double(gTargets.boundFramebuffer)},
+           nullptr, what);
 }
 
 void glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
