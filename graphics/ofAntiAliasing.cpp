@@ -72,8 +72,11 @@ bool makeFramebuffer(int width, int height, int samples) {
     aa.depthBuffer = buffers[1];
     glBindRenderbuffer(GL_RENDERBUFFER, aa.colorBuffer);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    // The GL may give more samples than asked (a count it supports, not below the one asked).
+    GLint given = samples;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &given);
     glBindRenderbuffer(GL_RENDERBUFFER, aa.depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, given, GL_DEPTH_COMPONENT24, width,
                                      height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     GLenum err = glGetError();
@@ -85,7 +88,7 @@ bool makeFramebuffer(int width, int height, int samples) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                               aa.depthBuffer);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    aa.nSamples = samples;
+    aa.nSamples = given;
     if (err == GL_NO_ERROR && status == GL_FRAMEBUFFER_COMPLETE) return true;
 
     if (err != GL_NO_ERROR)

@@ -147,6 +147,7 @@ struct TargetState {
     GLuint boundFramebuffer = 0;      // the draw binding
     GLuint boundReadFramebuffer = 0;
     GLint maxSamples = 8;
+    GLint renderbufferSamples = 0;  // of the last multisampled storage
     GLuint currentProgram = 0;
     GLenum activeTexture = GL_TEXTURE0;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
@@ -1086,7 +1087,13 @@ void glRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum int
     record("glRenderbufferStorageMultisample",
            {double(target), double(samples), double(internalformat), double(width),
             double(height)});
+    gTargets.renderbufferSamples = samples;
     raiseArmedError();
+}
+
+void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params) {
+    record("glGetRenderbufferParameteriv", {double(target), double(pname)});
+    if (pname == GL_RENDERBUFFER_SAMPLES) *params = gTargets.renderbufferSamples;
 }
 
 void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,

@@ -152,7 +152,8 @@ GLuint boundFramebuffer();      // the draw binding (GL_FRAMEBUFFER or GL_DRAW_F
 GLuint boundReadFramebuffer();  // GL_FRAMEBUFFER or GL_READ_FRAMEBUFFER
 // glGetIntegerv(GL_MAX_SAMPLES) answers 8 until set. glRenderbufferStorageMultisample
 // records target, samples, format, width and height, and raises an armed error as
-// glRenderbufferStorage does; glBlitFramebuffer records its eight coordinates, then the
+// glRenderbufferStorage does; glGetRenderbufferParameteriv(GL_RENDERBUFFER_SAMPLES) answers
+// the samples it was last given; glBlitFramebuffer records its eight coordinates, then the
 // read and the draw framebuffer bound, with "mask 0x.. filter 0x.." as s.
 void setMaxSamples(int n);
 GLuint currentProgram();
