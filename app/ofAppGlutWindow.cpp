@@ -144,6 +144,7 @@ void ofAppGlutWindow::initializeWindow() {
     glutEntryFunc(C::entry_cb);
     // setupOpenGL has made the window's context current.
     queryDrawableLimit();
+    ofPlatformPrepareHold();
 
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
     ofSessionSetWindow(endReplayedSession, true);

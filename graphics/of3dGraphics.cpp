@@ -31,11 +31,13 @@ static const float twoPi = 6.283185307f;
 // ---- depth ------------------------------------------------------------------------------
 
 void ofEnableDepthTest() {
+    ofFlush();
     glEnable(GL_DEPTH_TEST);
     ofGetGraphicsState().bDepthTest = true;
 }
 
 void ofDisableDepthTest() {
+    ofFlush();
     glDisable(GL_DEPTH_TEST);
     ofGetGraphicsState().bDepthTest = false;
 }
@@ -178,6 +180,8 @@ static bool allFinite(float a, float b, float c, float d, float e, float f) {
 static void drawMesh(ofMesh& mesh, float x, float y, float z, float sx, float sy, float sz) {
     if (!allFinite(x, y, z, sx, sy, sz)) return;
     GLfloat saved[16] = {};
+    // The batch goes before the transform changes under it.
+    ofFlush();
     glGetFloatv(GL_MODELVIEW_MATRIX, saved);
     glTranslatef(x, y, z);
     glScalef(sx, sy, sz);

@@ -155,6 +155,7 @@ void ofCamera::getModelViewMatrix(float out[16]) const {
 }
 
 void ofCamera::begin() {
+    ofFlush();
     if (bBegun) {
         ofLog(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
         return;
@@ -177,6 +178,7 @@ void ofCamera::begin() {
 }
 
 void ofCamera::end() {
+    ofFlush();
     if (!bBegun) {
         ofLog(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
         return;

@@ -49,6 +49,7 @@ void ofBindScreenFramebuffer() {
 }
 
 static void bindTarget(GLuint framebuffer, int w, int h) {
+    ofFlush();
     ofBoundTarget& t = boundTargets()[nBoundTargets()];
     t.framebuffer = framebuffer;
     t.width = w;
@@ -66,6 +67,7 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
 }
 
 static void unbindInnermost() {
+    ofFlush();
     const ofBoundTarget& t = boundTargets()[--nBoundTargets()];
     // The outermost target gives back the screen, whichever framebuffer the window draws
     // the screen into.
@@ -142,6 +144,7 @@ static void clearToTransparent() {
 }
 
 bool ofFbo::allocate(int w, int h, bool bWithDepth) {
+    ofFlush();
     int maxSide = 0;
     const char* refusal = sizeRefusal(w, h, maxSide);
     if (refusal == nullptr && framebuffer != 0 && boundIndexOf(framebuffer) >= 0)
@@ -244,6 +247,7 @@ void ofFbo::draw(float x, float y, float w, float h) const {
 }
 
 bool ofFbo::readToPixels(ofPixels& pixels) const {
+    ofFlush();
     if (framebuffer == 0) {
         ofLog(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
         return false;

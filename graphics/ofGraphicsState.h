@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ofGraphics.h"
+#include "ofRenderer.h"
 
 // What the window tells the drawing code: its drawable size now, the frames it has shown,
 // and whether it is between the start of a display pass and its swap. The functions are
@@ -53,6 +54,15 @@ struct ofGraphicsState {
 
     ofBoundTarget boundTargets[ofMaxBoundTargets];
     int nBoundTargets;
+
+    ofRendererState renderer;
+
+    // ofPushStyle's saves, innermost last; whether a pop without one has been reported.
+    ofStyle savedStyles[32];
+    int nSavedStyles;
+    bool bStylePopReported;
+    // GL's blend equation is the reverse subtraction of OF_BLENDMODE_SUBTRACT, not addition.
+    bool bBlendSubtract;
 };
 
 // The one record.
@@ -75,7 +85,7 @@ bool ofGetScreenInDisplayPass();
 void ofGraphicsBeginPass(int width, int height);
 
 // The frame loop's call once the sketch has drawn its frame, before the swap: ends the
-// render targets left bound (ofEndTargetsLeftBound).
+// render targets left bound (ofEndTargetsLeftBound) and lets go of the last texture drawn.
 void ofGraphicsEndPass();
 
 // Makes the framebuffer that is the screen current again: what a render target's end()

@@ -16,6 +16,7 @@ static ofLight* lightInSlot[maxLightSlots];
 static int nGlLights = 0;  // asked of GL at the first enable
 
 void ofEnableLighting() {
+    ofFlush();
     glEnable(GL_LIGHTING);
     // Normals come out of the sketch's scales at length 1, and the drawing colour is the
     // surface's until a material is begun.
@@ -26,6 +27,7 @@ void ofEnableLighting() {
 }
 
 void ofDisableLighting() {
+    ofFlush();
     glDisable(GL_LIGHTING);
     glDisable(GL_NORMALIZE);
     glDisable(GL_COLOR_MATERIAL);
@@ -37,6 +39,7 @@ bool ofGetLighting() {
 }
 
 void ofSetSmoothLighting(bool bSmooth) {
+    ofFlush();
     glShadeModel(bSmooth ? GL_SMOOTH : GL_FLAT);
 }
 
@@ -65,6 +68,7 @@ ofLight::~ofLight() {
 }
 
 void ofLight::enable() {
+    ofFlush();
     if (slot < 0) {
         int n = lightsGlOffers();
         for (int i = 0; i < n && slot < 0; i++)
@@ -81,6 +85,7 @@ void ofLight::enable() {
 }
 
 void ofLight::disable() {
+    ofFlush();
     if (slot < 0) return;
     glDisable(GL_LIGHT0 + slot);
     lightInSlot[slot] = nullptr;
@@ -166,6 +171,7 @@ void ofLight::setSpecularColor(const ofColor& c) {
 // it is given them.
 void ofLight::place() {
     if (slot < 0) return;
+    ofFlush();
     const GLfloat at[4] = {position.x, position.y, position.z, kind == kDirectional ? 0.0f : 1.0f};
     glLightfv(GL_LIGHT0 + slot, GL_POSITION, at);
     const GLfloat towards[3] = {spotDirection.x, spotDirection.y, spotDirection.z};

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "ofConstants.h"
+#include "ofGraphics.h"
 #include "ofLight.h"
 #include "ofUtils.h"
 
@@ -46,6 +47,7 @@ static void setMaterialColor(GLenum part, const ofColor& c) {
 }
 
 void ofMaterial::begin() {
+    ofFlush();
     if (bBegun) {
         ofLog(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
         return;
@@ -60,6 +62,7 @@ void ofMaterial::begin() {
 }
 
 void ofMaterial::end() {
+    ofFlush();
     if (!bBegun) {
         ofLog(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
         return;

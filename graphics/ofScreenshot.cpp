@@ -10,6 +10,7 @@
 
 #include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
+#include "ofGraphics.h"
 #include "ofGraphicsState.h"
 #include "ofImage.h"
 #include "ofPngFile.h"
@@ -54,6 +55,7 @@ static bool backBufferKeepsLastFrame() {
 }
 
 void ofReadDrawnPixels(int x, int y, int w, int h, unsigned int format, unsigned char* data) {
+    ofFlush();
     GLint previousAlignment = 4;
     GLint previousReadBuffer = GL_BACK;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);

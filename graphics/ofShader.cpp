@@ -13,6 +13,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofGraphics.h"
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
 // No shader source is larger; a bigger file is not read.
@@ -217,6 +219,7 @@ void ofShader::reloadIfChanged() {
 }
 
 void ofShader::begin() {
+    ofFlush();
     if (bWatching) reloadIfChanged();
     if (program == 0) return;
     glUseProgram(program);
@@ -225,11 +228,14 @@ void ofShader::begin() {
 
 void ofShader::end() {
     if (!bActive) return;
+    ofFlush();
     glUseProgram(0);
     bActive = false;
 }
 
 int ofShader::locationOf(const char* name) {
+    // Every uniform is set through here: what is batched is drawn with the values before.
+    ofFlush();
     for (int i = 0; i < nUniforms; i++)
         if (strcmp(uniforms[i].name, name) == 0) return uniforms[i].location;
     GLint location = glGetUniformLocation(program, name);
@@ -281,5 +287,7 @@ void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int
     glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
     glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
     glActiveTexture(GL_TEXTURE0);
+    // Unit 0 is the renderer's, which binds its own texture again before it next draws.
+    if (unit == 0) ofRendererForgetTextureBinding();
     glUniform1i(at, unit);
 }

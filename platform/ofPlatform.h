@@ -58,6 +58,9 @@ void ofPlatformAdoptWindow(const char* className);
 // now, which may be ahead of the reshapes delivered so far. False, holding nothing,
 // without a current drawable, while already held, or without an answer.
 bool ofPlatformHoldWindowSystem(int& width, int& height);
+// Makes ready what the first hold needs, once: a window calls it as it starts its loop,
+// after the runner has registered its exit handler.
+void ofPlatformPrepareHold();
 
 // Ends the hold at once; does nothing without one. A program that exits while holding
 // (from inside a frame) is released before its exit hooks run.
