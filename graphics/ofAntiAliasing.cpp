@@ -7,6 +7,7 @@
 
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 namespace {
@@ -198,6 +199,7 @@ void ofForgetAntiAliasingObjects() {
     aa.nSamplesAsked = asked;
 }
 
+// The context the framebuffer was made in may be gone: it is forgotten, not deleted.
 void ofResetAntiAliasing() {
     aa = initialState;
 }

@@ -6,7 +6,8 @@
 // functions are in ofGraphics.h. Internal to the runtime: the drawing state, the frame loop
 // and the screen's read-back call it.
 //
-// With anti-aliasing off and never on, none of these makes a GL call.
+// With anti-aliasing off and never on, none of these makes a GL call. The reset is
+// ofResetAntiAliasing (ofRuntimeReset.h).
 #pragma once
 
 // The framebuffer drawing into the screen goes to: the multisampled one while it exists,
@@ -33,6 +34,3 @@ void ofEndScreenRead();
 // A new GL context has none of the old one's objects: forgets the multisampled framebuffer
 // without deleting it, keeping the count asked for, which the next pass makes anew.
 void ofForgetAntiAliasingObjects();
-
-// Back to the start: nothing asked, nothing made. Makes no GL call.
-void ofResetAntiAliasing();

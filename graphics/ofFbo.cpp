@@ -13,6 +13,7 @@
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // The bound targets are part of the drawing state, which ofResetGraphicsState resets.
@@ -24,6 +25,11 @@ static int& nBoundTargets() {
     return ofGetGraphicsState().nBoundTargets;
 }
 static_assert(ofFbo::maxNesting == ofMaxBoundTargets, "one bound entry per nesting level");
+
+// Nothing bound, without a GL call: the context the targets were bound in may be gone.
+void ofResetTargetState() {
+    nBoundTargets() = 0;
+}
 
 // ---- the bound targets ----------------------------------------------------------------
 

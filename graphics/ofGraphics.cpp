@@ -49,7 +49,7 @@ ofGraphicsState& ofGetGraphicsState() {
 void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
     bSetupCircle = false;
-    ofResetAntiAliasing();
+    nMatrixPushes = 0;
 }
 
 void ofSetScreenLink(const ofScreenLink* link) {

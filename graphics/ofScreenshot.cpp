@@ -14,6 +14,7 @@
 #include "ofGraphicsState.h"
 #include "ofImage.h"
 #include "ofPngFile.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const char framePatternChar = '#';
@@ -23,6 +24,10 @@ static const int bytesPerPixel = 3;
 // saves every frame into a folder nobody made would otherwise log the same line each
 // frame. A save that succeeds into one of them again takes it off.
 static std::set<std::string> foldersReportedMissing;
+
+void ofResetScreenshotState() {
+    foldersReportedMissing.clear();
+}
 
 // Mesa's software rasterisers, as their GL_RENDERER strings name them.
 static const char* const softwareRenderers[] = {"llvmpipe", "softpipe", "swrast"};

@@ -16,6 +16,7 @@
 
 #include "ofGraphics.h"
 #include "ofRenderer.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int minPixelSize = 1;
@@ -45,6 +46,10 @@ static float textVertices[quadsPerBatch * 6 * 4];
 static int nBatchedQuads = 0;
 // x, y, u, v of each vertex.
 static const int bytesPerTextVertex = 4 * (int)sizeof(float);
+
+void ofResetTextState() {
+    nBatchedQuads = 0;
+}
 
 namespace {
 
