@@ -184,4 +184,26 @@ TEST(AntiAliasingPicture, AScreenGrabbedWhileDrawingIsTheResolvedPictureTheRecor
     EXPECT_GT(nBetween, 100);
 }
 
+// Shapes gathered into a batch are drawn before the picture is resolved: the same pixels
+// as each drawn at once.
+TEST(AntiAliasingPicture, ABatchedFrameResolvesToTheSamePixelsAsOneDrawnAtOnce) {
+    const auto both = [] {
+        for (const Scene& s : scenes) s.draw();
+    };
+    const pic::Picture once = pic::draw(kSize, kSize, both, [] { ofEnableAntiAliasing(4); });
+    const pic::Picture batched = pic::draw(kSize, kSize, both, [] {
+        ofEnableAntiAliasing(4);
+        ofEnableBatching();
+    });
+    ASSERT_FALSE(once.rgba.empty() || batched.rgba.empty());
+    int nBetween = 0;
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++) {
+            const int v = once.at(x, y).r;
+            if (v > 0 && v < 255) nBetween++;
+        }
+    EXPECT_GT(nBetween, 100);
+    EXPECT_TRUE(once.rgba == batched.rgba);
+}
+
 }  // namespace
