@@ -27,7 +27,8 @@ void ofResetSession();
 void ofResetClockAndLog();
 // utils/ofMath.cpp: the random generator and the seed it was given.
 void ofResetRandom();
-// graphics/ofGraphics.cpp: background, clearing switch, style, circle table, matrix saves.
+// graphics/ofGraphics.cpp: background, clearing switch, style and saved styles, circle table,
+// matrix saves, drawing size, bound targets, depth and lighting switches, the renderer.
 void ofResetGraphicsState();
 // graphics/ofShape.cpp: the shape being built, curve resolution and table, tessellator.
 void ofResetShapeState();

@@ -23,6 +23,7 @@ static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
 // The meshes are given back whole, so the next draw of each builds it as the first did.
 void ofReset3dState() {
     sphereResolution = 20;
+    ofGetGraphicsState().bDepthTest = false;
     for (ofMesh* mesh : {&boxMesh, &planeMesh, &sphereMesh, &cylinderMesh, &coneMesh}) *mesh = ofMesh();
     sphereBuiltFor = cylinderBuiltFor = coneBuiltFor = 0;
 }

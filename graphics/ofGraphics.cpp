@@ -194,6 +194,11 @@ static void setColor(float r, float g, float b, float a) {
     currentStyle.color.g = c[1] * 255.0f;
     currentStyle.color.b = c[2] * 255.0f;
     currentStyle.color.a = c[3] * 255.0f;
+    // While batching, each vertex carries the colour; GL's own follows at the next flush.
+    if (graphics.renderer.bBatching) {
+        graphics.renderer.bColorPending = true;
+        return;
+    }
     glColor4f(c[0], c[1], c[2], c[3]);
 }
 

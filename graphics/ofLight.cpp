@@ -24,6 +24,7 @@ void ofResetLightState() {
         lightInSlot[i] = nullptr;
     }
     nGlLights = 0;
+    ofGetGraphicsState().bLighting = false;
 }
 
 void ofEnableLighting() {

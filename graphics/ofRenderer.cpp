@@ -16,6 +16,12 @@ static ofRendererState& renderer() {
     return ofGetGraphicsState().renderer;
 }
 
+// GL's current colour made the style's again, for what is drawn without a colour array.
+static void applyStyleColor() {
+    const ofColor& c = ofGetStyle().color;
+    glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
 // ---- the backend -------------------------------------------------------------------------
 
 // What a backend does: make a texture current (0: none), and draw a run with it.
@@ -88,8 +94,7 @@ public:
             glDisableClientState(GL_COLOR_ARRAY);
             // GL leaves the current colour undefined after drawing from a colour array.
             // The style holds it already clamped, so it goes back to GL as it is.
-            const ofColor& c = ofGetStyle().color;
-            glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+            applyStyleColor();
         }
     }
 
@@ -156,53 +161,6 @@ static int batchedCount(GLenum mode, int n) {
     }
 }
 
-// Which of the run's vertices the batch's vertex j is.
-static int sourceVertex(GLenum mode, int n, int j) {
-    switch (mode) {
-        case GL_TRIANGLE_FAN: {
-            int t = j / 3, k = j % 3;
-            return k == 0 ? 0 : t + k;
-        }
-        case GL_TRIANGLE_STRIP: {
-            // Odd triangles swap their first two vertices, as GL does to keep the winding.
-            int t = j / 3, k = j % 3;
-            if (k < 2 && (t & 1)) k = 1 - k;
-            return t + k;
-        }
-        case GL_QUADS: {
-            static const int corner[6] = {0, 1, 2, 0, 2, 3};
-            return j / 6 * 4 + corner[j % 6];
-        }
-        case GL_LINE_STRIP: return j / 2 + j % 2;
-        case GL_LINE_LOOP: {
-            int v = j / 2 + j % 2;
-            return v == n ? 0 : v;
-        }
-        default: return j;
-    }
-}
-
-static const float* attributeOf(const ofVertexAttribute& a, int size, int vertex) {
-    const int stride = a.stride != 0 ? a.stride : size * (int)sizeof(float);
-    return (const float*)((const char*)a.data + (size_t)vertex * (size_t)stride);
-}
-
-// The run's vertex i (before indexing) as the vertex it names.
-static int namedVertex(const ofVertexRun& run, int i) {
-    return run.bIndexed ? (int)run.indices[i] : run.first + i;
-}
-
-// Whether every position of the run is finite. v - v is 0 for a finite v and NaN
-// otherwise, so one comparison at the end covers every value.
-static bool runFinite(const ofVertexRun& run) {
-    float sum = 0.0f;
-    for (int i = 0; i < run.count; i++) {
-        const float* p = attributeOf(run.position, run.positionSize, namedVertex(run, i));
-        for (int c = 0; c < run.positionSize; c++) sum += p[c] - p[c];
-    }
-    return sum == 0.0f;
-}
-
 // Whether a run can go into the batch: its arrays in client memory, no normals (what is
 // lit is drawn at once), and a mode the batch draws.
 static bool batchable(const ofVertexRun& run) {
@@ -213,6 +171,10 @@ static bool batchable(const ofVertexRun& run) {
 
 static void flushBatch() {
     ofRendererState& r = renderer();
+    if (r.bColorPending) {
+        applyStyleColor();
+        r.bColorPending = false;
+    }
     if (r.nBatched == 0) return;
     ofVertexRun run = ofPositionRun(r.batchMode, 3, &batch[0].x, (int)sizeof(BatchVertex),
                                     r.nBatched);
@@ -224,14 +186,178 @@ static void flushBatch() {
     backend->draw(run);
 }
 
-// Copies the run into the batch, drawing the batch first when the run is of another kind
-// or does not fit.
-static void addToBatch(const ofVertexRun& run, unsigned int texture) {
+// Writes a run's vertices into the batch from `out` on, in the batch's order, and says
+// whether every position was finite (v - v is 0 for a finite v and NaN otherwise, so one
+// comparison at the end covers every value).
+namespace {
+
+class BatchWriter {
+public:
+    BatchWriter(const ofVertexRun& run, BatchVertex* out, const float* styleColor)
+        : run(run), out(out), styleColor(styleColor),
+          positionStride(strideOf(run.position, run.positionSize)),
+          colorStride(strideOf(run.color, 4)), texCoordStride(strideOf(run.texCoord, 2)),
+          bColors(run.color.data != nullptr), bTexCoords(run.texCoord.data != nullptr),
+          bThird(run.positionSize == 3), sum(0.0f) {}
+
+    // Vertex i of the run, indices applied.
+    void emit(int i) {
+        const int v = run.bIndexed ? (int)run.indices[i] : run.first + i;
+        const float* p = at(run.position.data, positionStride, v);
+        out->x = p[0];
+        out->y = p[1];
+        out->z = bThird ? p[2] : 0.0f;
+        sum += (p[0] - p[0]) + (p[1] - p[1]) + (out->z - out->z);
+        const float* c = bColors ? at(run.color.data, colorStride, v) : styleColor;
+        out->r = c[0];
+        out->g = c[1];
+        out->b = c[2];
+        out->a = c[3];
+        if (bTexCoords) {
+            const float* t = at(run.texCoord.data, texCoordStride, v);
+            out->u = t[0];
+            out->v = t[1];
+        }
+        out++;
+    }
+
+    bool allFinite() const { return sum == 0.0f; }
+
+private:
+    static int strideOf(const ofVertexAttribute& a, int size) {
+        return a.stride != 0 ? a.stride : size * (int)sizeof(float);
+    }
+    static const float* at(const void* data, int stride, int v) {
+        return (const float*)((const char*)data + (size_t)v * (size_t)stride);
+    }
+
+    const ofVertexRun& run;
+    BatchVertex* out;
+    const float* styleColor;
+    const int positionStride, colorStride, texCoordStride;
+    const bool bColors, bTexCoords, bThird;
+    float sum;
+};
+
+}  // namespace
+
+// The common run, written without a test per vertex: 2D positions in client memory, drawn
+// in order, in the drawing colour (shapes, curves, polylines of the plane, bitmap text).
+static bool isPlainRun(const ofVertexRun& run) {
+    return run.positionSize == 2 && !run.bIndexed && run.color.data == nullptr &&
+           run.texCoord.data == nullptr;
+}
+
+static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float* color) {
+    const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride : 2 * sizeof(float);
+    const char* base = (const char*)run.position.data + (size_t)run.first * stride;
+    const float r = color[0], g = color[1], b = color[2], a = color[3];
+    float sum = 0.0f;
+    auto put = [&](int i) {
+        const float* p = (const float*)(base + (size_t)i * stride);
+        *out++ = {p[0], p[1], 0.0f, r, g, b, a, 0.0f, 0.0f};
+        sum += (p[0] - p[0]) + (p[1] - p[1]);
+    };
+    const int n = run.count;
+    switch (run.mode) {
+        case GL_TRIANGLE_FAN:
+            for (int t = 0; t + 2 < n; t++) {
+                put(0);
+                put(t + 1);
+                put(t + 2);
+            }
+            break;
+        case GL_QUADS:
+            for (int q = 0; q + 3 < n; q += 4) {
+                put(q);
+                put(q + 1);
+                put(q + 2);
+                put(q);
+                put(q + 2);
+                put(q + 3);
+            }
+            break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (int i = 0; i + 1 < n; i++) {
+                put(i);
+                put(i + 1);
+            }
+            if (run.mode == GL_LINE_LOOP && n >= 2) {
+                put(n - 1);
+                put(0);
+            }
+            break;
+        case GL_TRIANGLE_STRIP:
+            for (int t = 0; t + 2 < n; t++) {
+                put(t & 1 ? t + 1 : t);
+                put(t & 1 ? t : t + 1);
+                put(t + 2);
+            }
+            break;
+        default:
+            for (int i = 0, end = batchedCount(run.mode, n); i < end; i++) put(i);
+            break;
+    }
+    return sum == 0.0f;
+}
+
+// Fans, strips and quads become separate triangles, strips and loops separate lines, with
+// GL's own winding: odd triangles of a strip swap their first two vertices.
+static bool writeRun(const ofVertexRun& run, BatchVertex* out, const float* styleColor) {
+    if (isPlainRun(run)) return writePlainRun(run, out, styleColor);
+    BatchWriter w(run, out, styleColor);
+    const int n = run.count;
+    switch (run.mode) {
+        case GL_TRIANGLE_FAN:
+            for (int t = 0; t + 2 < n; t++) {
+                w.emit(0);
+                w.emit(t + 1);
+                w.emit(t + 2);
+            }
+            break;
+        case GL_TRIANGLE_STRIP:
+            for (int t = 0; t + 2 < n; t++) {
+                w.emit(t & 1 ? t + 1 : t);
+                w.emit(t & 1 ? t : t + 1);
+                w.emit(t + 2);
+            }
+            break;
+        case GL_QUADS:
+            for (int q = 0; q + 3 < n; q += 4) {
+                w.emit(q);
+                w.emit(q + 1);
+                w.emit(q + 2);
+                w.emit(q);
+                w.emit(q + 2);
+                w.emit(q + 3);
+            }
+            break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (int i = 0; i + 1 < n; i++) {
+                w.emit(i);
+                w.emit(i + 1);
+            }
+            if (run.mode == GL_LINE_LOOP && n >= 2) {
+                w.emit(n - 1);
+                w.emit(0);
+            }
+            break;
+        default:  // triangles, lines and points as they are
+            for (int i = 0, end = batchedCount(run.mode, n); i < end; i++) w.emit(i);
+            break;
+    }
+    return w.allFinite();
+}
+
+// Copies the run of n batched vertices into the batch, drawing the batch first when the
+// run is of another kind or does not fit; a run with a position that is not finite is
+// taken out again.
+static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
     ofRendererState& r = renderer();
     const GLenum mode = batchModeOf(run.mode);
     const bool bTexCoords = run.texCoord.data != nullptr;
-    const int n = batchedCount(run.mode, run.count);
-    if (n == 0) return;
     if (r.nBatched > 0 && (mode != r.batchMode || texture != r.batchTexture ||
                            bTexCoords != r.bBatchTexCoords || r.nBatched + n > ofBatchCapacity))
         flushBatch();
@@ -242,26 +368,7 @@ static void addToBatch(const ofVertexRun& run, unsigned int texture) {
     const ofColor& style = ofGetStyle().color;
     const float styleColor[4] = {style.r / 255.0f, style.g / 255.0f, style.b / 255.0f,
                                  style.a / 255.0f};
-    const bool bColors = run.color.data != nullptr;
-    BatchVertex* out = &batch[r.nBatched];
-    for (int j = 0; j < n; j++, out++) {
-        const int v = namedVertex(run, sourceVertex(run.mode, run.count, j));
-        const float* p = attributeOf(run.position, run.positionSize, v);
-        out->x = p[0];
-        out->y = p[1];
-        out->z = run.positionSize == 3 ? p[2] : 0.0f;
-        const float* c = bColors ? attributeOf(run.color, 4, v) : styleColor;
-        out->r = c[0];
-        out->g = c[1];
-        out->b = c[2];
-        out->a = c[3];
-        if (bTexCoords) {
-            const float* t = attributeOf(run.texCoord, 2, v);
-            out->u = t[0];
-            out->v = t[1];
-        }
-    }
-    r.nBatched += n;
+    if (writeRun(run, &batch[r.nBatched], styleColor)) r.nBatched += n;
 }
 
 // ---- drawing -----------------------------------------------------------------------------
@@ -270,8 +377,9 @@ void ofRendererDraw(const ofVertexRun& run) {
     ofRendererState& r = renderer();
     const unsigned int texture = run.texture != 0 ? run.texture : r.userTexture;
     if (r.bBatching) {
-        if (batchable(run) && batchedCount(run.mode, run.count) <= ofBatchCapacity) {
-            if (runFinite(run)) addToBatch(run, texture);
+        const int n = batchedCount(run.mode, run.count);
+        if (batchable(run) && n <= ofBatchCapacity) {
+            if (n > 0) addToBatch(run, texture, n);
             return;
         }
         flushBatch();

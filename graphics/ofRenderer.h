@@ -79,5 +79,6 @@ struct ofRendererState {
     unsigned int batchMode;     // GL_TRIANGLES, GL_LINES or GL_POINTS
     unsigned int batchTexture;  // what the batch is drawn with, 0 for none
     bool bBatchTexCoords;       // the batch's runs have texture coordinates
+    bool bColorPending;         // GL's colour is not yet the style's (set while batching)
     int nFlushes;               // batches drawn since the reset, for the tests
 };

@@ -52,6 +52,7 @@ static float curvePts[(maxCurveResolution + 1) * 2];
 // Everything as at program start: no shape open, the tessellator and every buffer given
 // back, so the next filled shape makes its tessellator as the first one did.
 void ofResetShapeState() {
+    ofGetGraphicsState().currentStyle.curveResolution = 20;
     bShapeOpen = false;
     bToldOutside = false;
     std::vector<float>().swap(shapeXYZ);

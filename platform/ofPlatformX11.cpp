@@ -186,7 +186,6 @@ void ofPlatformReleaseAtExit() {
 // The grab is taken on the current context's connection, the one GL draws through (GLX's
 // software path asks the server for the drawable's size on it), so GL's own requests are
 // served while every other client waits.
-
 bool ofPlatformHoldWindowSystem(int& width, int& height) {
     Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();

@@ -288,6 +288,25 @@ TEST_F(Batching, AMeshGoesInWithItsColoursAndIndices) {
     EXPECT_EQ(flushedColor(2), (Floats{1, 0, 0, 1}));
 }
 
+// Each vertex carries its colour, so a colour change makes no GL call until a flush, which
+// leaves GL's colour the style's for what the sketch draws itself.
+TEST_F(Batching, ColoursGoWithTheVerticesAndGlsColourFollowsAtTheFlush) {
+    ofSetColor(10, 20, 30);
+    ofSetColor(255, 0, 0, 51);
+    EXPECT_EQ(fake::callCount(), 0u);
+    ofFlush();
+    EXPECT_EQ(fake::names(), (std::vector<std::string>{"glColor4f"}));
+    EXPECT_EQ(Floats(fake::currentColor(), fake::currentColor() + 4), (Floats{1, 0, 0, 0.2f}));
+    fake::clearCalls();
+    ofFlush();
+    EXPECT_EQ(fake::callCount(), 0u) << "nothing pending";
+    ofSetColor(0, 255, 0);
+    ofDisableBatching();
+    EXPECT_FLOAT_EQ(fake::currentColor()[1], 1.0f);
+    ofSetColor(0, 0, 255);
+    EXPECT_FLOAT_EQ(fake::currentColor()[2], 1.0f) << "at once again";
+}
+
 // Off, each shape is drawn when it is called, as without batching ever having been on.
 TEST_F(Batching, OffAgainEachShapeIsDrawnAtOnce) {
     ofRect(0, 0, 1, 1);
