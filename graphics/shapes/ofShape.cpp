@@ -8,14 +8,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofCurve.h"
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
-
-static const int maxCurveResolution = 1024;
 
 // The shape being made: every vertex, contour after contour, as GL reads them, and where
 // each contour starts. Both keep their room from shape to shape.
@@ -47,7 +46,7 @@ static int nCrossings = 0;
 static bool bTessFailed = false;
 
 // One curve's points for ofBezier and ofCurve, x and y, at the largest resolution.
-static float curvePts[(maxCurveResolution + 1) * 2];
+static float curvePts[(ofMaxCurveResolution + 1) * 2];
 
 // Everything as at program start: no shape open, the tessellator and every buffer given
 // back, so the next filled shape makes its tessellator as the first one did.
@@ -65,34 +64,6 @@ void ofResetShapeState() {
     std::vector<std::unique_ptr<double[]>>().swap(crossingChunks);
     nCrossings = 0;
     bTessFailed = false;
-}
-
-// ---- curves ----------------------------------------------------------------------------
-
-ofPoint ofBezierPoint(const ofPoint& a, const ofPoint& c1, const ofPoint& c2, const ofPoint& b,
-                      float t) {
-    float u = 1.0f - t;
-    return a * (u * u * u) + c1 * (3.0f * u * u * t) + c2 * (3.0f * u * t * t) + b * (t * t * t);
-}
-
-ofPoint ofCurvePoint(const ofPoint& p0, const ofPoint& p1, const ofPoint& p2, const ofPoint& p3,
-                     float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-           0.5f;
-}
-
-// The resolution is the style's, so that ofPushStyle and ofPopStyle keep it.
-void ofSetCurveResolution(int resolution) {
-    if (resolution < 1) return;
-    ofGetGraphicsState().currentStyle.curveResolution =
-        resolution > maxCurveResolution ? maxCurveResolution : resolution;
-}
-
-int ofGetCurveResolution() {
-    return ofGetStyle().curveResolution;
 }
 
 static bool finite2(float x, float y) {
