@@ -11,6 +11,7 @@
 #include "ofConstants.h"
 #include "ofGraphics.h"
 #include "ofLightPlacement.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 namespace {
@@ -157,7 +158,7 @@ void ofCamera::getModelViewMatrix(float out[16]) const {
 void ofCamera::begin() {
     ofFlush();
     if (bBegun) {
-        ofLog(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
+        ofLogRepeating(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
         return;
     }
     // Read back rather than pushed: the projection stack may hold only two entries, and
@@ -180,7 +181,7 @@ void ofCamera::begin() {
 void ofCamera::end() {
     ofFlush();
     if (!bBegun) {
-        ofLog(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
+        ofLogRepeating(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
         return;
     }
     glMatrixMode(GL_PROJECTION);

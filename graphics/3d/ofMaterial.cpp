@@ -5,6 +5,7 @@
 #include "ofConstants.h"
 #include "ofGraphics.h"
 #include "ofLight.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // GL's starting surface, which end() puts back.
@@ -49,7 +50,7 @@ static void setMaterialColor(GLenum part, const ofColor& c) {
 void ofMaterial::begin() {
     ofFlush();
     if (bBegun) {
-        ofLog(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
+        ofLogRepeating(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
         return;
     }
     // With colour tracking on, the next colour would overwrite the material's.
@@ -64,7 +65,7 @@ void ofMaterial::begin() {
 void ofMaterial::end() {
     ofFlush();
     if (!bBegun) {
-        ofLog(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
+        ofLogRepeating(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
         return;
     }
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, glDefaultDiffuse);

@@ -10,17 +10,21 @@
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
 #include "ofTypes.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
-static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {},
-                                   0, {}, {}, 0, false, false};
+static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0,
+                                   {}, {}, 0, false, false};
 // What the drawing code asks the window; not part of the record, as a reset of the drawing
 // state leaves the window where it is.
 static const ofScreenLink* screenLink = nullptr;
 static float (&bgColor)[4] = graphics.bgColor;
-static bool& bBakgroundAuto = graphics.bBakgroundAuto;
 static ofStyle& currentStyle = graphics.currentStyle;
+
+// Automatic clearing: application code may assign it, so it is the one name here with
+// external linkage.
+bool bBakgroundAuto = true;
 
 // The unit-circle table and the buffer each circle is scaled into. Both are sized for the
 // largest resolution so that no circle ever allocates; one scaled buffer serves every
@@ -47,7 +51,8 @@ ofGraphicsState& ofGetGraphicsState() {
 }
 
 void ofResetGraphicsState() {
-    graphics = {{0, 0, 0, 0}, true, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
+    graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
+    bBakgroundAuto = true;
     bSetupCircle = false;
     nMatrixPushes = 0;
 }
@@ -275,6 +280,7 @@ void ofSetupGraphicDefaults() {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_BLEND);
     currentStyle.bBlending = false;
+    currentStyle.bSmoothing = false;
     currentStyle.blendMode = OF_BLENDMODE_DISABLED;
     ofBackground(200, 200, 200);
     ofSetColor(255, 255, 255, 255);
@@ -315,7 +321,7 @@ void ofPushMatrix() {
     // The batch is drawn with the transform it was gathered under.
     ofFlush();
     if (nMatrixPushes == maxMatrixPushes) {
-        ofLog(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
               "this one is not saved", maxMatrixPushes);
         return;
     }
@@ -326,7 +332,7 @@ void ofPushMatrix() {
 void ofPopMatrix() {
     ofFlush();
     if (nMatrixPushes == 0) {
-        ofLog(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
         return;
     }
     glPopMatrix();

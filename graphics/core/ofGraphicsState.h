@@ -1,7 +1,9 @@
-// The drawing state of the one GL context, in one record: the background, automatic
-// clearing, the current style, the depth and lighting switches, the size drawing happens
-// at and the render targets bound. Internal to the runtime: the frame loop hands it each
-// pass's drawable size, the tests reset it, and a sketch reaches it through ofGraphics.h.
+// The drawing state of the one GL context, in one record: the background, the current
+// style, the depth and lighting switches, the size drawing happens at and the render
+// targets bound. Internal to the runtime: the frame loop hands it each pass's drawable
+// size, the tests reset it, and a sketch reaches it through ofGraphics.h. Automatic
+// clearing is the one switch a sketch may assign itself, bBakgroundAuto, declared there;
+// the reset puts it back too.
 //
 // Graphics never asks the runner for anything; what it needs of the window it reads
 // through the screen link that the runner installs (ofSetScreenLink).
@@ -39,7 +41,6 @@ static const int ofMaxBoundTargets = 4;
 
 struct ofGraphicsState {
     float bgColor[4];     // background colour, red, green, blue, alpha in the 0-1 scale
-    bool bBakgroundAuto;  // automatic clearing (ofSetBackgroundAuto)
     ofStyle currentStyle;
     bool bDepthTest;  // ofEnableDepthTest
     bool bLighting;   // ofEnableLighting

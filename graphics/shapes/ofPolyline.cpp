@@ -6,6 +6,7 @@
 
 #include "ofCurveRun.h"
 #include "ofMath.h"
+#include "ofLogState.h"
 #include "ofRenderer.h"
 #include "ofUtils.h"
 
@@ -119,7 +120,7 @@ int ofPolyline::size() const {
 
 ofPoint& ofPolyline::operator[](int i) {
     if (i >= 0 && i < size()) return points[i];
-    ofLog(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
+    ofLogRepeating(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
     scratchPoint = ofPoint();
     return scratchPoint;
 }

@@ -12,6 +12,7 @@
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofLogState.h"
 #include "ofRenderer.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
@@ -23,7 +24,6 @@ struct Contour {
     bool bClosed;
 };
 static bool bShapeOpen = false;
-static bool bToldOutside = false;  // a vertex outside a shape was logged since ofBeginShape
 static std::vector<float> shapeXYZ;
 static std::vector<Contour> contours;
 
@@ -53,7 +53,6 @@ static float curvePts[(ofMaxCurveResolution + 1) * 2];
 void ofResetShapeState() {
     ofGetGraphicsState().currentStyle.curveResolution = 20;
     bShapeOpen = false;
-    bToldOutside = false;
     std::vector<float>().swap(shapeXYZ);
     std::vector<Contour>().swap(contours);
     nCurveRun = 0;
@@ -103,12 +102,10 @@ static void startContour() {
     nCurveRun = 0;
 }
 
-// Whether a vertex may be added; logs the first vertex outside a shape.
+// Whether a vertex may be added; logs a vertex outside a shape.
 static bool inShape(const char* caller) {
     if (bShapeOpen) return true;
-    if (!bToldOutside)
-        ofLog(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
-    bToldOutside = true;
+    ofLogRepeating(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
     return false;
 }
 
@@ -119,9 +116,8 @@ static void addShapeVertex(const ofPoint& p) {
 
 void ofBeginShape() {
     if (bShapeOpen)
-        ofLog(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
+        ofLogRepeating(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
     bShapeOpen = true;
-    bToldOutside = false;
     shapeXYZ.clear();
     contours.clear();
     startContour();
@@ -189,7 +185,7 @@ static void CALLBACK tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void*
 }
 
 static void CALLBACK tessError(GLenum error) {
-    if (!bTessFailed) ofLog(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
+    if (!bTessFailed) ofLogRepeating(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
     bTessFailed = true;
 }
 
@@ -249,7 +245,7 @@ static void drawShape() {
 
 void ofEndShape(bool bClose) {
     if (!bShapeOpen) {
-        ofLog(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
+        ofLogRepeating(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
         return;
     }
     contours.back().bClosed = bClose;
