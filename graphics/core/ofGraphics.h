@@ -50,7 +50,7 @@ enum ofBlendMode {
 class ofStyle {
 public:
     ofStyle()
-        : bBlending(false), bSmoothing(false), circleResolution(22), bFill(true),
+        : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
           rectMode(OF_RECTMODE_CORNER), lineWidth(1), blendMode(OF_BLENDMODE_DISABLED),
           curveResolution(20) {}
     virtual ~ofStyle() {}
@@ -58,7 +58,8 @@ public:
     ofColor color;
     bool bBlending;        // any blend mode on
     bool bSmoothing;       // smoothed (antialiased) lines: off, and nothing turns it on yet
-    int circleResolution;  // points per circle and ellipse
+    int circleResolution;  // points per circle and ellipse: 20 in a new style, the table's
+                           // count once one is built (the first circle builds 22)
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
     float lineWidth;       // of lines and outlines, in pixels
