@@ -21,6 +21,7 @@ bool ofResetRuntime() {
     ofResetShapeState();
     ofReset3dState();
     ofResetLightState();
+    ofResetAntiAliasing();
     ofResetScreenshotState();
     ofResetTextState();
     ofResetRandom();

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
@@ -34,9 +35,11 @@ bool bBakgroundAuto = true;
 static const int maxCirclePts = 1024;
 static float circlePts[maxCirclePts * 2];
 static float circlePtsScaled[maxCirclePts * 2];
-// Whether circlePts holds the table of the style's circleResolution; until a sketch picks
-// a resolution the first circle builds the style's starting one.
+// Whether circlePts holds a table, and of how many points. A new style says 20, but the
+// first circle without a resolution of its own builds 22, so the table's count is kept
+// apart from the style's.
 static bool bSetupCircle = false;
+static int numCirclePts = 0;
 
 // The corners of the rectangle, line or triangle being drawn; shared by all of them for
 // the same reason as the scaled circle buffer.
@@ -50,6 +53,7 @@ void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
     bBakgroundAuto = true;
     bSetupCircle = false;
+    numCirclePts = 0;
     ofResetMatrixStack(graphics.renderer.matrices);
 }
 
@@ -85,6 +89,7 @@ void ofGraphicsBeginPass(int width, int height) {
     ofFlush();
     graphics.screenWidth = width;
     graphics.screenHeight = height;
+    ofAntiAliasingBeginPass(width, height);
 }
 
 void ofGraphicsEndPass() {
@@ -268,6 +273,7 @@ void ofDisableAlphaBlending() {
 
 void ofSetupGraphicDefaults() {
     ofFlush();
+    ofForgetAntiAliasingObjects();
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -390,6 +396,7 @@ void ofSetRectMode(int mode) {
 
 // Builds the unit-circle table of n points, which the style then records.
 static void buildCircleTable(int n) {
+    numCirclePts = n;
     currentStyle.circleResolution = n;
 
     // The angle is a running single-precision sum, not i * step.
@@ -406,7 +413,7 @@ static void buildCircleTable(int n) {
 void ofSetCircleResolution(int res) {
     int n = res >= maxCirclePts ? maxCirclePts : res;
     if (n <= 1) return;
-    if (bSetupCircle && n == currentStyle.circleResolution) return;
+    if (n == numCirclePts) return;
     buildCircleTable(n);
 }
 
@@ -438,7 +445,11 @@ void ofPopStyle() {
     currentStyle.bFill = saved.bFill;
     if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
     currentStyle.rectMode = saved.rectMode;
-    ofSetCircleResolution(saved.circleResolution);
+    // Before any table, the style's count is only what the first circle will not use.
+    if (bSetupCircle)
+        ofSetCircleResolution(saved.circleResolution);
+    else
+        currentStyle.circleResolution = saved.circleResolution;
     currentStyle.curveResolution = saved.curveResolution;
     if (saved.blendMode != currentStyle.blendMode) applyBlendMode(saved.blendMode);
 }
@@ -479,8 +490,7 @@ static void setShapePt(int i, float x, float y) {
 
 // The circle table scaled by rx across and ry down, around (x, y).
 static void drawScaledCircle(float x, float y, float rx, float ry) {
-    if (!bSetupCircle) buildCircleTable(currentStyle.circleResolution);
-    const int numCirclePts = currentStyle.circleResolution;
+    if (!bSetupCircle) ofSetCircleResolution(22);
 
     // Four points a step, written out, so that the compiler does them as vector
     // arithmetic; each value is still one multiply and one add. The last step may run

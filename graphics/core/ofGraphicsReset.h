@@ -16,6 +16,8 @@ void ofResetShapeState();
 void ofReset3dState();
 // graphics/3d/ofLight.cpp: the GL light slots (lights in them go off).
 void ofResetLightState();
+// graphics/core/ofAntiAliasing.cpp: the samples asked for and the multisampled framebuffer.
+void ofResetAntiAliasing();
 // graphics/shapes/ofScreenshot.cpp: the folders already reported missing.
 void ofResetScreenshotState();
 // graphics/shapes/ofTrueTypeFont.cpp: the batch of glyph quads being gathered.
