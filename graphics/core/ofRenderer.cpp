@@ -487,8 +487,11 @@ void ofPushMatrix() {
     m.modelView[n + 1] = m.modelView[n];
     m.relative[n + 1] = m.relative[n];
     m.relativeKind[n + 1] = m.relativeKind[n];
+    // GL saves only while every save below is GL's too, so that GL's saves are always the
+    // oldest: a save made while batching is followed by the renderer's alone.
+    const bool bGl = !renderer().bBatching && m.nGlPushes == m.nPushes;
     m.nPushes++;
-    if (renderer().bBatching) return;
+    if (!bGl) return;
     glPushMatrix();
     m.nGlPushes++;
 }

@@ -284,10 +284,18 @@ TEST_F(Batching, SavesAcrossTheSwitchKeepGlsStackInStep) {
     ofPushMatrix();  // while batching: the renderer's alone
     ofTranslate(3, 0);
     ofDisableBatching();
+    const glm::mat4 moved = ofRendererModelView();
+    ofPushMatrix();  // above a save of the renderer's alone: the renderer's too
+    ofTranslate(0, 4);
+    EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
     fake::clearCalls();
     ofPopMatrix();
     EXPECT_EQ(fake::count("glPopMatrix"), 0u);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], (&moved[0][0])[i]) << i;
+    ofPopMatrix();
+    EXPECT_EQ(fake::count("glPopMatrix"), 0u);
     for (int i = 0; i < 16; i++) EXPECT_EQ(fake::loadedMatrix(GL_MODELVIEW)[i], (&outer[0][0])[i]) << i;
+    EXPECT_TRUE(ofRendererModelView() == outer);
     EXPECT_EQ(fake::matrixDepth(GL_MODELVIEW), 1);
 }
 
