@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -420,6 +421,15 @@ bool vertexArrayIsFloats() {
            (gGl.arrayStride == 0 || gGl.arrayStride >= size) && gGl.arrayBuffer == 0;
 }
 
+// Real GL leaves the current colour undefined after a draw that read a colour array (in
+// practice, the last vertex's colour): the mirror makes it NaN, so that code which does not
+// set the colour again after such a draw cannot pass for code that does.
+void leaveColorUndefinedAfterColorArray() {
+    if (!capOn(gGl.client, GL_COLOR_ARRAY)) return;
+    const float undefined = std::numeric_limits<float>::quiet_NaN();
+    for (float& c : gGl.color) c = undefined;
+}
+
 // Vertex i of a draw is vertex indices[i] of the array, or first + i without indices.
 // An indexed draw whose indices GL would read from a buffer object copies nothing.
 void captureDraw(GLenum mode, GLint first, GLsizei count, bool bIndexed = false,
@@ -678,6 +688,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     record("glDrawArrays", {double(mode), double(first), double(count)},
            gGl.arrayPointer);
     captureDraw(mode, first, count);
+    leaveColorUndefinedAfterColorArray();
 }
 
 GLboolean glIsEnabled(GLenum cap) {
@@ -768,6 +779,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
            indices);
     const bool bClientIndices = type == GL_UNSIGNED_INT && gGl.elementBuffer == 0 && indices;
     captureDraw(mode, 0, count, true, bClientIndices ? static_cast<const GLuint*>(indices) : nullptr);
+    leaveColorUndefinedAfterColorArray();
 }
 
 void glPolygonMode(GLenum face, GLenum mode) {
