@@ -242,6 +242,7 @@ XState gX;
 std::atomic<bool> gFakeTime{false};
 std::atomic<long long> gFakeUs{0};
 std::atomic<long long> gUsleepTotalUs{0};
+std::atomic<long long> gFakeStepUs{0};  // added to the fake clock after each reading
 
 // Unknown procs get one stub per distinct name so a call says which one;
 // the last slot is shared once the others are used up. Names survive reset()
@@ -593,7 +594,7 @@ __GLXextFuncPtr lookupProc(const char* who, const GLubyte* procName) {
 // ============================================================================
 
 extern "C" int fake_seam_gettimeofday(struct timeval* tv, void* tz) {
-    long long us = gFakeTime ? gFakeUs.load() : realNowUs();
+    long long us = gFakeTime ? gFakeUs.fetch_add(gFakeStepUs) : realNowUs();
     if (tv) {
         tv->tv_sec = static_cast<time_t>(us / 1000000);
         tv->tv_usec = static_cast<suseconds_t>(us % 1000000);
@@ -1622,6 +1623,7 @@ void reset() {
     gGlx = GlxState{};
     gX = XState{};
     useRealTime();
+    gFakeStepUs = 0;
     gUsleepTotalUs = 0;
 }
 
@@ -1791,6 +1793,7 @@ void setTimeMs(long long ms) {
 }
 
 void advanceMs(long long ms) { gFakeUs += ms * 1000; }
+void stepAtEachReadingUs(long long us) { gFakeStepUs = us; }
 void useRealTime() { gFakeTime = false; }
 bool timeIsFake() { return gFakeTime; }
 long long usleepTotalUs() { return gUsleepTotalUs; }

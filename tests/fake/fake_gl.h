@@ -274,6 +274,9 @@ void setGeometryAnswered(bool on);
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0
 void advanceMs(long long ms);
+// The fake clock moves on by us after each gettimeofday() reading (default 0, until
+// reset), as a real one does between any two readings.
+void stepAtEachReadingUs(long long us);
 void useRealTime();
 bool timeIsFake();
 long long usleepTotalUs();  // sum of usleep arguments since reset

@@ -328,6 +328,16 @@ TEST_F(Fake, FakeClockReturnsExactlyTheTimeSetIncludingPast32Bits) {
     EXPECT_EQ(fake::last("usleep")->a[0], 3600.0 * 1000000);
     // Reached through the fake, not libc.
     EXPECT_EQ(fake::count("gettimeofday"), 10u);
+    // A clock that moves on at every reading: each one answers where the last left it.
+    fake::setTimeMs(100);
+    fake::stepAtEachReadingUs(250);
+    EXPECT_EQ(late_caller_now_us(), 100000);
+    EXPECT_EQ(late_caller_now_us(), 100250);
+    fake::advanceMs(1);
+    EXPECT_EQ(late_caller_now_us(), 101500);
+    fake::stepAtEachReadingUs(0);
+    EXPECT_EQ(late_caller_now_us(), 101750);
+    EXPECT_EQ(late_caller_now_us(), 101750);
 
     fake::useRealTime();
     long long before = realNowUs();
