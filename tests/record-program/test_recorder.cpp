@@ -729,6 +729,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
     JoinRefusal{"overlap", [](const ScratchDir& d) {
         return recordParts(d, twentyFrames(), {{0, 10}, {8, 20}});
     }, "'@/part-8.mp4' (frames 8:20) overlaps '@/part-0.mp4' (frames 0:10)"},
+    JoinRefusal{"overlap by one frame", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {9, 20}});
+    }, "'@/part-9.mp4' (frames 9:20) overlaps '@/part-0.mp4' (frames 0:10)"},
     JoinRefusal{"the same part twice", [](const ScratchDir& d) {
         std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
         p.push_back(p[1]);
@@ -746,6 +749,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
     JoinRefusal{"different size", [](const ScratchDir& d) {
         return withDifferent(d, [](Recording& r) { r.width = 80; });
     }, "'@/part-10.mp4' is 80x48, not 64x48 as '@/part-0.mp4'"},
+    JoinRefusal{"different height", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.height = 40; });
+    }, "'@/part-10.mp4' is 64x40, not 64x48 as '@/part-0.mp4'"},
     JoinRefusal{"different rate", [](const ScratchDir& d) {
         return withDifferent(d, [](Recording& r) { r.fps = 30; });
     }, "'@/part-10.mp4' runs at 30 fps, not 25 as '@/part-0.mp4'"},
