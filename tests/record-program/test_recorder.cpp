@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "decode.h"
+#include "ofMuxerFile.h"
 #include "ofRecorder.h"
 #include "ofVideoJoin.h"
 #include "scratch.h"
@@ -556,6 +561,24 @@ TEST(Recorder, PngSequenceOnAFullDiskStopsTheWindowAndLeavesNothing) {
     EXPECT_LT(nAcquired, r.nFrames);  // the window was told to stop
     EXPECT_NE(recorder.getError().find(disk.message), std::string::npos) << recorder.getError();
     EXPECT_TRUE(std::filesystem::is_empty(disk.path));
+}
+
+// What a muxer wrote last may still be in its I/O buffer when the file is committed: it is
+// in the file by the time the file has its name.
+TEST(Recorder, AMuxersBufferedBytesAreInItsFileWhenTheFileTakesItsName) {
+    ScratchDir dir;
+    AVFormatContext* muxer = avformat_alloc_context();
+    ASSERT_NE(muxer, nullptr);
+    ofMuxerFile file;
+    ASSERT_EQ(file.create(dir / "clip.mp4"), 0);
+    ASSERT_TRUE(file.attach(muxer));
+    const char bytes[] = "the last bytes of a trailer";
+    avio_write(muxer->pb, (const unsigned char*)bytes, (int)sizeof bytes);
+    EXPECT_EQ(file.commit(muxer), 0);
+    EXPECT_EQ(muxer->pb, nullptr);
+    avformat_free_context(muxer);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"clip.mp4"});
+    EXPECT_EQ(readFile(dir / "clip.mp4"), std::vector<uint8_t>(bytes, bytes + sizeof bytes));
 }
 
 TEST(Recorder, DiscardRemovesWhatWasWritten) {
