@@ -268,10 +268,13 @@ struct ColorCase {
     int height;
     const char* matrix;  // as libavutil names it
     int nclxMatrix;      // its number in the container's colour box
+    int outWidth = 0;    // scaled to this size (0: not scaled)
+    int outHeight = 0;
 };
 
 void PrintTo(const ColorCase& c, std::ostream* out) {
     *out << c.width << "x" << c.height;
+    if (c.outWidth > 0) *out << " to " << c.outWidth << "x" << c.outHeight;
 }
 
 // The MP4 container's own colour description ("colr" box of type "nclx"): primaries,
@@ -303,6 +306,8 @@ TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
     Recording r;
     r.width = c.width;
     r.height = c.height;
+    r.outWidth = c.outWidth;
+    r.outHeight = c.outHeight;
     r.nFrames = 2;
     r.paint = paintTeal;
     ASSERT_EQ(record(dir / "teal.mp4", r), "");
@@ -319,14 +324,20 @@ TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
     EXPECT_EQ(box.matrix, c.nclxMatrix);
     EXPECT_FALSE(box.bFullRange);
     ASSERT_EQ((int)video.frames.size(), r.nFrames);
-    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, r.width, r.height, 1)), 3);
+    // Flat, so scaled or not every pixel is the colour drawn.
+    const int w = c.outWidth > 0 ? c.outWidth : c.width, h = c.outWidth > 0 ? c.outHeight : c.height;
+    ASSERT_EQ(video.width, w);
+    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, w, h, 1)), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecorderColors, ::testing::Values(
     ColorCase{640, 480, "smpte170m", 6},
     ColorCase{720, 576, "smpte170m", 6},
     ColorCase{1024, 768, "bt709", 1},
-    ColorCase{1280, 720, "bt709", 1}));
+    ColorCase{1280, 720, "bt709", 1},
+    // Scaled: the size that says which matrix is the output's, and the range stays video's.
+    ColorCase{1280, 960, "smpte170m", 6, 640, 480},
+    ColorCase{640, 360, "bt709", 1, 1280, 720}));
 
 struct GifTiming {
     int nFrames;
