@@ -383,7 +383,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderGifTiming, ::testing::Values(
     GifTiming{1, 24, 4},
     GifTiming{3, 50, 6},
     GifTiming{7, 7, 100},
-    GifTiming{13, 30, 43}));
+    GifTiming{13, 30, 43},
+    // The last delay is not one frame's time rounded (3 and 4) but what is left to the end.
+    GifTiming{2, 30, 7},
+    GifTiming{3, 24, 13}));
 
 // The threads share each frame's conversion out in bands: what is written is the same
 // whatever their number.
