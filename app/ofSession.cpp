@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ofMath.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
@@ -312,5 +313,30 @@ void ofSessionEnd(ofCaptureEnd how) {
     if (fclose(session.file) != 0) ofLog(OF_ERROR, "capture '%s': %s", session.path.c_str(), strerror(errno));
     session.file = nullptr;
     session.mode = OFF;
+    ofSetTimeSource(nullptr);
+}
+
+// A capture still open ends as at exit, so that what it has is a whole file; everything
+// else goes back to its value at program start, the clock's source included.
+void ofResetSession() {
+    ofSessionEnd(OF_CAPTURE_END_EXIT);
+    if (session.file != nullptr) fclose(session.file);
+    session.file = nullptr;
+    session.mode = OFF;
+    session.bIgnoreEnvironment = false;
+    session.bEnded = false;
+    session.path.clear();
+    session.bHeld = false;
+    session.heldMillis = 0;
+    session.bInPass = false;
+    session.capture = ofCapture();
+    session.next = 0;
+    session.replayMillis = 0;
+    session.fps = 0;
+    session.bDelivering = false;
+    session.bPaced = false;
+    session.startMillis = 0;
+    session.driver = {nullptr, nullptr};
+    session.onEnd = nullptr;
     ofSetTimeSource(nullptr);
 }

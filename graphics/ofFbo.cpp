@@ -12,6 +12,7 @@
 #include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // What begin() found and end() gives back, one entry per target bound, innermost last.
@@ -28,6 +29,11 @@ struct BoundTarget {
 
 static BoundTarget boundTargets[ofFbo::maxNesting];
 static int nBoundTargets = 0;
+
+// Nothing bound, without a GL call: the context the targets were bound in may be gone.
+void ofResetTargetState() {
+    nBoundTargets = 0;
+}
 
 // ---- the bound targets ----------------------------------------------------------------
 

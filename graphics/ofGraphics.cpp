@@ -42,6 +42,7 @@ ofGraphicsState& ofGetGraphicsState() {
 void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, true, ofStyle()};
     bSetupCircle = false;
+    nMatrixPushes = 0;
 }
 
 const ofStyle& ofGetStyle() {

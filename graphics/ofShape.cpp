@@ -10,6 +10,7 @@
 
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int maxCurveResolution = 1024;
@@ -46,6 +47,24 @@ static bool bTessFailed = false;
 
 // One curve's points for ofBezier and ofCurve, x and y, at the largest resolution.
 static float curvePts[(maxCurveResolution + 1) * 2];
+
+// Everything as at program start: no shape open, the tessellator and every buffer given
+// back, so the next filled shape makes its tessellator as the first one did.
+void ofResetShapeState() {
+    curveResolution = 20;
+    bShapeOpen = false;
+    bToldOutside = false;
+    std::vector<float>().swap(shapeXYZ);
+    std::vector<Contour>().swap(contours);
+    nCurveRun = 0;
+    if (tess != nullptr) gluDeleteTess(tess);
+    tess = nullptr;
+    std::vector<double>().swap(tessXYZ);
+    std::vector<float>().swap(triangles);
+    std::vector<std::unique_ptr<double[]>>().swap(crossingChunks);
+    nCrossings = 0;
+    bTessFailed = false;
+}
 
 // ---- curves ----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include "ofGraphics.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int minPixelSize = 1;
@@ -42,6 +43,10 @@ static const char* const genericFamilies[] = {
 static const int quadsPerBatch = 512;
 static float textVertices[quadsPerBatch * 6 * 4];
 static int nBatchedQuads = 0;
+
+void ofResetTextState() {
+    nBatchedQuads = 0;
+}
 
 namespace {
 

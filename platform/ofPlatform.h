@@ -60,8 +60,14 @@ void ofPlatformAdoptWindow(const char* className);
 bool ofPlatformHoldWindowSystem(int& width, int& height);
 
 // Ends the hold at once; does nothing without one. A program that exits while holding
-// (from inside a frame) is released before its exit hooks run.
+// (from inside a frame) is released before its exit hooks run, once the window has called
+// ofPlatformReleaseAtExit.
 void ofPlatformReleaseWindowSystem();
+
+// Has a hold still taken at exit end before the exit handlers registered so far run; the
+// window calls it as its loop starts, after the runner has registered its own. Once per
+// process; later calls do nothing.
+void ofPlatformReleaseAtExit();
 
 // Whether a window manager runs on the adopted window's display: some client redirects
 // the root window's structure requests to itself. Without one, a window sits exactly where

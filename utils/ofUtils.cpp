@@ -1,4 +1,5 @@
 #include "ofUtils.h"
+#include "ofRuntimeReset.h"
 
 #include <stdarg.h>
 #include <stdint.h>
@@ -35,6 +36,12 @@ int ofGetSystemTime() {
 
 void ofSetTimeSource(int (*systemMillis)()) {
     timeSource = systemMillis;
+}
+
+void ofResetClockAndLog() {
+    currentLogLevel = OF_WARNING;
+    timeSource = nullptr;
+    startTime = ofGetSystemTime();
 }
 
 void ofResetElapsedTimeCounter() {
