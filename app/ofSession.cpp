@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ofMath.h"
+#include "ofQuoted.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
@@ -27,7 +28,7 @@ struct Session {
     // Capture: the file, written through a buffer of its own so that appending a record
     // never allocates, and the clock reading held through the current pass.
     FILE* file = nullptr;
-    std::string path;
+    std::string quotedPath;  // the capture's name as its messages give it
     char buffer[1 << 16];
     bool bHeld = false;
     int heldMillis = 0;
@@ -79,7 +80,7 @@ void releaseClock() {
 }
 
 void stopCapturing(const char* why) {
-    ofLog(OF_ERROR, "capture '%s' stopped: %s", session.path.c_str(), why);
+    ofLog(OF_ERROR, "capture %s stopped: %s", session.quotedPath.c_str(), why);
     fclose(session.file);
     session.file = nullptr;
     session.mode = OFF;
@@ -183,10 +184,11 @@ void closeCaptureAtExit() {
 // Set-up
 
 static void openCapture(const char* path) {
-    session.path = path;
+    // Quoted for its messages now: one written mid-session allocates nothing.
+    session.quotedPath = ofQuoted(path);
     session.file = fopen(path, "w");
     if (session.file == nullptr) {
-        ofLog(OF_ERROR, "cannot capture to '%s': %s; running without a capture", path, strerror(errno));
+        ofLog(OF_ERROR, "cannot capture to %s: %s; running without a capture", session.quotedPath.c_str(), strerror(errno));
         return;
     }
     setvbuf(session.file, session.buffer, _IOFBF, sizeof session.buffer);
@@ -310,7 +312,7 @@ void ofSessionEnd(ofCaptureEnd how) {
     session.bEnded = true;
     write({OF_CAPTURE_END, 0, 0, (int)how, 0, 0});
     if (session.file == nullptr) return;
-    if (fclose(session.file) != 0) ofLog(OF_ERROR, "capture '%s': %s", session.path.c_str(), strerror(errno));
+    if (fclose(session.file) != 0) ofLog(OF_ERROR, "capture %s: %s", session.quotedPath.c_str(), strerror(errno));
     session.file = nullptr;
     session.mode = OFF;
     ofSetTimeSource(nullptr);
@@ -325,7 +327,7 @@ void ofResetSession() {
     session.mode = OFF;
     session.bIgnoreEnvironment = false;
     session.bEnded = false;
-    session.path.clear();
+    session.quotedPath.clear();
     session.bHeld = false;
     session.heldMillis = 0;
     session.bInPass = false;

@@ -1,4 +1,5 @@
 #include "ofPngSequenceWriter.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -53,7 +54,7 @@ bool ofPngSequenceWriter::stagedName(char (&name)[PATH_MAX], int frameIndex) con
 }
 
 static std::string writeError(const std::string& name, int err) {
-    return "cannot write '" + name + "': " + strerror(err);
+    return "cannot write " + ofQuoted(name) + ": " + strerror(err);
 }
 
 // Creates each missing folder on the way to the sequence, remembering which it made.
@@ -65,7 +66,7 @@ bool ofPngSequenceWriter::createFolders(std::string& error) {
         if (mkdir(folder.c_str(), 0777) == 0) {
             createdFolders.push_back(folder);
         } else if (errno != EEXIST) {
-            error = "cannot create the folder '" + folder + "': " + strerror(errno);
+            error = "cannot create the folder " + ofQuoted(folder) + ": " + strerror(errno);
             removeFolders();
             return false;
         }

@@ -1,5 +1,6 @@
 #include "ofRecordMain.h"
 #include "ofProgressBar.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -155,7 +156,14 @@ static int record(const std::string& program, const ofRecordOptions& options,
 // those drawn before S seconds with --seconds; resampled with --fps, the frames span the
 // capture unless --frames or --seconds say otherwise.
 static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std::string& error) {
+    // The captured size is outside input as much as --size is, and meets its bounds.
     if (!options.bSizeGiven) {
+        if (!ofRecordSizeFits(capture.width, capture.height)) {
+            error = ofQuoted(options.replayPath) + " was captured at " +
+                    std::to_string(capture.width) + "x" + std::to_string(capture.height) +
+                    ", past what --size takes (" + ofRecordSizeLimits() + "): give --size";
+            return false;
+        }
         options.width = capture.width;
         options.height = capture.height;
     }
@@ -176,12 +184,12 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
         return true;
     }
     if (nDraws == 0) {
-        error = "'" + options.replayPath + "' has no frame to replay";
+        error = ofQuoted(options.replayPath) + " has no frame to replay";
         return false;
     }
     if (options.bFramesGiven && options.nFrames > nDraws) {
         error = "--frames " + std::to_string(options.nFrames) + " is more than the " +
-                std::to_string(nDraws) + " frames of '" + options.replayPath + "'";
+                std::to_string(nDraws) + " frames of " + ofQuoted(options.replayPath);
         return false;
     }
     if (options.seconds > 0) options.nFrames = nDrawsBefore > 0 ? nDrawsBefore : 1;

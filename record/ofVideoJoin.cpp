@@ -1,4 +1,5 @@
 #include "ofVideoJoin.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -51,7 +52,7 @@ std::string avError(int code) {
 }
 
 std::string quoted(const std::string& path) {
-    return "'" + path + "'";
+    return ofQuoted(path);
 }
 
 std::string frames(const Part& p) {

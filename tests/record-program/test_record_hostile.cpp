@@ -286,6 +286,34 @@ TEST_F(EarlierRecording, AMemoryLimitFailsTheRunAndLeavesItAsItWas) {
     }
 }
 
+// Limits that leave less than the whole run needs (its frames, the ring, the encoder, the
+// renderer) end before the renderer starts, which short of room can crash instead of
+// failing: every time the same line, whatever the threads.
+TEST_F(EarlierRecording, AMemoryLimitBelowWhatTheRunNeedsIsOutOfMemoryBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
+#endif
+    const struct {
+        const char* limit;
+        Format format;
+        const char* size;
+    } cases[] = {
+        {"1500000", kFormats[0], "4096x4096"},
+        {"2300000", kFormats[1], "8192x8192"},
+        {"1500000", kFormats[2], "4096x4096"},
+    };
+    for (const auto& c : cases) {
+        for (const char* threads : {"1", "4"}) {
+            std::string what = std::string(c.format.name) + " " + c.size + " with " + threads +
+                               " threads under ulimit -v " + c.limit;
+            std::vector<std::string> args = withSize(recordArgs(c.format, dir / c.format.name, 3), c.size);
+            args.insert(args.end(), {"--threads", threads});
+            Result r = runUnderShell(std::string("ulimit -v ") + c.limit, args);
+            expectUntouched(r, 1, "swaying-column-record: out of memory: the recording needs about ", what);
+        }
+    }
+}
+
 // ---- signals ---------------------------------------------------------------------------
 
 // What a run a signal reached may end with: interrupted, with its line and the folder as

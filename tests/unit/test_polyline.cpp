@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -245,6 +246,12 @@ TEST_F(Polyline, BadRequestsAnswerEmptyWithOneLineAndBadPointsAreSkipped) {
         {"infinite spacing", [&] { return line.getResampledBySpacing(INFINITY).size(); }},
         {"a spacing making ten billion points", [&] { return line.getResampledBySpacing(1e-9f).size(); }},
         {"two million points", [&] { return line.getResampledByCount(2000000).size(); }},
+        // An arc adds to a polyline of its own; each would pass a million points.
+        {"an arc of 1e9 degrees", [] { ofPolyline p; p.arc({0, 0}, 1, 1, 0, 1e9f); return p.size(); }},
+        {"an arc of 1e10 degrees, past an int of segments",
+         [] { ofPolyline p; p.arc({0, 0}, 1, 1, 0, 1e10f); return p.size(); }},
+        {"an arc between the largest floats",
+         [] { ofPolyline p; p.arc({0, 0}, 1, 1, -FLT_MAX, FLT_MAX); return p.size(); }},
     };
     for (const auto& r : requests) {
         int n = -1;

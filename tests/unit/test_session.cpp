@@ -228,7 +228,7 @@ TEST_F(Session, ResampledEachInputArrivesAtTheFirstFrameAtOrAfterIt) {
 struct BadCapture {
     const char* what;
     std::string text;
-    const char* error;  // what the line says after the file's name
+    std::string error;  // what the line says after the file's name
 };
 
 const std::string header = "swaying-column capture 1\nseed 1\nsize 64 48\n";
@@ -257,6 +257,14 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
         {"a number past int", header + "draw 0 99999999999\n", "line 4: the clock reading is not"},
         {"an unknown end", header + "end crash\n", "line 4: expected 'end escape'"},
         {"after the end", header + "end exit\ndraw 0 1\n", "line 5: a record after the end record"},
+        {"a line past the cap", header + std::string(4097, 'd') + "\n", "line 4: longer than 4096 bytes"},
+        {"a first line with no end", std::string(100000, '\0'), "line 1: longer than 4096 bytes"},
+        // What the terminal would act on comes out escaped, and a long word cut.
+        {"a name of escapes", header + "\x1b[2J\x1b]0;owned\x07\r\\x 0 1\n",
+         "line 4: unknown record '\\x1b[2J\\x1b]0;owned\\x07\\x0d\\x5cx'"},
+        {"a long name", header + std::string(4000, 'n') + " 0 1\n",
+         "line 4: unknown record '" + std::string(64, 'n') + "...'"},
+        {"a version in escapes", "swaying-column capture \x1b[2J\n", "line 1: a capture of another version ('swaying-column capture \\x1b[2J'"},
     };
     for (const BadCapture& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,6 +278,8 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
         EXPECT_FALSE(ofReadCapture(path, capture, error));
         EXPECT_EQ(error.find("'" + path + "': " + c.error), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_LT(error.size(), 300u) << error;
+        for (unsigned char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << (int)c << " in " << error;
         EXPECT_TRUE(capture.records.empty());
         EXPECT_EQ(capture.width, 0);
     }
@@ -279,6 +289,12 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
     EXPECT_EQ(error, "'" + path + ".missing': No such file or directory");
     EXPECT_FALSE(ofReadCapture(::testing::TempDir(), capture, error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    // A file that never ends is refused within its first line.
+    EXPECT_FALSE(ofReadCapture("/dev/zero", capture, error));
+    EXPECT_EQ(error, "'/dev/zero': line 1: longer than 4096 bytes, not a record");
+    // Its name is outside input too.
+    EXPECT_FALSE(ofReadCapture(::testing::TempDir() + "\x1b[2J\a", capture, error));
+    EXPECT_EQ(error, "'" + ::testing::TempDir() + "\\x1b[2J\\x07': No such file or directory");
 }
 
 TEST_F(Session, AFileCutShortAtALineIsWholeAndEveryRecordReadsBackAsWritten) {
