@@ -1,6 +1,7 @@
 #include "ofSession.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "ofInputFile.h"
 #include "ofMath.h"
 #include "ofQuoted.h"
 #include "ofRuntimeReset.h"
@@ -183,12 +185,21 @@ void closeCaptureAtExit() {
 // ---------------------------------------------------------------------------------------
 // Set-up
 
+// The capture is written where it is named, as it happens, so that a crash keeps it; a
+// link planted at the name is not followed (it would point the capture at any file of
+// the user's), and a FIFO or a device there is refused rather than waited on.
 static void openCapture(const char* path) {
     // Quoted for its messages now: one written mid-session allocates nothing.
     session.quotedPath = ofQuoted(path);
-    session.file = fopen(path, "w");
+    const char* why = nullptr;
+    int fd = ofOpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, why);
+    session.file = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (session.file == nullptr) {
-        ofLog(OF_ERROR, "cannot capture to %s: %s; running without a capture", session.quotedPath.c_str(), strerror(errno));
+        if (fd >= 0) {
+            why = strerror(errno);
+            close(fd);
+        }
+        ofLog(OF_ERROR, "cannot capture to %s: %s; running without a capture", session.quotedPath.c_str(), why);
         return;
     }
     setvbuf(session.file, session.buffer, _IOFBF, sizeof session.buffer);

@@ -4,7 +4,9 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include FT_FREETYPE_H
 
 #include "ofGraphics.h"
+#include "ofInputFile.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
@@ -168,29 +171,56 @@ struct Bitmap {
     std::vector<unsigned char> coverage;
 };
 
+// FreeType reads the font through the descriptor opened and checked here, never by the
+// name again: what is read is what was found to be a regular file.
+static unsigned long readFontStream(FT_Stream stream, unsigned long offset,
+                                    unsigned char* buffer, unsigned long count) {
+    // A count of 0 asks whether offset can be sought to: 0 for yes.
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread((int)stream->descriptor.value, buffer + done, count - done,
+                          (off_t)(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}
+
 // The face, held while the glyphs are rendered.
 class Face {
 public:
-    Face() : face(nullptr), library(nullptr) {}
+    Face() : face(nullptr), library(nullptr) { memset(&stream, 0, sizeof stream); }
     ~Face() {
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
+        if (fd >= 0) close(fd);
     }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
     bool open(const std::string& file, int index, int pixelSize, std::string& why) {
-        FILE* f = fopen(file.c_str(), "rb");
-        if (f == nullptr) {
-            why = std::string("cannot be opened: ") + strerror(errno);
+        // A FIFO named as the font would hold an open for reading until a writer came.
+        const char* failure = nullptr;
+        fd = ofOpenRegularFile(file.c_str(), O_RDONLY, failure);
+        struct stat about;
+        if (fd < 0 || fstat(fd, &about) != 0) {
+            why = std::string("cannot be opened: ") + (fd < 0 ? failure : strerror(errno));
             return false;
         }
-        fclose(f);
         if (FT_Init_FreeType(&library) != 0) {
             why = "cannot be read: FreeType did not start";
             return false;
         }
-        if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+        stream.descriptor.value = fd;
+        stream.size = (unsigned long)about.st_size;
+        stream.read = readFontStream;
+        FT_Open_Args args;
+        memset(&args, 0, sizeof args);
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream;
+        if (FT_Open_Face(library, &args, index, &face) != 0) {
             face = nullptr;
             why = "is no font FreeType can read";
             return false;
@@ -209,6 +239,8 @@ public:
 
 private:
     FT_Library library;
+    FT_StreamRec stream;  // outlives the face, which reads through it
+    int fd = -1;
 };
 
 }  // namespace

@@ -83,6 +83,10 @@ static std::string programName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+static bool signalCaught() {
+    return caughtSignal != 0;
+}
+
 static int interrupted(const std::string& program, int nFrames) {
     return fail(program, "interrupted after " + std::to_string(nFrames) +
                          " frames; the partial output was removed", 128 + caughtSignal);
@@ -223,7 +227,10 @@ static int recordMain(const std::string& program, int argc, char** argv,
     // demuxer's of a part to join) would bury or double the one line a failure prints.
     av_log_set_level(AV_LOG_QUIET);
     if (!options.joinPath.empty()) {
-        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
+        // A signal stops the join between frames, as it stops a recording, and the
+        // partial output goes.
+        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error, signalCaught))
+            return fail(program, error, caughtSignal != 0 ? 128 + caughtSignal : 1);
         return 0;
     }
     sizeRenderer(options.nThreads);

@@ -4,6 +4,8 @@
 // capture files a replay refuses.
 #include <GL/glut.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -321,16 +323,61 @@ TEST_F(Session, AFileCutShortAtALineIsWholeAndEveryRecordReadsBackAsWritten) {
     EXPECT_EQ(readFile(path), text);
 }
 
-TEST_F(Session, ACaptureThatCannotBeWrittenLogsOneLineAndTheSketchRunsUncaptured) {
-    setenv("OF_CAPTURE", (::testing::TempDir() + "no-such-folder/capture.txt").c_str(), 1);
+// What is at the capture's name when the window opens; the case plants it at `planted`.
+struct CaptureRefusal {
+    const char* what;
+    void (*plant)(const std::string& planted, const std::string& victim);
+    bool bPlanted;    // the capture goes to `planted`; else into a folder that is not there
+    const char* why;  // after "cannot capture to 'NAME': "
+};
+
+void PrintTo(const CaptureRefusal& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CaptureRefused : public Session, public ::testing::WithParamInterface<CaptureRefusal> {};
+
+// Whatever is at the capture's name stays as it was: a link there is not written through,
+// a FIFO is not waited on.
+TEST_P(CaptureRefused, WithOneLineAndTheSketchRunsUncaptured) {
+    const CaptureRefusal& c = GetParam();
+    const std::string victim = path + ".victim", planted = path + ".planted";
+    std::ofstream(victim, std::ios::binary) << "the user's own file\n";
+    c.plant(planted, victim);
+    const std::string target = c.bPlanted ? planted : ::testing::TempDir() + "no-such-folder/capture.txt";
+    setenv("OF_CAPTURE", target.c_str(), 1);
     testing::internal::CaptureStdout();
     run(false);
     fake::callbacks().display();
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ofSessionCapturing());
-    EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '"), 0u) << printed;
+    EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '" + target + "': " + c.why +
+                           "; running without a capture"),
+              0u)
+        << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     EXPECT_EQ(journal.size(), 3u);
+    EXPECT_EQ(readFile(victim), "the user's own file\n");
+    EXPECT_FALSE(std::ifstream(victim + ".nothing").good());
+    unlink(planted.c_str());
+    rmdir(planted.c_str());
+    std::remove(victim.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CaptureRefused, ::testing::Values(
+    CaptureRefusal{"a missing folder", [](const std::string&, const std::string&) {}, false,
+                   "No such file or directory"},
+    CaptureRefusal{"a link to a file of the user's", [](const std::string& planted, const std::string& victim) {
+        ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    }, true, "it is a link"},
+    CaptureRefusal{"a link to where nothing is", [](const std::string& planted, const std::string& victim) {
+        ASSERT_EQ(symlink((victim + ".nothing").c_str(), planted.c_str()), 0);
+    }, true, "it is a link"},
+    CaptureRefusal{"a FIFO", [](const std::string& planted, const std::string&) {
+        ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    }, true, "it is not a regular file"},
+    CaptureRefusal{"a folder", [](const std::string& planted, const std::string&) {
+        ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    }, true, "Is a directory"}));
 
 }  // namespace

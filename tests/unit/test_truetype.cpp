@@ -8,6 +8,8 @@
 #include <GL/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -79,6 +81,9 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         for (size_t i = 12; i < s.size(); i += 7) s[i] = (char)(s[i] ^ 0x5a);
         return scratchFile("scrambled.ttf", s);
     }();
+    // Nothing ever writes to it: an open that waits for a writer would wait for ever.
+    const std::string fifo = ::testing::TempDir() + "truetype_" + std::to_string(getpid()) + "_fifo.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         const char* what;
         std::string request;
@@ -91,6 +96,7 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         {"a font cut short", cut, 20},
         {"a font with its tables scrambled", scrambled, 20},
         {"a folder", "/usr/share/fonts/", 20},
+        {"a FIFO", fifo, 20},
         {"an empty name", "", 20},
         {"a size of 0", kDejaVuSans, 0},
         {"a negative size", "DejaVu Sans", -12},
@@ -113,7 +119,7 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         logOf([&] { EXPECT_FALSE(fresh.load(c.request, c.size)) << c.what; });
         EXPECT_FALSE(fresh.isLoaded()) << c.what;
     }
-    for (const std::string& path : {notAFont, empty, cut, scrambled}) std::remove(path.c_str());
+    for (const std::string& path : {notAFont, empty, cut, scrambled, fifo}) std::remove(path.c_str());
 }
 
 TEST_F(TrueType, WithoutAContextNothingIsLoaded) {
