@@ -23,7 +23,8 @@ bool ofResetRuntime();
 void ofResetWindowState();
 // app/ofSession.cpp: capture and replay (a capture being written is ended first).
 void ofResetSession();
-// utils/ofUtils.cpp: the log threshold, the time source, the elapsed-time count.
+// utils/ofUtils.cpp: the log threshold and the lines it has left out, the time source,
+// the elapsed-time count, the data folder.
 void ofResetClockAndLog();
 // utils/ofMath.cpp: the random generator and the seed it was given.
 void ofResetRandom();

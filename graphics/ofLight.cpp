@@ -6,6 +6,7 @@
 
 #include "ofConstants.h"
 #include "ofLightPlacement.h"
+#include "ofLogState.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
@@ -82,7 +83,7 @@ void ofLight::enable() {
         for (int i = 0; i < n && slot < 0; i++)
             if (lightInSlot[i] == nullptr) slot = i;
         if (slot < 0) {
-            ofLog(OF_ERROR, "ofLight::enable: all %d lights GL offers are in use; this one stays off",
+            ofLogRepeating(OF_ERROR, "ofLight::enable: all %d lights GL offers are in use; this one stays off",
                   n);
             return;
         }

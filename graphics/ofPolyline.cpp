@@ -6,6 +6,7 @@
 
 #include "ofCurveRun.h"
 #include "ofMath.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // Resampling, or one arc, makes at most this many points; beyond, a spacing or a sweep is
@@ -118,7 +119,7 @@ int ofPolyline::size() const {
 
 ofPoint& ofPolyline::operator[](int i) {
     if (i >= 0 && i < size()) return points[i];
-    ofLog(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
+    ofLogRepeating(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
     scratchPoint = ofPoint();
     return scratchPoint;
 }

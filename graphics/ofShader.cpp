@@ -179,8 +179,9 @@ bool ofShader::loadFiles() {
 
 bool ofShader::load(const std::string& newVertexPath, const std::string& newFragmentPath) {
     unload();
-    vertexPath = newVertexPath;
-    fragmentPath = newFragmentPath;
+    // Resolved once: the files watched are the ones loaded, wherever the data folder goes.
+    vertexPath = ofToDataPath(newVertexPath);
+    fragmentPath = ofToDataPath(newFragmentPath);
     bWatching = true;
     lastCheckMillis = ofGetSystemTime();
     return loadFiles();

@@ -10,6 +10,7 @@
 
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
+#include "ofLogState.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
@@ -23,7 +24,6 @@ struct Contour {
     bool bClosed;
 };
 static bool bShapeOpen = false;
-static bool bToldOutside = false;  // a vertex outside a shape was logged since ofBeginShape
 static std::vector<float> shapeXYZ;
 static std::vector<Contour> contours;
 
@@ -53,7 +53,6 @@ static float curvePts[(maxCurveResolution + 1) * 2];
 void ofResetShapeState() {
     curveResolution = 20;
     bShapeOpen = false;
-    bToldOutside = false;
     std::vector<float>().swap(shapeXYZ);
     std::vector<Contour>().swap(contours);
     nCurveRun = 0;
@@ -130,12 +129,10 @@ static void startContour() {
     nCurveRun = 0;
 }
 
-// Whether a vertex may be added; logs the first vertex outside a shape.
+// Whether a vertex may be added; logs a vertex outside a shape.
 static bool inShape(const char* caller) {
     if (bShapeOpen) return true;
-    if (!bToldOutside)
-        ofLog(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
-    bToldOutside = true;
+    ofLogRepeating(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
     return false;
 }
 
@@ -146,9 +143,8 @@ static void addShapeVertex(const ofPoint& p) {
 
 void ofBeginShape() {
     if (bShapeOpen)
-        ofLog(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
+        ofLogRepeating(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
     bShapeOpen = true;
-    bToldOutside = false;
     shapeXYZ.clear();
     contours.clear();
     startContour();
@@ -216,7 +212,7 @@ static void CALLBACK tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void*
 }
 
 static void CALLBACK tessError(GLenum error) {
-    if (!bTessFailed) ofLog(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
+    if (!bTessFailed) ofLogRepeating(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
     bTessFailed = true;
 }
 
@@ -274,7 +270,7 @@ static void drawShape() {
 
 void ofEndShape(bool bClose) {
     if (!bShapeOpen) {
-        ofLog(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
+        ofLogRepeating(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
         return;
     }
     contours.back().bClosed = bClose;

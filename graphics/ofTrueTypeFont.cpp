@@ -56,6 +56,10 @@ namespace {
 struct Glyph {
     int left = 0, top = 0;          // from the pen to the bitmap's top-left, y up
     int width = 0, height = 0;      // of the bitmap, in pixels
+    // The ink: the columns inkX0 to inkX1 - 1 and rows inkY0 to inkY1 - 1 of the bitmap
+    // that hold some coverage, an empty span when none does. FreeType's bitmap may have
+    // empty edge rows or columns, so its size alone is not the ink.
+    int inkX0 = 0, inkX1 = 0, inkY0 = 0, inkY1 = 0;
     float advance = 0;              // how far the pen moves
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // the bitmap in the texture
 };
@@ -264,6 +268,17 @@ bool Face::render(unsigned int codePoint, Glyph& glyph, Bitmap& bitmap) const {
     for (int row = 0; row < glyph.height; row++)
         memcpy(&bitmap.coverage[(size_t)row * glyph.width], b.buffer + (ptrdiff_t)row * b.pitch,
                (size_t)glyph.width);
+    glyph.inkX0 = glyph.width;
+    glyph.inkY0 = glyph.height;
+    glyph.inkX1 = glyph.inkY1 = 0;
+    for (int row = 0; row < glyph.height; row++)
+        for (int column = 0; column < glyph.width; column++) {
+            if (bitmap.coverage[(size_t)row * glyph.width + column] == 0) continue;
+            if (column < glyph.inkX0) glyph.inkX0 = column;
+            if (column + 1 > glyph.inkX1) glyph.inkX1 = column + 1;
+            if (row < glyph.inkY0) glyph.inkY0 = row;
+            if (row + 1 > glyph.inkY1) glyph.inkY1 = row + 1;
+        }
     return true;
 }
 
@@ -370,12 +385,14 @@ bool ofTrueTypeFont::load(const std::string& pathOrFamily, int pixelSize) {
               pixelSize, minPixelSize, maxPixelSize, what);
         return false;
     }
-    std::string file = pathOrFamily, why;
+    std::string file = ofToDataPath(pathOrFamily), why;
     int index = 0;
-    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(pathOrFamily);
+    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(file);
     if (pathOrFamily.empty()) {
         why = "is no font name";
     } else if (!bPath && !findInstalledFont(pathOrFamily, file, index, why)) {
+        // Either was meant: say where the file was looked for.
+        why = "is no file (" + ofToDataPath(pathOrFamily) + ") and " + why;
         file.clear();
     }
     Face face;
@@ -462,13 +479,16 @@ static void layOut(const ofTrueTypeFontAtlas* atlas, float lineHeight, const std
     }
 }
 
+// Quads are drawn on whole pixels with the bitmap's texels one to one, so the lit pixels
+// are exactly the glyphs' ink.
 ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& utf8, float x, float y) const {
     float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     layOut(atlas, lineHeight, utf8, x, y, [&](const Glyph& g, float gx, float gy) {
-        left = fminf(left, gx);
-        top = fminf(top, gy);
-        right = fmaxf(right, gx + (float)g.width);
-        bottom = fmaxf(bottom, gy + (float)g.height);
+        if (g.inkX0 >= g.inkX1) return;
+        left = fminf(left, gx + (float)g.inkX0);
+        top = fminf(top, gy + (float)g.inkY0);
+        right = fmaxf(right, gx + (float)g.inkX1);
+        bottom = fmaxf(bottom, gy + (float)g.inkY1);
     });
     if (left > right) return ofRectangle(x, y, 0, 0);
     return ofRectangle(left, top, right - left, bottom - top);

@@ -30,6 +30,10 @@ int ofPlatformSystemUIMode();
 // the window's class carries it and the runtime's error lines start with it.
 const char* ofPlatformProgramName();
 
+// The folder the running executable's file is in, absolute, links resolved; "" where the
+// platform cannot say. The data folder is found beside it.
+const char* ofPlatformExecutableFolder();
+
 // ---- the display and the program's window --------------------------------------------
 // A lost display (the server died, or another client killed the connection) ends the
 // program at once: one line on standard error naming the display, status 1, and neither

@@ -276,6 +276,8 @@ std::string ofRecordUsage(const std::string& program) {
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
            "as those milliseconds / 1000 (at 30 fps frame 1 reads 33 and 0.033).\n"
+           "The files the sketch loads by relative names come from its data folder: data/\n"
+           "beside this program when there is one, else the working directory.\n"
            "  --out PATH       frames/shot.png writes frames/shot-00000.png, shot-00001.png, ...;\n"
            "                   clip.mp4 writes H.264; loop.gif writes a looping GIF (--fps 50\n"
            "                   at most: a GIF's frames last whole hundredths of a second)\n"

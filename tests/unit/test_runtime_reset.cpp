@@ -133,6 +133,9 @@ const ModuleCase kModules[] = {
      }},
     {"clock and log",
      [](RuntimeReset&) {
+         // A wrong call's line printed and one left out, for the limit to forget.
+         logOf([] { ofPopMatrix(); ofPopMatrix(); });
+         ofSetDataPathRoot("/elsewhere");
          ofSetTimeSource([] { return 5; });
          ofSetLogLevel(OF_FATAL_ERROR);
      },
@@ -141,6 +144,9 @@ const ModuleCase kModules[] = {
          EXPECT_EQ(ofGetElapsedTimeMillis(), 0);
          fake::advanceMs(40);
          EXPECT_EQ(ofGetElapsedTimeMillis(), 40);
+         EXPECT_EQ(logOf([] { ofPopMatrix(); }),
+                   "OF_ERROR: ofPopMatrix: no transform is saved; nothing to restore\n");
+         EXPECT_EQ(ofToDataPath("a.png").rfind("/elsewhere", 0), std::string::npos);
      }},
     {"random",
      [](RuntimeReset&) {
