@@ -104,6 +104,7 @@ struct RasterState {
     float lineWidth = 1;
     GLenum blendSrc = GL_ONE;
     GLenum blendDst = GL_ZERO;
+    GLenum blendEquation = GL_FUNC_ADD;
     int modelviewDepth = 1;
     int projectionDepth = 1;
     int stackErrors = 0;  // pushes on a full stack and pops of the last entry
@@ -728,6 +729,11 @@ void glBlendFunc(GLenum sfactor, GLenum dfactor) {
     record("glBlendFunc", {double(sfactor), double(dfactor)});
     gRaster.blendSrc = sfactor;
     gRaster.blendDst = dfactor;
+}
+
+void glBlendEquation(GLenum mode) {
+    record("glBlendEquation", {double(mode)});
+    gRaster.blendEquation = mode;
 }
 
 // As GL does, a push on a full stack and a pop of its last entry change nothing but are
@@ -1712,6 +1718,7 @@ GLuint boundBuffer(GLenum target) {
 float lineWidth() { return gRaster.lineWidth; }
 GLenum blendSrc() { return gRaster.blendSrc; }
 GLenum blendDst() { return gRaster.blendDst; }
+GLenum blendEquation() { return gRaster.blendEquation; }
 int matrixDepth(GLenum mode) {
     return mode == GL_MODELVIEW ? gRaster.modelviewDepth : gRaster.projectionDepth;
 }

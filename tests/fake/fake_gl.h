@@ -129,6 +129,7 @@ GLenum readBuffer();
 float lineWidth();
 GLenum blendSrc();
 GLenum blendDst();
+GLenum blendEquation();
 int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
 int matrixStackErrors();
 // ---- end of line width, blending and the matrix stacks ----------------------

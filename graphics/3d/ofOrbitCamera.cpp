@@ -6,8 +6,8 @@
 #include <Poco/Delegate.h>
 #include <glm/glm.hpp>
 
-#include "ofAppRunner.h"
 #include "ofConstants.h"
+#include "ofGraphics.h"
 #include "ofUtils.h"
 
 // GLUT's buttons; the wheel arrives as presses of 3 (away from the user) and 4.

@@ -5,13 +5,19 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
+#include "ofRenderer.h"
 #include "ofTypes.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
-static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle()};
+static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0,
+                                   {}, {}, 0, false, false};
+// What the drawing code asks the window; not part of the record, as a reset of the drawing
+// state leaves the window where it is.
+static const ofScreenLink* screenLink = nullptr;
 static float (&bgColor)[4] = graphics.bgColor;
 static ofStyle& currentStyle = graphics.currentStyle;
 
@@ -21,7 +27,7 @@ bool bBakgroundAuto = true;
 
 // The unit-circle table and the buffer each circle is scaled into. Both are sized for the
 // largest resolution so that no circle ever allocates; one scaled buffer serves every
-// circle because GL reads a client-side array during glDrawArrays.
+// circle because the renderer is done with it when it returns.
 static const int maxCirclePts = 1024;
 static float circlePts[maxCirclePts * 2];
 static float circlePtsScaled[maxCirclePts * 2];
@@ -44,10 +50,50 @@ ofGraphicsState& ofGetGraphicsState() {
 }
 
 void ofResetGraphicsState() {
-    graphics = {{0, 0, 0, 0}, ofStyle()};
+    graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
     bBakgroundAuto = true;
     bSetupCircle = false;
     nMatrixPushes = 0;
+}
+
+void ofSetScreenLink(const ofScreenLink* link) {
+    screenLink = link;
+}
+
+// ---- the drawing size ------------------------------------------------------------------
+
+// A bound render target's size comes first; otherwise the window's, asked now.
+int ofGetWidth() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return w;
+    return screenLink != nullptr ? screenLink->width() : 0;
+}
+
+int ofGetHeight() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return h;
+    return screenLink != nullptr ? screenLink->height() : 0;
+}
+
+int ofGetScreenFrameNum() {
+    return screenLink != nullptr ? screenLink->frameNum() : 0;
+}
+
+bool ofGetScreenInDisplayPass() {
+    return screenLink != nullptr && screenLink->inDisplayPass();
+}
+
+void ofGraphicsBeginPass(int width, int height) {
+    // What was drawn outside the pass (in update, say) comes before the pass's clearing.
+    ofFlush();
+    graphics.screenWidth = width;
+    graphics.screenHeight = height;
+}
+
+void ofGraphicsEndPass() {
+    ofFlush();
+    ofEndTargetsLeftBound();
+    ofRendererUnbindTexture();
 }
 
 const ofStyle& ofGetStyle() {
@@ -99,6 +145,7 @@ static void setBackground(float r, float g, float b, float a) {
     bgColor[3] = a / 255.0f;
     // With automatic clearing the frame loop clears with the new colour.
     if (bBakgroundAuto) return;
+    ofFlush();
     glClearColor(bgColor[0], bgColor[1], bgColor[2], bgColor[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -116,6 +163,7 @@ void ofSetBackgroundAuto(bool bAuto) {
 }
 
 static void clearTo(float r, float g, float b, float a) {
+    ofFlush();
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -149,6 +197,11 @@ static void setColor(float r, float g, float b, float a) {
     currentStyle.color.g = c[1] * 255.0f;
     currentStyle.color.b = c[2] * 255.0f;
     currentStyle.color.a = c[3] * 255.0f;
+    // While batching, each vertex carries the colour; GL's own follows at the next flush.
+    if (graphics.renderer.bBatching) {
+        graphics.renderer.bColorPending = true;
+        return;
+    }
     glColor4f(c[0], c[1], c[2], c[3]);
 }
 
@@ -164,18 +217,60 @@ void ofSetColor(const ofColor& c) {
     setColor(c.r, c.g, c.b, c.a);
 }
 
-void ofEnableAlphaBlending() {
+// Sets GL's blending for a mode of the list. Only subtraction changes the equation, so
+// that the other modes make the calls alpha blending always has.
+static void applyBlendMode(int mode) {
+    ofFlush();
+    currentStyle.blendMode = mode;
+    currentStyle.bBlending = mode != OF_BLENDMODE_DISABLED;
+    const bool bSubtract = mode == OF_BLENDMODE_SUBTRACT;
+    if (bSubtract != graphics.bBlendSubtract) {
+        glBlendEquation(bSubtract ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
+        graphics.bBlendSubtract = bSubtract;
+    }
+    if (mode == OF_BLENDMODE_DISABLED) {
+        glDisable(GL_BLEND);
+        return;
+    }
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    currentStyle.bBlending = true;
+    switch (mode) {
+        case OF_BLENDMODE_ALPHA: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case OF_BLENDMODE_ADD:
+        case OF_BLENDMODE_SUBTRACT: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case OF_BLENDMODE_MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+        case OF_BLENDMODE_SCREEN: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE); break;
+    }
+}
+
+static const char* blendModeName(int mode) {
+    static const char* const names[] = {"disabled", "alpha", "add", "subtract", "multiply",
+                                        "screen"};
+    return names[mode];
+}
+
+void ofEnableBlendMode(int mode) {
+    if (mode < OF_BLENDMODE_ALPHA || mode > OF_BLENDMODE_SCREEN) {
+        ofLog(OF_ERROR, "ofEnableBlendMode: %d is not a blend mode; the mode stays %s", mode,
+              blendModeName(currentStyle.blendMode));
+        return;
+    }
+    applyBlendMode(mode);
+}
+
+void ofDisableBlendMode() {
+    applyBlendMode(OF_BLENDMODE_DISABLED);
+}
+
+void ofEnableAlphaBlending() {
+    ofEnableBlendMode(OF_BLENDMODE_ALPHA);
 }
 
 void ofDisableAlphaBlending() {
-    glDisable(GL_BLEND);
-    currentStyle.bBlending = false;
+    ofDisableBlendMode();
 }
 
 void ofSetupGraphicDefaults() {
+    ofFlush();
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -183,11 +278,13 @@ void ofSetupGraphicDefaults() {
     glDisable(GL_BLEND);
     currentStyle.bBlending = false;
     currentStyle.bSmoothing = false;
+    currentStyle.blendMode = OF_BLENDMODE_DISABLED;
     ofBackground(200, 200, 200);
     ofSetColor(255, 255, 255, 255);
 }
 
 void ofSetupScreen(int width, int height) {
+    ofFlush();
     float w = (float)width;
     // A zero height would make the aspect infinite and the eye distance zero; the
     // viewport uses a height of at least 1 too.
@@ -210,9 +307,16 @@ void ofSetupScreen(int width, int height) {
     glTranslatef(0, -h, 0);
 }
 
+// The projection of the drawing size, for a sketch that loads it itself.
+void ofSetupScreen() {
+    ofSetupScreen(ofGetWidth(), ofGetHeight());
+}
+
 // ---- transforms ------------------------------------------------------------------------
 
 void ofPushMatrix() {
+    // The batch is drawn with the transform it was gathered under.
+    ofFlush();
     if (nMatrixPushes == maxMatrixPushes) {
         ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
               "this one is not saved", maxMatrixPushes);
@@ -223,6 +327,7 @@ void ofPushMatrix() {
 }
 
 void ofPopMatrix() {
+    ofFlush();
     if (nMatrixPushes == 0) {
         ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
         return;
@@ -232,18 +337,22 @@ void ofPopMatrix() {
 }
 
 void ofTranslate(float x, float y, float z) {
+    ofFlush();
     glTranslatef(x, y, z);
 }
 
 void ofRotate(float degrees) {
+    ofFlush();
     glRotatef(degrees, 0.0f, 0.0f, 1.0f);
 }
 
 void ofRotate(float degrees, float vx, float vy, float vz) {
+    ofFlush();
     glRotatef(degrees, vx, vy, vz);
 }
 
 void ofScale(float x, float y, float z) {
+    ofFlush();
     glScalef(x, y, z);
 }
 
@@ -264,6 +373,7 @@ bool ofGetFill() {
 void ofSetLineWidth(float width) {
     // GL rejects a width of 0 or less with an error; NaN fails the test too.
     if (!(width > 0.0f) || !isfinite(width)) return;
+    ofFlush();
     currentStyle.lineWidth = width;
     glLineWidth(width);
 }
@@ -295,6 +405,39 @@ void ofSetCircleResolution(int res) {
     buildCircleTable(n);
 }
 
+// ---- saved styles ----------------------------------------------------------------------
+
+static const int maxSavedStyles = (int)(sizeof graphics.savedStyles / sizeof graphics.savedStyles[0]);
+
+void ofPushStyle() {
+    if (graphics.nSavedStyles == maxSavedStyles) {
+        ofLog(OF_ERROR, "ofPushStyle: %d styles are saved already; this one is not saved",
+              maxSavedStyles);
+        return;
+    }
+    graphics.savedStyles[graphics.nSavedStyles++] = currentStyle;
+}
+
+// Each part of the saved style goes back through its own setter, so that GL follows and
+// the circle table is rebuilt only when its resolution changes.
+void ofPopStyle() {
+    if (graphics.nSavedStyles == 0) {
+        if (!graphics.bStylePopReported)
+            ofLog(OF_ERROR, "ofPopStyle: no style is saved (ofPushStyle); nothing to restore "
+                  "(not said again)");
+        graphics.bStylePopReported = true;
+        return;
+    }
+    const ofStyle saved = graphics.savedStyles[--graphics.nSavedStyles];
+    ofSetColor(saved.color);
+    currentStyle.bFill = saved.bFill;
+    if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
+    currentStyle.rectMode = saved.rectMode;
+    ofSetCircleResolution(saved.circleResolution);
+    currentStyle.curveResolution = saved.curveResolution;
+    if (saved.blendMode != currentStyle.blendMode) applyBlendMode(saved.blendMode);
+}
+
 // ---- shapes ----------------------------------------------------------------------------
 
 // Whether the x and y of n points, `stride` bytes apart, are all finite. v - v is 0 for a
@@ -314,11 +457,8 @@ static GLenum closedShapeMode() {
     return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
 }
 
-// The vertex array is enabled on every draw, as the window leaves it alone in game mode.
 static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, stride, xy);
-    glDrawArrays(mode, 0, n);
+    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
 }
 
 // The first n corners in shapePts, unless one of them is not finite.

@@ -9,50 +9,54 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofLogState.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
-// What begin() found and end() gives back, one entry per target bound, innermost last.
-// Targets are known by their framebuffer's name, which a move carries along.
-struct BoundTarget {
-    GLuint framebuffer;
-    int width;
-    int height;
-    GLint outerFramebuffer;
-    GLint outerViewport[4];
-    GLfloat outerProjection[16];
-    GLfloat outerModelview[16];
-};
+// The bound targets are part of the drawing state, which ofResetGraphicsState resets.
+static ofBoundTarget* boundTargets() {
+    return ofGetGraphicsState().boundTargets;
+}
 
-static BoundTarget boundTargets[ofFbo::maxNesting];
-static int nBoundTargets = 0;
+static int& nBoundTargets() {
+    return ofGetGraphicsState().nBoundTargets;
+}
+static_assert(ofFbo::maxNesting == ofMaxBoundTargets, "one bound entry per nesting level");
 
 // Nothing bound, without a GL call: the context the targets were bound in may be gone.
 void ofResetTargetState() {
-    nBoundTargets = 0;
+    nBoundTargets() = 0;
 }
 
 // ---- the bound targets ----------------------------------------------------------------
 
 static int boundIndexOf(GLuint framebuffer) {
-    for (int i = 0; i < nBoundTargets; i++)
-        if (boundTargets[i].framebuffer == framebuffer) return i;
+    for (int i = 0; i < nBoundTargets(); i++)
+        if (boundTargets()[i].framebuffer == framebuffer) return i;
     return -1;
 }
 
 bool ofGetDrawingSizeOverride(int& w, int& h) {
-    if (nBoundTargets == 0) return false;
-    w = boundTargets[nBoundTargets - 1].width;
-    h = boundTargets[nBoundTargets - 1].height;
+    if (nBoundTargets() == 0) return false;
+    w = boundTargets()[nBoundTargets() - 1].width;
+    h = boundTargets()[nBoundTargets() - 1].height;
     return true;
 }
 
+void ofSetScreenFramebuffer(unsigned int framebuffer) {
+    ofGetGraphicsState().screenFramebuffer = framebuffer;
+}
+
+void ofBindScreenFramebuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, ofGetGraphicsState().screenFramebuffer);
+}
+
 static void bindTarget(GLuint framebuffer, int w, int h) {
-    BoundTarget& t = boundTargets[nBoundTargets];
+    ofFlush();
+    ofBoundTarget& t = boundTargets()[nBoundTargets()];
     t.framebuffer = framebuffer;
     t.width = w;
     t.height = h;
@@ -60,7 +64,7 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
     glGetIntegerv(GL_VIEWPORT, t.outerViewport);
     glGetFloatv(GL_PROJECTION_MATRIX, t.outerProjection);
     glGetFloatv(GL_MODELVIEW_MATRIX, t.outerModelview);
-    nBoundTargets++;
+    nBoundTargets()++;
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
@@ -69,8 +73,14 @@ static void bindTarget(GLuint framebuffer, int w, int h) {
 }
 
 static void unbindInnermost() {
-    const BoundTarget& t = boundTargets[--nBoundTargets];
-    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)t.outerFramebuffer);
+    ofFlush();
+    const ofBoundTarget& t = boundTargets()[--nBoundTargets()];
+    // The outermost target gives back the screen, whichever framebuffer the window draws
+    // the screen into.
+    if (nBoundTargets() == 0)
+        ofBindScreenFramebuffer();
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)t.outerFramebuffer);
     glViewport(t.outerViewport[0], t.outerViewport[1], t.outerViewport[2], t.outerViewport[3]);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(t.outerProjection);
@@ -80,10 +90,10 @@ static void unbindInnermost() {
 }
 
 void ofEndTargetsLeftBound() {
-    if (nBoundTargets == 0) return;
+    if (nBoundTargets() == 0) return;
     ofLogRepeating(OF_ERROR, "ofFbo: %d render target%s still bound when the frame was drawn: "
-          "begin() without end(); ended now", nBoundTargets, nBoundTargets == 1 ? "" : "s");
-    while (nBoundTargets > 0) unbindInnermost();
+          "begin() without end(); ended now", nBoundTargets(), nBoundTargets() == 1 ? "" : "s");
+    while (nBoundTargets() > 0) unbindInnermost();
 }
 
 // ---- ofFbo -------------------------------------------------------------------------------
@@ -140,6 +150,7 @@ static void clearToTransparent() {
 }
 
 bool ofFbo::allocate(int w, int h, bool bWithDepth) {
+    ofFlush();
     int maxSide = 0;
     const char* refusal = sizeRefusal(w, h, maxSide);
     if (refusal == nullptr && framebuffer != 0 && boundIndexOf(framebuffer) >= 0)
@@ -196,7 +207,7 @@ bool ofFbo::allocate(int w, int h, bool bWithDepth) {
 void ofFbo::clear() {
     // A target that goes while bound takes the ones inside it along.
     int bound = framebuffer != 0 ? boundIndexOf(framebuffer) : -1;
-    while (bound >= 0 && nBoundTargets > bound) unbindInnermost();
+    while (bound >= 0 && nBoundTargets() > bound) unbindInnermost();
     if (depthBuffer != 0) glDeleteRenderbuffers(1, &depthBuffer);
     if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
     framebuffer = depthBuffer = 0;
@@ -213,7 +224,7 @@ void ofFbo::begin() {
         refusal = "the target is not allocated";
     else if (boundIndexOf(framebuffer) >= 0)
         refusal = "the target is bound already (begin() without end())";
-    else if (nBoundTargets == maxNesting)
+    else if (nBoundTargets() == maxNesting)
         refusal = "targets are nested as deep as they may be";
     if (refusal != nullptr) {
         ofLogRepeating(OF_ERROR, "ofFbo: begin() ignored: %s", refusal);
@@ -224,7 +235,7 @@ void ofFbo::begin() {
 
 void ofFbo::end() {
     int bound = framebuffer != 0 ? boundIndexOf(framebuffer) : -1;
-    if (bound < 0 || bound != nBoundTargets - 1) {
+    if (bound < 0 || bound != nBoundTargets() - 1) {
         ofLogRepeating(OF_ERROR, "ofFbo: end() ignored: %s",
               bound < 0 ? "the target is not bound (end() without begin())"
                         : "a target begun inside it is still bound");
@@ -242,6 +253,7 @@ void ofFbo::draw(float x, float y, float w, float h) const {
 }
 
 bool ofFbo::readToPixels(ofPixels& pixels) const {
+    ofFlush();
     if (framebuffer == 0) {
         ofLogRepeating(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
         return false;

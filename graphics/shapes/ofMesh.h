@@ -107,7 +107,7 @@ protected:
 private:
     void drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonMode);
     bool drawable(size_t nXYZ);
-    const void* placeOf(int array, const void* clientData) const;
+    unsigned int bufferOf(int array) const;
     void changed(int array, int first, int last);
     bool has(int count, int i, const char* what) const;
 

@@ -6,8 +6,10 @@
 
 #include <stb_easy_font.h>
 
+#include "ofRenderer.h"
+
 // The font writes quads of four vertices, each x, y, z as floats and a colour of four
-// bytes; GL reads x and y and takes the colour from the current one.
+// bytes; the renderer reads x and y, and the colour is the drawing colour.
 static const int bytesPerVertex = 16;
 static const int bytesPerQuad = 4 * bytesPerVertex;
 
@@ -41,11 +43,7 @@ void ofDrawBitmapString(const char* text, float x, float y) {
 
     int nQuads = stb_easy_font_print(x, y, textChars, nullptr, textVertices, sizeof(textVertices));
     if (nQuads <= 0) return;
-    // Enabled on every call, as every shape does: in game mode the window never applies
-    // the GL defaults that would have turned it on.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, bytesPerVertex, textVertices);
-    glDrawArrays(GL_QUADS, 0, nQuads * 4);
+    ofRendererDraw(ofPositionRun(GL_QUADS, 2, textVertices, bytesPerVertex, nQuads * 4));
 }
 
 void ofDrawBitmapString(const std::string& text, float x, float y) {

@@ -2,7 +2,7 @@
 // ofBezierVertex) and polylines (curveTo, bezierTo) build their curves the same way.
 #pragma once
 
-#include "ofShape.h"
+#include "ofCurve.h"
 #include "ofTypes.h"
 
 // Adds point p to a run of Catmull-Rom points (the latest four in run, n so far) and hands

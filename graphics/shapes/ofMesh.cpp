@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
 // GL's primitive for each mode, in the order of ofPrimitiveMode.
@@ -214,12 +215,15 @@ void ofMesh::drawVertices() {
     drawAs(GL_POINTS, false, GL_FILL);
 }
 
-// Where GL finds an array: in client memory, or at the start of its buffer, which is
-// bound as GL takes the pointer (the runtime leaves no buffer bound after a draw).
-const void* ofMesh::placeOf(int array, const void* clientData) const {
-    if (!bInBuffers) return clientData;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[array]);
-    return nullptr;
+// The buffer an array is in, at its start; 0 while the arrays are in client memory.
+unsigned int ofMesh::bufferOf(int array) const {
+    return bInBuffers ? buffers[array] : 0;
+}
+
+// Where the renderer finds an array: in client memory, or in its buffer, which the renderer
+// binds as GL takes the pointer (the runtime leaves no buffer bound after a draw).
+static ofVertexAttribute attribute(unsigned int buffer, const void* clientData) {
+    return {buffer != 0 ? nullptr : clientData, 0, buffer};
 }
 
 // One draw from the arrays that have an item for every vertex. The polygon mode is set
@@ -233,37 +237,26 @@ void ofMesh::drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonM
     const bool bNormals = normals.size() == nXYZ;
     if (bInBuffers) uploadArrays();
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, placeOf(kVertices, vertices.data()));
-    if (bColors) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, placeOf(kColors, colors.data()));
-    }
-    if (bTexCoords) {
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, placeOf(kTexCoords, texCoords.data()));
-    }
-    if (bNormals) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, placeOf(kNormals, normals.data()));
-    }
-    if (polygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    const bool bIndexed = bUseIndices && !indices.empty();
+    ofVertexRun run = ofPositionRun(glMode, 3, nullptr, 0,
+                                    bIndexed ? getNumIndices() : (int)(nXYZ / 3));
+    run.position = attribute(bufferOf(kVertices), vertices.data());
+    if (bColors) run.color = attribute(bufferOf(kColors), colors.data());
+    if (bTexCoords) run.texCoord = attribute(bufferOf(kTexCoords), texCoords.data());
+    if (bNormals) run.normal = attribute(bufferOf(kNormals), normals.data());
+    run.bIndexed = bIndexed;
+    run.indices = bInBuffers ? nullptr : indices.data();
 
-    if (bUseIndices && !indices.empty())
-        glDrawElements(glMode, getNumIndices(), GL_UNSIGNED_INT,
-                       bInBuffers ? nullptr : indices.data());
-    else
-        glDrawArrays(glMode, 0, (GLsizei)(nXYZ / 3));
-
-    if (polygonMode != GL_FILL) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    if (bNormals) glDisableClientState(GL_NORMAL_ARRAY);
-    if (bTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (bColors) {
-        glDisableClientState(GL_COLOR_ARRAY);
-        // GL leaves the current colour undefined after drawing from a colour array. The
-        // style holds it already clamped, so it goes back to GL as it is.
-        const ofColor& c = ofGetStyle().color;
-        glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    // Edges are the mesh's alone: what is batched is drawn before, and the edges before
+    // the mode goes back.
+    if (polygonMode != GL_FILL) {
+        ofFlush();
+        glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    }
+    ofRendererDraw(run);
+    if (polygonMode != GL_FILL) {
+        ofFlush();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
     if (bInBuffers) unbindArrays();
 }

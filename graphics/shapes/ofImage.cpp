@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include "ofAppRunner.h"
+#include "ofGraphics.h"
 #include "ofImageFile.h"
 #include "ofPngFile.h"
 #include "ofScreenshot.h"

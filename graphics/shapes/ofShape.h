@@ -17,6 +17,8 @@
 // Drawing needs the window's GL context to be current.
 #pragma once
 
+// The curves' resolution and points (ofCurve.h) come with the shapes.
+#include "ofCurve.h"
 #include "ofTypes.h"
 
 // Starts a shape; its first contour is empty.
@@ -36,22 +38,9 @@ void ofNextContour(bool bClose = false);
 // Ends the last contour as ofNextContour does and draws the shape.
 void ofEndShape(bool bClose = false);
 
-// Segments of each curve: Bézier and Catmull-Rom pieces of a shape, ofBezier and ofCurve,
-// and the curves of ofPolyline. 20 at the start; values below 1 are ignored, and values
-// above 1024 count as 1024.
-void ofSetCurveResolution(int resolution);
-int ofGetCurveResolution();
 
 // One cubic Bézier from (x0, y0) to (x1, y1), drawn as a line whatever the fill mode.
 void ofBezier(float x0, float y0, float cx1, float cy1, float cx2, float cy2, float x1, float y1);
 // One Catmull-Rom piece from (x1, y1) to (x2, y2), steered by (x0, y0) and (x3, y3), drawn
 // as a line whatever the fill mode.
 void ofCurve(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
-
-// The point at t (0-1) of a cubic Bézier from a to b with controls c1 and c2.
-ofPoint ofBezierPoint(const ofPoint& a, const ofPoint& c1, const ofPoint& c2, const ofPoint& b,
-                      float t);
-// The point at t (0-1) of the Catmull-Rom piece from p1 to p2 steered by p0 and p3: p1 at
-// 0, p2 at 1.
-ofPoint ofCurvePoint(const ofPoint& p0, const ofPoint& p1, const ofPoint& p2, const ofPoint& p3,
-                     float t);

@@ -8,8 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "ofAppRunner.h"
 #include "ofConstants.h"
+#include "ofGraphics.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
@@ -156,6 +156,7 @@ void ofCamera::getModelViewMatrix(float out[16]) const {
 }
 
 void ofCamera::begin() {
+    ofFlush();
     if (bBegun) {
         ofLogRepeating(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
         return;
@@ -178,6 +179,7 @@ void ofCamera::begin() {
 }
 
 void ofCamera::end() {
+    ofFlush();
     if (!bBegun) {
         ofLogRepeating(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
         return;

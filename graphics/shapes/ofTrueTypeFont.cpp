@@ -18,6 +18,7 @@
 
 #include "ofGraphics.h"
 #include "ofInputFile.h"
+#include "ofRenderer.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
@@ -46,6 +47,8 @@ static const char* const genericFamilies[] = {
 static const int quadsPerBatch = 512;
 static float textVertices[quadsPerBatch * 6 * 4];
 static int nBatchedQuads = 0;
+// x, y, u, v of each vertex.
+static const int bytesPerTextVertex = 4 * (int)sizeof(float);
 
 void ofResetTextState() {
     nBatchedQuads = 0;
@@ -353,6 +356,7 @@ static unsigned int makeTexture(Glyph* glyphs, const Bitmap* bitmaps,
                  pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofRendererForgetTextureBinding();
     return texture;
 }
 
@@ -363,6 +367,7 @@ ofTrueTypeFont::ofTrueTypeFont() : atlas(nullptr), size(0), lineHeight(0) {}
 ofTrueTypeFont::~ofTrueTypeFont() {
     if (atlas == nullptr) return;
     glDeleteTextures(1, &atlas->texture);
+    ofRendererForgetTextureBinding();
     delete atlas;
 }
 
@@ -504,15 +509,20 @@ float ofTrueTypeFont::stringHeight(const std::string& utf8) const {
 
 // ---- drawing -----------------------------------------------------------------------------
 
-static void flushQuads() {
+// The quads gathered so far, drawn with the atlas they come from.
+static void flushQuads(unsigned int texture) {
     if (nBatchedQuads == 0) return;
-    glDrawArrays(GL_TRIANGLES, 0, nBatchedQuads * 6);
+    ofVertexRun run = ofPositionRun(GL_TRIANGLES, 2, &textVertices[0], bytesPerTextVertex,
+                                    nBatchedQuads * 6);
+    run.texCoord = {&textVertices[2], bytesPerTextVertex, 0};
+    run.texture = texture;
+    ofRendererDraw(run);
     nBatchedQuads = 0;
 }
 
-static void batchQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                      float v1) {
-    if (nBatchedQuads == quadsPerBatch) flushQuads();
+static void batchQuad(unsigned int texture, float x0, float y0, float x1, float y1,
+                      float u0, float v0, float u1, float v1) {
+    if (nBatchedQuads == quadsPerBatch) flushQuads(texture);
     const float corners[6][4] = {
         {x0, y0, u0, v0}, {x1, y0, u1, v0}, {x1, y1, u1, v1},
         {x0, y0, u0, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1},
@@ -522,30 +532,27 @@ static void batchQuad(float x0, float y0, float x1, float y1, float u0, float v0
 }
 
 // The texture's coverage multiplies the drawing colour's alpha (GL_MODULATE on an alpha
-// texture), and blending lays that over what is there; texturing and blending are put back
-// as they were.
+// texture), and blending lays that over what is there; blending is put back as it was,
+// and the atlas stays bound for the next string, as any texture drawn does.
 void ofTrueTypeFont::drawString(const std::string& utf8, float x, float y) const {
     if (atlas == nullptr || !isfinite(x) || !isfinite(y)) return;
-    const bool bWasTexturing = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, atlas->texture);
+    const unsigned int texture = atlas->texture;
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (!ofGetStyle().bBlending) {
+        // Blending is the string's alone: what is batched goes before and the string after.
+        ofFlush();
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 4 * sizeof(float), &textVertices[0]);
-    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(float), &textVertices[2]);
 
-    layOut(atlas, lineHeight, utf8, x, y, [](const Glyph& g, float gx, float gy) {
-        batchQuad(gx, gy, gx + (float)g.width, gy + (float)g.height, g.u0, g.v0, g.u1, g.v1);
+    layOut(atlas, lineHeight, utf8, x, y, [texture](const Glyph& g, float gx, float gy) {
+        batchQuad(texture, gx, gy, gx + (float)g.width, gy + (float)g.height, g.u0, g.v0,
+                  g.u1, g.v1);
     });
-    flushQuads();
+    flushQuads(texture);
 
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (!ofGetStyle().bBlending) glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    if (!bWasTexturing) glDisable(GL_TEXTURE_2D);
+    if (!ofGetStyle().bBlending) {
+        ofFlush();
+        glDisable(GL_BLEND);
+    }
 }

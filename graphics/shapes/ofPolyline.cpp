@@ -7,6 +7,7 @@
 #include "ofCurveRun.h"
 #include "ofMath.h"
 #include "ofLogState.h"
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
 // Resampling, or one arc, makes at most this many points; beyond, a spacing or a sweep is
@@ -294,10 +295,9 @@ bool ofPolyline::inside(float x, float y) const {
 
 // ---- drawing -------------------------------------------------------------------------
 
-// GL reads x, y and z of each point in place, sizeof(ofPoint) apart.
+// The renderer reads x, y and z of each point in place, sizeof(ofPoint) apart.
 void ofPolyline::draw() const {
     if (size() < 2) return;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, (GLsizei)sizeof(ofPoint), &points[0].x);
-    glDrawArrays(bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 0, size());
+    ofRendererDraw(ofPositionRun(bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3, &points[0].x,
+                                 (int)sizeof(ofPoint), size()));
 }

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofMesh.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
@@ -12,7 +13,6 @@
 static const int minSphereResolution = 3;
 static const int maxSphereResolution = 128;
 static int sphereResolution = 20;
-static bool bDepthTest = false;
 
 // The unit meshes, each built at its first draw, the round ones again when the resolution
 // changes. Clearing keeps a mesh's room, so going back to a resolution it has held
@@ -23,7 +23,7 @@ static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
 // The meshes are given back whole, so the next draw of each builds it as the first did.
 void ofReset3dState() {
     sphereResolution = 20;
-    bDepthTest = false;
+    ofGetGraphicsState().bDepthTest = false;
     for (ofMesh* mesh : {&boxMesh, &planeMesh, &sphereMesh, &cylinderMesh, &coneMesh}) *mesh = ofMesh();
     sphereBuiltFor = cylinderBuiltFor = coneBuiltFor = 0;
 }
@@ -40,17 +40,19 @@ static const float twoPi = 6.283185307f;
 // ---- depth ------------------------------------------------------------------------------
 
 void ofEnableDepthTest() {
+    ofFlush();
     glEnable(GL_DEPTH_TEST);
-    bDepthTest = true;
+    ofGetGraphicsState().bDepthTest = true;
 }
 
 void ofDisableDepthTest() {
+    ofFlush();
     glDisable(GL_DEPTH_TEST);
-    bDepthTest = false;
+    ofGetGraphicsState().bDepthTest = false;
 }
 
 bool ofGetDepthTest() {
-    return bDepthTest;
+    return ofGetGraphicsState().bDepthTest;
 }
 
 // ---- the unit meshes -----------------------------------------------------------------
@@ -187,6 +189,8 @@ static bool allFinite(float a, float b, float c, float d, float e, float f) {
 static void drawMesh(ofMesh& mesh, float x, float y, float z, float sx, float sy, float sz) {
     if (!allFinite(x, y, z, sx, sy, sz)) return;
     GLfloat saved[16] = {};
+    // The batch goes before the transform changes under it.
+    ofFlush();
     glGetFloatv(GL_MODELVIEW_MATRIX, saved);
     glTranslatef(x, y, z);
     glScalef(sx, sy, sz);

@@ -1,7 +1,6 @@
-// Screenshots: what ofSaveScreen (ofImage.h) does, with what it needs of the window handed
-// in, so that graphics/ never asks the runner for it; the runner's ofSaveScreen(path)
-// passes the drawing size and the frame number, as its ofSetupScreen() passes the size to
-// the projection. Also the read-back of what is being drawn, which ofImage::grabScreen
+// Screenshots: what ofSaveScreen (ofImage.h) does, with the size and the frame number
+// handed in; ofSaveScreen(path) hands it the drawing size and the window's frame number
+// from the drawing state. Also the read-back of what is being drawn, which ofImage::grabScreen
 // shares. In a file of its own so that a program that saves no screen links no image code.
 // Internal to the runtime.
 #pragma once

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "ofConstants.h"
+#include "ofGraphics.h"
 #include "ofLight.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
@@ -47,6 +48,7 @@ static void setMaterialColor(GLenum part, const ofColor& c) {
 }
 
 void ofMaterial::begin() {
+    ofFlush();
     if (bBegun) {
         ofLogRepeating(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
         return;
@@ -61,6 +63,7 @@ void ofMaterial::begin() {
 }
 
 void ofMaterial::end() {
+    ofFlush();
     if (!bBegun) {
         ofLogRepeating(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
         return;

@@ -6,10 +6,12 @@
 
 #include <GL/gl.h>
 
+#include "ofGraphics.h"
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
-// The rectangle being drawn and its texture coordinates: GL reads both during
-// glDrawArrays, so one pair of buffers serves every texture and nothing is allocated.
+// The rectangle being drawn and its texture coordinates: the renderer is done with both
+// when it returns, so one pair of buffers serves every texture and nothing is allocated.
 static float quadPts[4 * 2];
 static float quadTexCoords[4 * 2];
 
@@ -61,6 +63,8 @@ static void applyFilter(int filter) {
 }
 
 bool ofTexture::allocate(int w, int h, int nChannels) {
+    // A texture about to be replaced may be in the batch.
+    ofFlush();
     const char* why = "";
     if (!ofPixels::fits(w, h, nChannels, why)) {
         ofLog(OF_ERROR, "ofTexture: cannot allocate %d x %d x %d: %s", w, h, nChannels, why);
@@ -88,6 +92,7 @@ bool ofTexture::allocate(int w, int h, int nChannels) {
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormatOf(nChannels), w, h, 0, formatOf(nChannels),
                  GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofRendererForgetTextureBinding();
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
@@ -105,6 +110,7 @@ bool ofTexture::allocate(int w, int h, int nChannels) {
 }
 
 bool ofTexture::loadData(const ofPixels& pixels) {
+    ofFlush();
     if (!pixels.isAllocated()) {
         ofLog(OF_ERROR, "ofTexture: loadData of an empty picture");
         return false;
@@ -121,15 +127,20 @@ bool ofTexture::loadData(const ofPixels& pixels) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, formatOf(n), GL_UNSIGNED_BYTE,
                     pixels.getData());
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofRendererForgetTextureBinding();
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     bBottomRowFirst = false;
     return true;
 }
 
 void ofTexture::clear() {
+    ofFlush();
     if (textureId != 0) {
         GLuint id = textureId;
+        // GL takes a texture that goes while bound off the unit, and may give its name to
+        // the next texture made.
         glDeleteTextures(1, &id);
+        ofRendererForgetTextureBinding();
     }
     textureId = 0;
     width = height = channels = 0;
@@ -159,9 +170,11 @@ void ofTexture::setFilter(int newFilter) {
     if (newFilter != OF_FILTER_LINEAR && newFilter != OF_FILTER_NEAREST) return;
     filter = newFilter;
     if (textureId == 0) return;
+    ofFlush();
     glBindTexture(GL_TEXTURE_2D, textureId);
     applyFilter(filter);
     glBindTexture(GL_TEXTURE_2D, 0);
+    ofRendererForgetTextureBinding();
 }
 
 void ofTexture::draw(float x, float y) const {
@@ -191,22 +204,17 @@ void ofTexture::draw(float x, float y, float w, float h) const {
     setQuadPt(2, x + w, y + h, 1.0f, bottom);
     setQuadPt(3, x, y + h, 0.0f, bottom);
 
-    bind();
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, quadTexCoords);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, quadPts);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    unbind();
+    // The texture stays bound after the draw, so that the next draw of it binds nothing.
+    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, quadPts, 0, 4);
+    run.texCoord = {quadTexCoords, 0, 0};
+    run.texture = textureId;
+    ofRendererDraw(run);
 }
 
 void ofTexture::bind() const {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureId);
+    ofRendererBindTexture(textureId);
 }
 
 void ofTexture::unbind() const {
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    ofRendererBindTexture(0);
 }

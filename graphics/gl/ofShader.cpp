@@ -13,7 +13,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofGraphics.h"
 #include "ofQuoted.h"
+#include "ofRenderer.h"
 #include "ofShaderSource.h"
 #include "ofUtils.h"
 
@@ -226,6 +228,7 @@ void ofShader::reloadIfChanged() {
 }
 
 void ofShader::begin() {
+    ofFlush();
     if (bWatching) reloadIfChanged();
     if (program == 0) return;
     glUseProgram(program);
@@ -234,11 +237,14 @@ void ofShader::begin() {
 
 void ofShader::end() {
     if (!bActive) return;
+    ofFlush();
     glUseProgram(0);
     bActive = false;
 }
 
 int ofShader::locationOf(const char* name) {
+    // Every uniform is set through here: what is batched is drawn with the values before.
+    ofFlush();
     for (int i = 0; i < nUniforms; i++)
         if (strcmp(uniforms[i].name, name) == 0) return uniforms[i].location;
     GLint location = glGetUniformLocation(program, name);
@@ -290,5 +296,7 @@ void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int
     glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
     glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
     glActiveTexture(GL_TEXTURE0);
+    // Unit 0 is the renderer's, which binds its own texture again before it next draws.
+    if (unit == 0) ofRendererForgetTextureBinding();
     glUniform1i(at, unit);
 }

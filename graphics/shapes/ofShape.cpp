@@ -8,14 +8,14 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofCurve.h"
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofLogState.h"
+#include "ofRenderer.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
-
-static const int maxCurveResolution = 1024;
-static int curveResolution = 20;
 
 // The shape being made: every vertex, contour after contour, as GL reads them, and where
 // each contour starts. Both keep their room from shape to shape.
@@ -46,12 +46,12 @@ static int nCrossings = 0;
 static bool bTessFailed = false;
 
 // One curve's points for ofBezier and ofCurve, x and y, at the largest resolution.
-static float curvePts[(maxCurveResolution + 1) * 2];
+static float curvePts[(ofMaxCurveResolution + 1) * 2];
 
 // Everything as at program start: no shape open, the tessellator and every buffer given
 // back, so the next filled shape makes its tessellator as the first one did.
 void ofResetShapeState() {
-    curveResolution = 20;
+    ofGetGraphicsState().currentStyle.curveResolution = 20;
     bShapeOpen = false;
     std::vector<float>().swap(shapeXYZ);
     std::vector<Contour>().swap(contours);
@@ -63,32 +63,6 @@ void ofResetShapeState() {
     std::vector<std::unique_ptr<double[]>>().swap(crossingChunks);
     nCrossings = 0;
     bTessFailed = false;
-}
-
-// ---- curves ----------------------------------------------------------------------------
-
-ofPoint ofBezierPoint(const ofPoint& a, const ofPoint& c1, const ofPoint& c2, const ofPoint& b,
-                      float t) {
-    float u = 1.0f - t;
-    return a * (u * u * u) + c1 * (3.0f * u * u * t) + c2 * (3.0f * u * t * t) + b * (t * t * t);
-}
-
-ofPoint ofCurvePoint(const ofPoint& p0, const ofPoint& p1, const ofPoint& p2, const ofPoint& p3,
-                     float t) {
-    float t2 = t * t;
-    float t3 = t2 * t;
-    return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
-            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
-           0.5f;
-}
-
-void ofSetCurveResolution(int resolution) {
-    if (resolution < 1) return;
-    curveResolution = resolution > maxCurveResolution ? maxCurveResolution : resolution;
-}
-
-int ofGetCurveResolution() {
-    return curveResolution;
 }
 
 static bool finite2(float x, float y) {
@@ -103,14 +77,13 @@ static void drawCurve(CurvePointFn pointAt, const float (&xy)[8]) {
     for (int i = 0; i < 8; i++)
         if (!isfinite(xy[i])) return;
     const ofPoint p0(xy[0], xy[1]), p1(xy[2], xy[3]), p2(xy[4], xy[5]), p3(xy[6], xy[7]);
+    const int curveResolution = ofGetCurveResolution();
     for (int i = 0; i <= curveResolution; i++) {
         ofPoint p = pointAt(p0, p1, p2, p3, (float)i / (float)curveResolution);
         curvePts[i * 2] = p.x;
         curvePts[i * 2 + 1] = p.y;
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, curvePts);
-    glDrawArrays(GL_LINE_STRIP, 0, curveResolution + 1);
+    ofRendererDraw(ofPositionRun(GL_LINE_STRIP, 2, curvePts, 0, curveResolution + 1));
 }
 
 void ofBezier(float x0, float y0, float cx1, float cy1, float cx2, float cy2, float x1,
@@ -257,15 +230,17 @@ static bool tessellate() {
 static void drawShape() {
     if (ofGetFill()) {
         if (shapeXYZ.size() < 3 * 3 || !tessellate()) return;
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, triangles.data());
-        glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(triangles.size() / 3));
+        ofRendererDraw(ofPositionRun(GL_TRIANGLES, 3, triangles.data(), 0,
+                                     (int)(triangles.size() / 3)));
         return;
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, shapeXYZ.data());
-    for (const Contour& c : contours)
-        if (c.count >= 2) glDrawArrays(c.bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, c.first, c.count);
+    for (const Contour& c : contours) {
+        if (c.count < 2) continue;
+        ofVertexRun run = ofPositionRun(c.bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3,
+                                        shapeXYZ.data(), 0, c.count);
+        run.first = c.first;
+        ofRendererDraw(run);
+    }
 }
 
 void ofEndShape(bool bClose) {

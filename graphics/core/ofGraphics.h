@@ -35,25 +35,47 @@ public:
     float r, g, b, a;
 };
 
-// A drawing style: what ofGetStyle reports of the current one.
+// How colours drawn mix with what is there (ofEnableBlendMode). With the colour drawn
+// s (alpha sa) and the colour there d, each channel becomes:
+enum ofBlendMode {
+    OF_BLENDMODE_DISABLED = 0,  // s
+    OF_BLENDMODE_ALPHA = 1,     // s * sa + d * (1 - sa)
+    OF_BLENDMODE_ADD = 2,       // d + s * sa
+    OF_BLENDMODE_SUBTRACT = 3,  // d - s * sa
+    OF_BLENDMODE_MULTIPLY = 4,  // d * s + d * (1 - sa): d * s where s is opaque
+    OF_BLENDMODE_SCREEN = 5,    // s + d - s * d
+};
+
+// A drawing style: what ofGetStyle reports of the current one, and what ofPushStyle saves.
 class ofStyle {
 public:
     ofStyle()
         : bBlending(false), bSmoothing(false), circleResolution(22), bFill(true),
-          rectMode(OF_RECTMODE_CORNER), lineWidth(1) {}
+          rectMode(OF_RECTMODE_CORNER), lineWidth(1), blendMode(OF_BLENDMODE_DISABLED),
+          curveResolution(20) {}
     virtual ~ofStyle() {}
 
     ofColor color;
-    bool bBlending;
+    bool bBlending;        // any blend mode on
     bool bSmoothing;       // smoothed (antialiased) lines: off, and nothing turns it on yet
     int circleResolution;  // points per circle and ellipse
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
     float lineWidth;       // of lines and outlines, in pixels
+    int blendMode;         // an ofBlendMode
+    int curveResolution;   // segments per curve (ofSetCurveResolution)
 };
 
 // The current drawing style, as the functions below set it.
 const ofStyle& ofGetStyle();
+
+// Saves the current style: colour, fill, line width, rectangle mode, circle and curve
+// resolution, and blend mode. At most 32 saves can be outstanding; one more logs an error
+// and saves nothing.
+void ofPushStyle();
+// Makes the style of the latest save current again, in GL too. Without a save it changes
+// nothing, and says so once.
+void ofPopStyle();
 
 // Automatic clearing, on at the start: while on, the frame loop clears to the background
 // colour before every frame and ofBackground only stores the colour; while off,
@@ -82,20 +104,33 @@ void ofSetColor(int r, int g, int b, int a);
 void ofSetColor(const ofColor& c);
 
 // Alpha blending: colours drawn are mixed with what is there by their alpha
-// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA). Off until enabled.
+// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA). Off until enabled. The same as
+// ofEnableBlendMode(OF_BLENDMODE_ALPHA) and ofDisableBlendMode().
 void ofEnableAlphaBlending();
 void ofDisableAlphaBlending();
+
+// Mixes the colours drawn from now on with what is there as the mode says (ofBlendMode);
+// a value outside the list logs an error and leaves the mode as it is.
+void ofEnableBlendMode(int mode);
+// Colours drawn replace what is there, as at the start.
+void ofDisableBlendMode();
 
 // Vertex arrays on, blending off, a light grey background, opaque white drawing colour.
 // The window applies this once when it creates its GL context.
 void ofSetupGraphicDefaults();
+
+// The size drawing happens at, in pixels: between an ofFbo's begin() and end() the size of
+// that render target, otherwise the window's current drawable size (0 before
+// ofSetupOpenGL).
+int ofGetWidth();
+int ofGetHeight();
 
 // Loads a 60-degree perspective whose plane z = 0 maps one unit to one pixel, with (0, 0)
 // at the top-left corner of a w x h drawing, and leaves GL_MODELVIEW current. A height of
 // 0 or less is taken as 1. The display pass loads it with the drawable size before the
 // application draws.
 void ofSetupScreen(int w, int h);
-// The same for the window's size (ofGetWidth x ofGetHeight).
+// The same for the drawing size (ofGetWidth x ofGetHeight).
 void ofSetupScreen();
 
 // Transforms of the model-view matrix, which ofSetupScreen leaves current; each applies to
@@ -112,6 +147,24 @@ void ofRotate(float degrees);
 // Rotates by degrees about the axis (vx, vy, vz).
 void ofRotate(float degrees, float vx, float vy, float vz);
 void ofScale(float x, float y, float z = 1);
+
+// Batching, off at the start. While on, the shapes, lines, curves, polylines, meshes,
+// images and text drawn one after another are gathered into one stream of vertices, each
+// with its colour, and drawn with one GL call when something they depend on changes: the
+// texture, the kind of primitive (triangles, lines or points), the line width, blending,
+// the transform, the depth or lighting switch, a shader or a render target; before any
+// clear, read-back or screenshot; at the end of each frame; and at ofFlush(). The pictures
+// are those drawn without batching. What is lit (a mesh with normals) or kept in GL
+// buffers (ofVboMesh) is drawn at once, after the batch.
+//
+// GL called directly while batching is on does not see what is gathered: call ofFlush()
+// first, so that the batch is drawn before, not after, the sketch's own calls.
+void ofEnableBatching();
+// Draws what is gathered and turns batching off.
+void ofDisableBatching();
+bool ofGetBatching();
+// Draws what is gathered now; nothing while batching is off.
+void ofFlush();
 
 // Closed shapes are drawn filled (the start) or, after ofNoFill, as their outline only.
 void ofFill();

@@ -8,8 +8,10 @@
 
 #include <GL/gl.h>
 
-#include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
+#include "ofGraphics.h"
+#include "ofGraphicsState.h"
+#include "ofImage.h"
 #include "ofPngFile.h"
 #include "ofRuntimeReset.h"
 #include "ofUtils.h"
@@ -57,6 +59,7 @@ static bool backBufferKeepsLastFrame() {
 }
 
 void ofReadDrawnPixels(int x, int y, int w, int h, unsigned int format, unsigned char* data) {
+    ofFlush();
     GLint previousAlignment = 4;
     GLint previousReadBuffer = GL_BACK;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
@@ -66,7 +69,7 @@ void ofReadDrawnPixels(int x, int y, int w, int h, unsigned int format, unsigned
     bool bTarget = ofGetDrawingSizeOverride(targetW, targetH);
     if (!bTarget) {
         glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
-        glReadBuffer(ofIsInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
+        glReadBuffer(ofGetScreenInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
     }
     glReadPixels(x, y, w, h, (GLenum)format, GL_UNSIGNED_BYTE, data);
     if (!bTarget) glReadBuffer((GLenum)previousReadBuffer);
@@ -122,4 +125,9 @@ bool ofSaveScreen(const std::string& path, int w, int h, int frameNum) {
     free(rgb);
 
     return reportWrite(target, err);
+}
+
+// A screenshot of the drawing size, named after the frame it is taken in.
+bool ofSaveScreen(const std::string& path) {
+    return ofSaveScreen(path, ofGetWidth(), ofGetHeight(), ofGetScreenFrameNum());
 }

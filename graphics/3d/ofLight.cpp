@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "ofConstants.h"
+#include "ofGraphicsState.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
 #include "ofRuntimeReset.h"
@@ -15,7 +16,6 @@
 static const int maxLightSlots = 32;
 static ofLight* lightInSlot[maxLightSlots];
 static int nGlLights = 0;  // asked of GL at the first enable
-static bool bLighting = false;
 
 // No GL call: the context the lights were on may be gone. A light left in a slot is off
 // from now on, and takes a slot again when it is next enabled.
@@ -25,31 +25,34 @@ void ofResetLightState() {
         lightInSlot[i] = nullptr;
     }
     nGlLights = 0;
-    bLighting = false;
+    ofGetGraphicsState().bLighting = false;
 }
 
 void ofEnableLighting() {
+    ofFlush();
     glEnable(GL_LIGHTING);
     // Normals come out of the sketch's scales at length 1, and the drawing colour is the
     // surface's until a material is begun.
     glEnable(GL_NORMALIZE);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
-    bLighting = true;
+    ofGetGraphicsState().bLighting = true;
 }
 
 void ofDisableLighting() {
+    ofFlush();
     glDisable(GL_LIGHTING);
     glDisable(GL_NORMALIZE);
     glDisable(GL_COLOR_MATERIAL);
-    bLighting = false;
+    ofGetGraphicsState().bLighting = false;
 }
 
 bool ofGetLighting() {
-    return bLighting;
+    return ofGetGraphicsState().bLighting;
 }
 
 void ofSetSmoothLighting(bool bSmooth) {
+    ofFlush();
     glShadeModel(bSmooth ? GL_SMOOTH : GL_FLAT);
 }
 
@@ -78,6 +81,7 @@ ofLight::~ofLight() {
 }
 
 void ofLight::enable() {
+    ofFlush();
     if (slot < 0) {
         int n = lightsGlOffers();
         for (int i = 0; i < n && slot < 0; i++)
@@ -94,6 +98,7 @@ void ofLight::enable() {
 }
 
 void ofLight::disable() {
+    ofFlush();
     if (slot < 0) return;
     glDisable(GL_LIGHT0 + slot);
     lightInSlot[slot] = nullptr;
@@ -179,6 +184,7 @@ void ofLight::setSpecularColor(const ofColor& c) {
 // it is given them.
 void ofLight::place() {
     if (slot < 0) return;
+    ofFlush();
     const GLfloat at[4] = {position.x, position.y, position.z, kind == kDirectional ? 0.0f : 1.0f};
     glLightfv(GL_LIGHT0 + slot, GL_POSITION, at);
     const GLfloat towards[3] = {spotDirection.x, spotDirection.y, spotDirection.z};
