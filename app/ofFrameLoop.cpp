@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include "ofAntiAliasing.h"
 #include "ofAppFrameLoopWindow.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
@@ -215,6 +216,8 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
         clearToBackground(bgPtr);
     }
 
+    // What is shown and what a recording reads is the screen's own framebuffer.
+    ofResolveScreen();
     clock.bInDisplayPass = false;
     ofFrameLoopSteps::showFrame(window);
 

@@ -37,6 +37,8 @@ void ofResetShapeState();
 void ofReset3dState();
 // graphics/3d/ofLight.cpp: the lighting switch, the GL light slots (lights in them go off).
 void ofResetLightState();
+// graphics/core/ofAntiAliasing.cpp: the samples asked for and the multisampled framebuffer.
+void ofResetAntiAliasing();
 // graphics/gl/ofFbo.cpp: the render targets bound.
 void ofResetTargetState();
 // graphics/shapes/ofScreenshot.cpp: the folders already reported missing.

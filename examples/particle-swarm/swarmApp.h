@@ -6,6 +6,9 @@
 //
 // Where particle i is at frame k is a function of i and k alone, in whole pixels, so a
 // frame's picture is known in advance: the example's check works it out the same way.
+// Anti-aliasing is on, as for any sketch of many small shapes that may move off the pixel
+// grid; a square on whole pixels covers every sample of its pixels, so its picture is the
+// same as without it.
 #pragma once
 
 #include "ofMain.h"
@@ -46,6 +49,7 @@ public:
         ofSetFrameRate(60);
         ofBackground(0, 0, 0);
         ofEnableBatching();
+        ofEnableAntiAliasing();
     }
 
     void draw() override {

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
@@ -31,9 +32,11 @@ bool bBakgroundAuto = true;
 static const int maxCirclePts = 1024;
 static float circlePts[maxCirclePts * 2];
 static float circlePtsScaled[maxCirclePts * 2];
-// Whether circlePts holds the table of the style's circleResolution; until a sketch picks
-// a resolution the first circle builds the style's starting one.
+// Whether circlePts holds a table, and of how many points. A new style says 20, but the
+// first circle without a resolution of its own builds 22, so the table's count is kept
+// apart from the style's.
 static bool bSetupCircle = false;
+static int numCirclePts = 0;
 
 // The corners of the rectangle, line or triangle being drawn; shared by all of them for
 // the same reason as the scaled circle buffer.
@@ -53,6 +56,7 @@ void ofResetGraphicsState() {
     graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
     bBakgroundAuto = true;
     bSetupCircle = false;
+    numCirclePts = 0;
     nMatrixPushes = 0;
 }
 
@@ -88,6 +92,7 @@ void ofGraphicsBeginPass(int width, int height) {
     ofFlush();
     graphics.screenWidth = width;
     graphics.screenHeight = height;
+    ofAntiAliasingBeginPass(width, height);
 }
 
 void ofGraphicsEndPass() {
@@ -271,6 +276,7 @@ void ofDisableAlphaBlending() {
 
 void ofSetupGraphicDefaults() {
     ofFlush();
+    ofForgetAntiAliasingObjects();
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -385,6 +391,7 @@ void ofSetRectMode(int mode) {
 
 // Builds the unit-circle table of n points, which the style then records.
 static void buildCircleTable(int n) {
+    numCirclePts = n;
     currentStyle.circleResolution = n;
 
     // The angle is a running single-precision sum, not i * step.
@@ -401,7 +408,7 @@ static void buildCircleTable(int n) {
 void ofSetCircleResolution(int res) {
     int n = res >= maxCirclePts ? maxCirclePts : res;
     if (n <= 1) return;
-    if (bSetupCircle && n == currentStyle.circleResolution) return;
+    if (n == numCirclePts) return;
     buildCircleTable(n);
 }
 
@@ -433,7 +440,11 @@ void ofPopStyle() {
     currentStyle.bFill = saved.bFill;
     if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
     currentStyle.rectMode = saved.rectMode;
-    ofSetCircleResolution(saved.circleResolution);
+    // Before any table, the style's count is only what the first circle will not use.
+    if (bSetupCircle)
+        ofSetCircleResolution(saved.circleResolution);
+    else
+        currentStyle.circleResolution = saved.circleResolution;
     currentStyle.curveResolution = saved.curveResolution;
     if (saved.blendMode != currentStyle.blendMode) applyBlendMode(saved.blendMode);
 }
@@ -474,8 +485,7 @@ static void setShapePt(int i, float x, float y) {
 
 // The circle table scaled by rx across and ry down, around (x, y).
 static void drawScaledCircle(float x, float y, float rx, float ry) {
-    if (!bSetupCircle) buildCircleTable(currentStyle.circleResolution);
-    const int numCirclePts = currentStyle.circleResolution;
+    if (!bSetupCircle) ofSetCircleResolution(22);
 
     // Four points a step, written out, so that the compiler does them as vector
     // arithmetic; each value is still one multiply and one add. The last step may run

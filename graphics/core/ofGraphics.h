@@ -50,7 +50,7 @@ enum ofBlendMode {
 class ofStyle {
 public:
     ofStyle()
-        : bBlending(false), bSmoothing(false), circleResolution(22), bFill(true),
+        : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
           rectMode(OF_RECTMODE_CORNER), lineWidth(1), blendMode(OF_BLENDMODE_DISABLED),
           curveResolution(20) {}
     virtual ~ofStyle() {}
@@ -58,7 +58,8 @@ public:
     ofColor color;
     bool bBlending;        // any blend mode on
     bool bSmoothing;       // smoothed (antialiased) lines: off, and nothing turns it on yet
-    int circleResolution;  // points per circle and ellipse
+    int circleResolution;  // points per circle and ellipse: 20 in a new style, the table's
+                           // count once one is built (the first circle builds 22)
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
     float lineWidth;       // of lines and outlines, in pixels
@@ -114,6 +115,19 @@ void ofDisableAlphaBlending();
 void ofEnableBlendMode(int mode);
 // Colours drawn replace what is there, as at the start.
 void ofDisableBlendMode();
+
+// Anti-aliasing: from the next frame on, the window's picture is drawn with `samples`
+// samples a pixel and averaged into the window before it is shown, in the live window and
+// in a recording alike, so that edges are smooth. Off at the start. A count above what the
+// GL offers is lowered to the largest it does, with a warning; 0 or 1 turns anti-aliasing
+// off; a negative count is refused with an error and changes nothing. Render targets are
+// not multisampled. Needs no GL context: the multisampled picture is made at the start of
+// the next frame, and made again when the window's drawable size changes.
+void ofEnableAntiAliasing(int samples = 4);
+void ofDisableAntiAliasing();
+// The samples a pixel the window's picture is drawn with: 0 while anti-aliasing is off
+// (or before the first frame after it was turned on), else the count the GL gave.
+int ofGetAntiAliasingSamples();
 
 // Vertex arrays on, blending off, a light grey background, opaque white drawing colour.
 // The window applies this once when it creates its GL context.

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
@@ -51,7 +52,7 @@ void ofSetScreenFramebuffer(unsigned int framebuffer) {
 }
 
 void ofBindScreenFramebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, ofGetGraphicsState().screenFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, ofGetScreenDrawFramebuffer());
 }
 
 static void bindTarget(GLuint framebuffer, int w, int h) {

@@ -1,9 +1,12 @@
 #include "ofImageFile.h"
+#include "ofInputFile.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <new>
@@ -27,29 +30,29 @@ static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0
 static const unsigned char jpegStart[2] = {0xff, 0xd8};
 static const unsigned char jpegEnd[2] = {0xff, 0xd9};
 
-// The whole file, or false with the reason.
+// The whole file, or false with the reason. Its type and size are those of the file opened,
+// not of a look at the name before: a FIFO put there in between would hold the read.
 static bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes,
                           std::string& why) {
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        why = strerror(errno);
+    const char* failure = nullptr;
+    int fd = ofOpenRegularFile(path.c_str(), O_RDONLY, failure, &info);
+    if (fd < 0) {
+        why = failure;
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    const char* refusal = info.st_size == 0            ? "the file is empty"
+                          : info.st_size > maxFileBytes ? "the file is larger than 256 MiB"
+                                                        : nullptr;
+    if (refusal != nullptr) {
+        why = refusal;
+        close(fd);
         return false;
     }
-    if (info.st_size == 0) {
-        why = "the file is empty";
-        return false;
-    }
-    if (info.st_size > maxFileBytes) {
-        why = "the file is larger than 256 MiB";
-        return false;
-    }
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = fdopen(fd, "rb");
     if (file == nullptr) {
         why = strerror(errno);
+        close(fd);
         return false;
     }
     bytes.resize((size_t)info.st_size);

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include "ofAntiAliasing.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
@@ -67,12 +68,15 @@ void ofReadDrawnPixels(int x, int y, int w, int h, unsigned int format, unsigned
     // A target has one colour buffer, which it reads already.
     int targetW, targetH;
     bool bTarget = ofGetDrawingSizeOverride(targetW, targetH);
+    // A multisampled screen is read from the screen's framebuffer it resolves into.
+    bool bResolved = !bTarget && ofBeginScreenRead();
     if (!bTarget) {
         glGetIntegerv(GL_READ_BUFFER, &previousReadBuffer);
         glReadBuffer(ofGetScreenInDisplayPass() || backBufferKeepsLastFrame() ? GL_BACK : GL_FRONT);
     }
     glReadPixels(x, y, w, h, (GLenum)format, GL_UNSIGNED_BYTE, data);
     if (!bTarget) glReadBuffer((GLenum)previousReadBuffer);
+    if (bResolved) ofEndScreenRead();
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 

@@ -210,10 +210,10 @@ public:
     bool open(const std::string& file, int index, int pixelSize, std::string& why) {
         // A FIFO named as the font would hold an open for reading until a writer came.
         const char* failure = nullptr;
-        fd = ofOpenRegularFile(file.c_str(), O_RDONLY, failure);
         struct stat about;
-        if (fd < 0 || fstat(fd, &about) != 0) {
-            why = std::string("cannot be opened: ") + (fd < 0 ? failure : strerror(errno));
+        fd = ofOpenRegularFile(file.c_str(), O_RDONLY, failure, &about);
+        if (fd < 0) {
+            why = std::string("cannot be opened: ") + failure;
             return false;
         }
         if (FT_Init_FreeType(&library) != 0) {
