@@ -25,7 +25,7 @@
 // Constant-initialised, so it holds these values before any dynamic initialiser runs.
 static ofWindowState state = {
     nullptr, nullptr, {}, {}, {},
-    {false, false, false, false, INT_MAX, INT_MAX},
+    {false, false, false, false, false, INT_MAX, INT_MAX},
     {1, 60, 0, nullptr, false, 0, 0, 0, false, 0},
 };
 

@@ -72,6 +72,7 @@ struct ofWindowState {
     struct GlutWindow {
         bool bWindowHidden;        // GLUT reported the window hidden or covered
         bool bDrawableTooLarge;    // waiting for the window to shrink to the limit
+        bool bKeepAsked;           // asked back within the limit since the last reshape
         bool bIdleFromTimer;       // the timer runs the idle pass, not GLUT's idle
         bool bHiddenTimerPending;  // a timed idle pass is due
         // The largest drawable the GL renders, asked once the context exists; INT_MAX
