@@ -1,6 +1,17 @@
 #include "ofAppFrameLoopWindow.h"
 
+#include <stdlib.h>
+
+#include "ofCaptureFile.h"
 #include "ofFrameLoop.h"
+
+ofAppFrameLoopWindow::ofAppFrameLoopWindow() {
+    if (ofGetWindowState().window == nullptr) ofRestartWindowState();
+}
+
+void ofAppFrameLoopWindow::replayEnded(int how) {
+    exit(how == OF_CAPTURE_END_CLOSED ? 1 : 0);
+}
 
 int ofAppFrameLoopWindow::getFrameNum() {
     return ofGetWindowState().clock.nFrameCount;

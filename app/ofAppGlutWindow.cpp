@@ -18,18 +18,23 @@
 #include "ofSession.h"
 #include "ofUtils.h"
 
-// What only this window needs lives in the window state, beside the frame loop's.
 static ofWindowState::ScreenModes& screenModes() {
     return ofGetWindowState().modes;
 }
 
-static ofWindowState::GlutWindow& glut() {
-    return ofGetWindowState().glut;
+// The window GLUT's callbacks reach: the one set up last, while it exists.
+static ofAppGlutWindow* runningWindow = nullptr;
+
+auto ofAppGlutWindow::Callbacks::windowState() -> GlutState& {
+    // Before any window is set up, callbacks find a window that can be seen and has no
+    // limit.
+    static GlutState noWindow;
+    return runningWindow != nullptr ? runningWindow->glutState : noWindow;
 }
 
-// GLUT is told the program's name instead of the process's own arguments, which are the
-// sketch's; it needs a writable copy.
-static char glutProgramName[256];
+static auto& glut() {
+    return ofAppGlutWindow::Callbacks::windowState();
+}
 
 // A window that cannot be seen gets no display passes, and an idle callback would then
 // spin a core for nothing. While the window draws nothing the idle callback is off, so
@@ -48,7 +53,7 @@ static const unsigned int hiddenIdleMillis = 100;
 // context that cannot be created on a dead connection is the lost display, said once.
 static void onGlutError(const char* format, va_list args) {
     if (ofPlatformDisplayConnectionLost()) ofPlatformExitForLostDisplay();
-    fprintf(stderr, "freeglut (%s): ", glutProgramName);
+    fprintf(stderr, "freeglut (%s): ", glut().programName);
     vfprintf(stderr, format, args);
     fprintf(stderr, "\n");
     exit(1);
@@ -56,21 +61,18 @@ static void onGlutError(const char* format, va_list args) {
 
 ofAppGlutWindow::ofAppGlutWindow() {}
 
-ofAppGlutWindow::~ofAppGlutWindow() {}
-
-// Where a window is set up, not where one is constructed: a second window object leaves
-// the running one alone.
-static void resetGlutState() {
-    ofResetWindowState();
-    glut() = {false, false, false, false, false, INT_MAX, INT_MAX};
+ofAppGlutWindow::~ofAppGlutWindow() {
+    if (runningWindow == this) runningWindow = nullptr;
 }
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
-    resetGlutState();
+    // A window set up again starts over as a new one would.
+    glutState = GlutState();
+    runningWindow = this;
     ofWindowState::ScreenModes& modes = screenModes();
-    snprintf(glutProgramName, sizeof(glutProgramName), "%s", ofPlatformProgramName());
+    snprintf(glut().programName, sizeof(glut().programName), "%s", ofPlatformProgramName());
     int argc = 1;
-    char* argv[] = {glutProgramName, nullptr};
+    char* argv[] = {glut().programName, nullptr};
     // Before glutInit: it opens the display, and the connection may break from then on.
     ofPlatformWatchDisplay();
     glutInitErrorFunc(onGlutError);
@@ -97,13 +99,13 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
         ofPlatformEnterWindowSystemCall();
         glutEnterGameMode();
         ofPlatformLeaveWindowSystemCall();
-        ofPlatformAdoptWindow(glutProgramName);
+        ofPlatformAdoptWindow(glut().programName);
     } else {
         glutInitWindowSize(w, h);
         ofPlatformEnterWindowSystemCall();
         glutCreateWindow("");
         ofPlatformLeaveWindowSystemCall();
-        ofPlatformAdoptWindow(glutProgramName);
+        ofPlatformAdoptWindow(glut().programName);
         ofSetupGraphicDefaults();
         modes.requestedWidth = glutGet(GLUT_WINDOW_WIDTH);
         modes.requestedHeight = glutGet(GLUT_WINDOW_HEIGHT);
@@ -122,9 +124,9 @@ static void queryDrawableLimit() {
 }
 
 // A replay that has run out of records ends the program as the session ended.
-static void endReplayedSession(ofCaptureEnd how) {
-    if (how == OF_CAPTURE_END_ESCAPE) ofAppGlutWindow::Callbacks::exitApp();
-    if (how == OF_CAPTURE_END_CLOSED) ofAppGlutWindow::Callbacks::exitForLostWindow();
+void ofAppGlutWindow::replayEnded(int how) {
+    if (how == OF_CAPTURE_END_ESCAPE) Callbacks::exitApp();
+    if (how == OF_CAPTURE_END_CLOSED) Callbacks::exitForLostWindow();
     exit(0);
 }
 
@@ -146,11 +148,11 @@ void ofAppGlutWindow::initializeWindow() {
     queryDrawableLimit();
 
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
-    ofSessionSetWindow(endReplayedSession, true);
 }
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
-    ofFrameLoopStart(appPtr);
+    ofPlatformReleaseAtExit();
+    ofFrameLoopStart(*this, appPtr);
     glutMainLoop();
 }
 
@@ -158,7 +160,7 @@ void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
 // Frame loop
 
 // Applies a pending change of screen mode; only the mode current now is applied.
-static void applyScreenMode() {
+void ofAppGlutWindow::applyScreenMode() {
     ofWindowState::ScreenModes& modes = screenModes();
     if (modes.windowMode == OF_MODE_FULLSCREEN) {
         modes.nonFullScreenX = glutGet(GLUT_WINDOW_X);
@@ -178,8 +180,13 @@ static void applyScreenMode() {
     }
 }
 
-static const ofDisplayPassSteps glutDisplaySteps = {applyScreenMode, glutSwapBuffers,
-                                                   ofPlatformReleaseWindowSystem};
+void ofAppGlutWindow::showFrame() {
+    glutSwapBuffers();
+}
+
+void ofAppGlutWindow::frameBuffersSized() {
+    ofPlatformReleaseWindowSystem();
+}
 
 static bool withinDrawableLimit(int w, int h) {
     return w <= glut().maxDrawableWidth && h <= glut().maxDrawableHeight;
@@ -230,9 +237,10 @@ static void releaseHold(const KeptWithinLimit& kept) {
 }
 
 void ofAppGlutWindow::Callbacks::display() {
+    if (runningWindow == nullptr) return;
     KeptWithinLimit kept{};
     // Past the limit at the last reshape but not now: the reshape saying so is on its way.
-    if (holdWithinLimit(kept) && !glut().bDrawableTooLarge) ofFrameLoopDisplay(glutDisplaySteps);
+    if (holdWithinLimit(kept) && !glut().bDrawableTooLarge) ofFrameLoopDisplay(*runningWindow);
     releaseHold(kept);
 }
 

@@ -6,6 +6,9 @@
 #include "ofAppGlutWindow.h"
 
 struct ofAppGlutWindow::Callbacks {
+    // What only the window set up last needs.
+    static GlutState& windowState();
+
     static void display();
     static void idle_cb();
     // Records and forwards a new drawable size within GL_MAX_VIEWPORT_DIMS; a larger one

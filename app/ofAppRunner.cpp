@@ -29,6 +29,8 @@ ofRunnerState ofGetRunnerState() {
 void ofSetupOpenGL(ofAppBaseWindow* windowPtr, int w, int h, int screenMode) {
     // A replay that cannot be read is refused before any window opens.
     ofSessionReadEnvironment();
+    // Each window set up starts from the shared state's starting values.
+    ofRestartWindowState();
     state().window = windowPtr;
     window()->setupOpenGL(w, h, screenMode);
 }

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <fstream>
+#include "ofQuoted.h"
 
 static const char* const formatLine = "swaying-column capture 1";
 static const char* const formatName = "swaying-column capture";
@@ -40,6 +40,10 @@ static const char* const endNames[] = {"escape", "closed", "exit"};
 static const int maxKey = 511;
 static const int maxButton = 31;
 static const int maxSide = 65535;
+
+// Records take under 100 bytes; a line longer than this is no capture's, and a file with
+// no line end at all (a device that never ends) is refused before it fills memory.
+static const size_t maxLineBytes = 4096;
 
 // ---------------------------------------------------------------------------------------
 // Reading
@@ -133,7 +137,8 @@ private:
     bool takeFormat(const std::string& line) {
         if (line == formatLine) return true;
         if (line.compare(0, strlen(formatName), formatName) == 0)
-            return refuse("a capture of another version ('" + line + "'; this program reads version 1)");
+            return refuse("a capture of another version (" + ofQuoted(line, kQuotedWordBytes) +
+                          "; this program reads version 1)");
         return refuse("not a capture (its first line is not '" + std::string(formatLine) + "')");
     }
 
@@ -167,9 +172,9 @@ private:
 
     bool takeRecord(const std::vector<std::string>& w) {
         const KindName* kind = findKind(w[0]);
-        if (kind == nullptr) return refuse("unknown record '" + w[0] + "'");
+        if (kind == nullptr) return refuse("unknown record " + ofQuoted(w[0], kQuotedWordBytes));
         if ((int)w.size() != 3 + kind->nValues)
-            return refuse("'" + w[0] + "' takes " + std::to_string(2 + kind->nValues) + " numbers");
+            return refuse("'" + std::string(kind->name) + "' takes " + std::to_string(2 + kind->nValues) + " numbers");
         ofCaptureRecord record = {kind->kind, 0, 0, 0, 0, 0};
         if (!parseInt(w[1], lastFrame, INT_MAX, record.frame))
             return refuse("the frame number is not a whole number at or after the last one");
@@ -180,7 +185,7 @@ private:
             long low, high;
             valueRange(kind->kind, i, low, high);
             if (!parseInt(w[3 + i], low, high, *values[i]))
-                return refuse("value " + std::to_string(i + 1) + " of '" + w[0] + "' is out of range");
+                return refuse("value " + std::to_string(i + 1) + " of '" + kind->name + "' is out of range");
         }
         lastFrame = record.frame;
         capture.records.push_back(record);
@@ -190,25 +195,46 @@ private:
 
 }  // namespace
 
+// How reading a line ended.
+enum LineEnd { LINE_WHOLE, LINE_CUT, LINE_TOO_LONG, LINE_NONE };
+
+// The next line of file without its newline, never longer than maxLineBytes.
+static LineEnd readLine(FILE* file, std::string& line) {
+    line.clear();
+    for (;;) {
+        int c = getc(file);
+        if (c == EOF) return line.empty() ? LINE_NONE : LINE_CUT;
+        if (c == '\n') return LINE_WHOLE;
+        if (line.size() == maxLineBytes) return LINE_TOO_LONG;
+        line += (char)c;
+    }
+}
+
 bool ofReadCapture(const std::string& path, ofCapture& capture, std::string& error) {
     capture = ofCapture();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "'" + path + "': " + strerror(errno);
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = ofQuoted(path) + ": " + strerror(errno);
         return false;
     }
     std::string why;
     Reader reader(capture, why);
     std::string line;
+    line.reserve(maxLineBytes);
     int number = 0;
     bool bWhole = true;
-    while (bWhole && std::getline(in, line)) {
+    LineEnd end = LINE_NONE;
+    while (bWhole && (end = readLine(file, line)) != LINE_NONE) {
         number++;
-        if (in.eof()) why = "cut off in the middle of the line";
+        if (end == LINE_CUT) why = "cut off in the middle of the line";
+        if (end == LINE_TOO_LONG) why = "longer than " + std::to_string(maxLineBytes) + " bytes, not a record";
         bWhole = why.empty() && reader.take(line, number);
     }
-    if (bWhole && in.bad()) {
-        error = "'" + path + "': cannot be read (" + std::string(strerror(errno)) + ")";
+    bool bFailed = ferror(file) != 0;
+    int readError = errno;
+    fclose(file);
+    if (bWhole && bFailed) {
+        error = ofQuoted(path) + ": cannot be read (" + std::string(strerror(readError)) + ")";
         capture = ofCapture();
         return false;
     }
@@ -217,7 +243,7 @@ bool ofReadCapture(const std::string& path, ofCapture& capture, std::string& err
         why = number == 1 ? "empty, not a capture" : "ends before its header is complete";
     }
     if (why.empty()) return true;
-    error = "'" + path + "': line " + std::to_string(number) + ": " + why;
+    error = ofQuoted(path) + ": line " + std::to_string(number) + ": " + why;
     capture = ofCapture();
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include "ofAppFrameLoopWindow.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
 #include "ofDrawingTarget.h"
@@ -19,15 +20,20 @@
 // ---------------------------------------------------------------------------------------
 // Module state. Internal linkage: a sketch's own globals never collide with it.
 
-// The GLUT window's limits start unset and the headless window's settings at one frame
-// of a 60 fps clock; everything else starts at zero and is given its starting value by
-// ofResetWindowState when a window is set up.
-// Constant-initialised, so it holds these values before any dynamic initialiser runs.
-static ofWindowState state = {
-    nullptr, nullptr, {}, {}, {},
-    {false, false, false, false, false, INT_MAX, INT_MAX},
-    {1, 60, 0, nullptr, false, 0, 0, 0, false, 0},
+// The starting values, which a fresh process has and the reset puts back. Constant-
+// initialised, so the record holds them before any dynamic initialiser runs (a window
+// constructed at namespace scope already reads them).
+static constexpr ofWindowState startingState = {
+    nullptr, nullptr, nullptr, 0,
+    // frame clock: counts 0, setup screen on, pacing off, rate 60 until measured
+    {0, 0, true, false, 0, 0, 0, 0.0f, 0.0f, 60.0f, 60.0f, 0.0, false},
+    // screen modes: windowed, a mode change pending, no position saved, no size yet
+    {OF_MODE_WINDOW, true, 0, 0, -1, -1, 0, 0},
+    // input: nothing held
+    {0, {}, {}, 0, 0},
 };
+
+static ofWindowState state = startingState;
 
 // Frames shorter than this are taken as "no time measured" rather than as a huge rate.
 static const double minMeasurableFrameTime = 0.00001;
@@ -40,36 +46,40 @@ ofWindowState& ofGetWindowState() {
     return state;
 }
 
+// The dispatch count follows the calls on the stack, which a reset does not unwind.
 void ofResetWindowState() {
-    ofWindowState::FrameClock& clock = state.clock;
-    clock.nFrameCount = 0;
-    clock.nFramesSinceWindowResized = 0;
-    clock.bEnableSetupScreen = true;
-    clock.bFrameRateSet = false;
-    clock.millisForFrame = 0;
-    clock.prevMillis = 0;
-    clock.diffMillis = 0;
-    clock.timeThen = 0.0f;
-    clock.timeNow = 0.0f;
-    clock.fps = 60.0f;
-    clock.frameRate = 60.0f;
-    clock.lastFrameTime = 0.0;
-    clock.bInDisplayPass = false;
+    int nHooksRunning = state.nHooksRunning;
+    state = startingState;
+    state.nHooksRunning = nHooksRunning;
+}
 
-    ofWindowState::ScreenModes& modes = state.modes;
-    modes.windowMode = OF_MODE_WINDOW;
-    modes.bNewScreenMode = true;
-    modes.requestedWidth = 0;
-    modes.requestedHeight = 0;
-    modes.nonFullScreenX = -1;
-    modes.nonFullScreenY = -1;
+void ofRestartWindowState() {
+    ofBaseApp* app = state.ofAppPtr;
+    int w = state.modes.windowW, h = state.modes.windowH;
+    ofResetWindowState();
+    state.ofAppPtr = app;
+    state.modes.windowW = w;
+    state.modes.windowH = h;
+}
 
-    ofWindowState::Input& input = state.input;
-    input.buttonInUse = 0;
-    memset(input.bKeyDown, 0, sizeof input.bKeyDown);
-    memset(input.bButtonDown, 0, sizeof input.bButtonDown);
-    input.nKeysDown = 0;
-    input.nButtonsDown = 0;
+// The window's steps, reached only from here.
+struct ofFrameLoopSteps {
+    static void applyScreenMode(ofAppFrameLoopWindow& w) { w.applyScreenMode(); }
+    static void showFrame(ofAppFrameLoopWindow& w) { w.showFrame(); }
+    static void frameBuffersSized(ofAppFrameLoopWindow& w) { w.frameBuffersSized(); }
+    static void replayEnded(ofAppFrameLoopWindow& w, ofCaptureEnd how) { w.replayEnded((int)how); }
+    static bool pacesReplay(const ofAppFrameLoopWindow& w) { return w.pacesReplay(); }
+    static bool hasFixedClock(const ofAppFrameLoopWindow& w) { return w.hasFixedClock(); }
+    static int fixedClockMillis(ofAppFrameLoopWindow& w) { return w.fixedClockMillis(); }
+};
+
+// What the session and the clock call back, passed on to the window the loop runs in.
+static void endReplayInLoopWindow(ofCaptureEnd how) {
+    if (state.loopWindow != nullptr) ofFrameLoopSteps::replayEnded(*state.loopWindow, how);
+}
+
+static int loopWindowClock() {
+    return state.loopWindow != nullptr ? ofFrameLoopSteps::fixedClockMillis(*state.loopWindow) : 0;
 }
 
 // Hands one piece of input to the session for the length of its routing; routes nothing
@@ -97,10 +107,16 @@ static const ofSessionDriver replayDriver = {runUpdateHooks, deliverReplayed};
 
 // Start-up runs both hooks before either event, as it always has: a listener to the setup
 // event finds the application set up and updated once.
-void ofFrameLoopStart(ofBaseApp* appPtr) {
+void ofFrameLoopStart(ofAppFrameLoopWindow& window, ofBaseApp* appPtr) {
     static ofEventArgs voidEventArgs;
 
     state.ofAppPtr = appPtr;
+    state.loopWindow = &window;
+    if (ofFrameLoopSteps::hasFixedClock(window)) {
+        ofSetTimeSource(loopWindowClock);
+        ofResetElapsedTimeCounter();
+    }
+    ofSessionSetWindow(endReplayInLoopWindow, ofFrameLoopSteps::pacesReplay(window));
     ofSessionBegin(state.modes.windowW, state.modes.windowH, replayDriver);
     // The start pass cannot be skipped: a replay delivers what came before it and runs it.
     ofSessionBeginPass(OF_CAPTURE_START, state.clock.nFrameCount);
@@ -161,14 +177,14 @@ static void countFrame(int& counter) {
     if (counter < INT_MAX) counter++;
 }
 
-bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
+bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
     static ofEventArgs voidEventArgs;
     ofWindowState::FrameClock& clock = state.clock;
     if (!ofSessionBeginPass(OF_CAPTURE_DRAW, clock.nFrameCount)) return false;
     clock.bInDisplayPass = true;
 
     if (state.modes.windowMode != OF_MODE_GAME && state.modes.bNewScreenMode) {
-        steps.applyScreenMode();
+        ofFrameLoopSteps::applyScreenMode(window);
         state.modes.bNewScreenMode = false;
     }
 
@@ -184,7 +200,7 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
 
     if (bClearAuto || clock.nFrameCount <= framesClearedAfterReset) {
         clearToBackground(bgPtr);
-        if (steps.frameBuffersSized != nullptr) steps.frameBuffersSized();
+        ofFrameLoopSteps::frameBuffersSized(window);
     }
 
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
@@ -199,7 +215,7 @@ bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps) {
     }
 
     clock.bInDisplayPass = false;
-    steps.swapBuffers();
+    ofFrameLoopSteps::showFrame(window);
 
     countFrame(clock.nFramesSinceWindowResized);
     measureFrame();

@@ -1,27 +1,37 @@
-// The frame loop and the input dispatch that every window shares, and the window's module
-// state they work on, all of it in one record. A window calls these from its own
-// callbacks; the order of a frame, the routing of input and the size handed to the
-// projection are written once here.
+// The frame loop and the input dispatch that every window shares, and the state they work
+// on. A window calls these from its own callbacks; the order of a frame, the routing of
+// input and the size handed to the projection are written once here.
+//
+// Who owns what:
+// - this module (one record, ofWindowState, in ofFrameLoop.cpp): what every window shares,
+//   the frame clock and rate, the screen mode and the drawable size, the input state, and
+//   the runner's pointers to the running application and window;
+// - each window, in its own class and file: what only its window system needs (the GLUT
+//   window's callback state and program name; the headless window's off-screen GL, frame
+//   counts and frame sink);
+// - ofAppFrameLoopWindow (ofAppFrameLoopWindow.h): the one interface through which a
+//   window tells the loop anything, its private steps; nothing else reaches in.
+// ofResetWindowState (ofRuntimeReset.h) puts this module's record back to its starting
+// values.
 //
 // Internal to the runtime: a sketch reaches the window through ofAppBaseWindow and the
 // runner's free functions, never through this state.
 #pragma once
-
-#include <signal.h>
 
 #include "ofEvents.h"
 
 class ofBaseApp;
 
 class ofAppBaseWindow;
-class ofFrameSink;
+class ofAppFrameLoopWindow;
 
-// The window's module state: one record per process, because window systems call back
-// through plain functions and only one window runs at a time. Every value lives here
-// once; the runner, the frame loop and both windows read and write it directly.
+// The shared window state: one record per process, because window systems call back
+// through plain functions and only one window runs at a time.
 struct ofWindowState {
     ofBaseApp* ofAppPtr;      // the running application; owned by the runner from ofRunApp on
     ofAppBaseWindow* window;  // the window ofSetupOpenGL was given; owned by the entry point
+    ofAppFrameLoopWindow* loopWindow;  // the window whose loop ofFrameLoopStart started
+    int nHooksRunning;  // hooks and events being dispatched now, one inside another
 
     struct FrameClock {
         int nFrameCount;                // display passes completed
@@ -66,46 +76,19 @@ struct ofWindowState {
         int nKeysDown;
         int nButtonsDown;
     } input;
-
-    // What only the GLUT window needs. A window that cannot be seen gets no display
-    // passes; while it draws nothing the idle pass runs from a timer (ofAppGlutWindow.cpp).
-    struct GlutWindow {
-        bool bWindowHidden;        // GLUT reported the window hidden or covered
-        bool bDrawableTooLarge;    // waiting for the window to shrink to the limit
-        bool bKeepAsked;           // asked back within the limit since the last reshape
-        bool bIdleFromTimer;       // the timer runs the idle pass, not GLUT's idle
-        bool bHiddenTimerPending;  // a timed idle pass is due
-        // The largest drawable the GL renders, asked once the context exists; INT_MAX
-        // (no limit) until then.
-        int maxDrawableWidth;
-        int maxDrawableHeight;
-    } glut;
-
-    // What only the headless window needs, beside its GL objects and its error line,
-    // which stay with the code that makes them (record/ofAppHeadlessWindow.cpp). The
-    // settings are the sketch's, made before ofRunApp; the counts belong to one run.
-    struct HeadlessWindow {
-        int nFrames;          // display passes to make
-        int fps;              // rate of the fixed clock
-        int firstFrame;       // the frames before it are run but not read back
-        ofFrameSink* sink;    // where each frame's pixels go; none: render only
-        bool bReady;          // setupOpenGL made its context and buffers
-        int clockFrame;       // the frame the clock reads
-        int nFramesDone;      // frames handed to the sink or skipped (or drawn, without one)
-        int nFramesDrawn;     // display passes completed
-        bool bStopped;        // the loop ended before all frames were drawn
-        volatile sig_atomic_t bStopRequested;  // set by stop(), also from a signal handler
-    } headless;
 };
 
 // The one record.
 ofWindowState& ofGetWindowState();
 
-// Gives the frame clock, the screen modes and the input their starting values; each
-// window calls it as it is set up. The drawable size, the application and window
-// pointers and each window's own member are left alone: they belong to whichever window
-// opens next, and a window's settings may be made before it is set up.
+// Puts the record back to its values at program start, pointers and drawable size
+// included (the runtime's reset calls it).
 void ofResetWindowState();
+
+// The starting values for a window being constructed or set up, except what is left as it
+// was: the running application, which the runner owns until the runtime is reset, and the
+// drawable size, which only the window's creation and reshapes write.
+void ofRestartWindowState();
 
 // The one order of dispatch: the running application's hook first, when there is an
 // application, then `fill` writes the event's record, then the core event of the same
@@ -113,6 +96,12 @@ void ofResetWindowState();
 // holding on to it sees it unchanged until that callback's event comes round again.
 template <class Args, class Hook, class Fill>
 void ofNotifyHookThenEvent(Hook hook, ofEvent<Args>& event, Args& args, Fill fill) {
+    // Counted down however the dispatch ends: a listener's exception passes through.
+    struct Running {
+        int& n;
+        explicit Running(int& count) : n(count) { n++; }
+        ~Running() { n--; }
+    } running(ofGetWindowState().nHooksRunning);
     ofBaseApp* app = ofGetWindowState().ofAppPtr;
     if (app != nullptr) hook(*app);
     fill(args);
@@ -127,9 +116,10 @@ void ofNotifyHookThenEvent(Hook hook, ofEvent<Args>& event, Args& args) {
 
 // ---- the frame loop ---------------------------------------------------------------------
 
-// Points the loop at the application, then its setup and update hooks, then the setup and
-// update events.
-void ofFrameLoopStart(ofBaseApp* appPtr);
+// Points the loop at the window and the application, puts the clock on the window's fixed
+// clock where it has one, begins the session, then runs the application's setup and
+// update hooks, then the setup and update events.
+void ofFrameLoopStart(ofAppFrameLoopWindow& window, ofBaseApp* appPtr);
 
 // The pause that paces the loop to the target frame rate, and the clock reading the next
 // idle pass measures from. Pacing waits for the first completed frame.
@@ -138,22 +128,11 @@ void ofFrameLoopPace();
 // The idle pass's update hook and event.
 void ofFrameLoopUpdate();
 
-// What a display pass needs from the window it runs in.
-struct ofDisplayPassSteps {
-    // Applies windowMode to the window; called only while a mode change is pending outside
-    // game mode.
-    void (*applyScreenMode)();
-    // Shows the frame just drawn.
-    void (*swapBuffers)();
-    // Called right after the pass's first clearing rule has cleared, before anything is
-    // drawn: the GL has sized the frame's buffers by then. Null where nothing waits for it.
-    void (*frameBuffersSized)();
-};
-
 // A display pass: the pending mode change, the viewport, clearing, the pixel projection
 // of the drawable size, the draw hook and event, the swap, then frame counting and the
-// frame-rate figures. False where a replay skipped the pass (nothing drawn, nothing swapped).
-bool ofFrameLoopDisplay(const ofDisplayPassSteps& steps);
+// frame-rate figures; window's steps apply the mode and show the frame. False where a replay
+// skipped the pass (nothing drawn, nothing swapped).
+bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window);
 
 // Records the new drawable size, then the resize hook and event; the next frames are
 // cleared as after a start.

@@ -1,6 +1,7 @@
 #include "ofSession.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -8,7 +9,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "ofInputFile.h"
 #include "ofMath.h"
+#include "ofQuoted.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // ---------------------------------------------------------------------------------------
@@ -26,7 +30,7 @@ struct Session {
     // Capture: the file, written through a buffer of its own so that appending a record
     // never allocates, and the clock reading held through the current pass.
     FILE* file = nullptr;
-    std::string path;
+    std::string quotedPath;  // the capture's name as its messages give it
     char buffer[1 << 16];
     bool bHeld = false;
     int heldMillis = 0;
@@ -78,7 +82,7 @@ void releaseClock() {
 }
 
 void stopCapturing(const char* why) {
-    ofLog(OF_ERROR, "capture '%s' stopped: %s", session.path.c_str(), why);
+    ofLog(OF_ERROR, "capture %s stopped: %s", session.quotedPath.c_str(), why);
     fclose(session.file);
     session.file = nullptr;
     session.mode = OFF;
@@ -181,11 +185,21 @@ void closeCaptureAtExit() {
 // ---------------------------------------------------------------------------------------
 // Set-up
 
+// The capture is written where it is named, as it happens, so that a crash keeps it; a
+// link planted at the name is not followed (it would point the capture at any file of
+// the user's), and a FIFO or a device there is refused rather than waited on.
 static void openCapture(const char* path) {
-    session.path = path;
-    session.file = fopen(path, "w");
+    // Quoted for its messages now: one written mid-session allocates nothing.
+    session.quotedPath = ofQuoted(path);
+    const char* why = nullptr;
+    int fd = ofOpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, why);
+    session.file = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (session.file == nullptr) {
-        ofLog(OF_ERROR, "cannot capture to '%s': %s; running without a capture", path, strerror(errno));
+        if (fd >= 0) {
+            why = strerror(errno);
+            close(fd);
+        }
+        ofLog(OF_ERROR, "cannot capture to %s: %s; running without a capture", session.quotedPath.c_str(), why);
         return;
     }
     setvbuf(session.file, session.buffer, _IOFBF, sizeof session.buffer);
@@ -309,8 +323,33 @@ void ofSessionEnd(ofCaptureEnd how) {
     session.bEnded = true;
     write({OF_CAPTURE_END, 0, 0, (int)how, 0, 0});
     if (session.file == nullptr) return;
-    if (fclose(session.file) != 0) ofLog(OF_ERROR, "capture '%s': %s", session.path.c_str(), strerror(errno));
+    if (fclose(session.file) != 0) ofLog(OF_ERROR, "capture %s: %s", session.quotedPath.c_str(), strerror(errno));
     session.file = nullptr;
     session.mode = OFF;
+    ofSetTimeSource(nullptr);
+}
+
+// A capture still open ends as at exit, so that what it has is a whole file; everything
+// else goes back to its value at program start, the clock's source included.
+void ofResetSession() {
+    ofSessionEnd(OF_CAPTURE_END_EXIT);
+    if (session.file != nullptr) fclose(session.file);
+    session.file = nullptr;
+    session.mode = OFF;
+    session.bIgnoreEnvironment = false;
+    session.bEnded = false;
+    session.quotedPath.clear();
+    session.bHeld = false;
+    session.heldMillis = 0;
+    session.bInPass = false;
+    session.capture = ofCapture();
+    session.next = 0;
+    session.replayMillis = 0;
+    session.fps = 0;
+    session.bDelivering = false;
+    session.bPaced = false;
+    session.startMillis = 0;
+    session.driver = {nullptr, nullptr};
+    session.onEnd = nullptr;
     ofSetTimeSource(nullptr);
 }

@@ -44,9 +44,10 @@ bool ofSessionReplaying();
 // seed and puts the clock on the captured readings.
 void ofSessionBegin(int width, int height, const ofSessionDriver& driver);
 
-// What the window does for a replay: how it ends the program when the records run out
-// (as the session ended), and whether each pass waits for its captured time (a live
-// window, which then shows the session at its own pace) or runs at once (headless).
+// What the frame loop's window does for a replay: how it ends the program when the records
+// run out (as the session ended), and whether each pass waits for its captured time (a
+// live window, which then shows the session at its own pace) or runs at once (headless).
+// The frame loop passes on the window's own steps as the loop starts.
 void ofSessionSetWindow(void (*onEnd)(ofCaptureEnd how), bool bPaced);
 
 // ---- the frame loop ---------------------------------------------------------------------------

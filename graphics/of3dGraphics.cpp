@@ -6,6 +6,7 @@
 
 #include "ofGraphics.h"
 #include "ofMesh.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int minSphereResolution = 3;
@@ -18,6 +19,14 @@ static bool bDepthTest = false;
 // before allocates nothing.
 static ofMesh boxMesh, planeMesh, sphereMesh, cylinderMesh, coneMesh;
 static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
+
+// The meshes are given back whole, so the next draw of each builds it as the first did.
+void ofReset3dState() {
+    sphereResolution = 20;
+    bDepthTest = false;
+    for (ofMesh* mesh : {&boxMesh, &planeMesh, &sphereMesh, &cylinderMesh, &coneMesh}) *mesh = ofMesh();
+    sphereBuiltFor = cylinderBuiltFor = coneBuiltFor = 0;
+}
 
 // One corner, where it is and which way the surface faces there; its index.
 static int addCorner(ofMesh& mesh, float x, float y, float z, float nx, float ny, float nz) {

@@ -11,6 +11,7 @@
 #include "ofAppRunner.h"
 #include "ofConstants.h"
 #include "ofLightPlacement.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 namespace {
@@ -156,7 +157,7 @@ void ofCamera::getModelViewMatrix(float out[16]) const {
 
 void ofCamera::begin() {
     if (bBegun) {
-        ofLog(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
+        ofLogRepeating(OF_ERROR, "ofCamera::begin: the camera is begun already; end() it first");
         return;
     }
     // Read back rather than pushed: the projection stack may hold only two entries, and
@@ -178,7 +179,7 @@ void ofCamera::begin() {
 
 void ofCamera::end() {
     if (!bBegun) {
-        ofLog(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
+        ofLogRepeating(OF_ERROR, "ofCamera::end: the camera was not begun; nothing to restore");
         return;
     }
     glMatrixMode(GL_PROJECTION);

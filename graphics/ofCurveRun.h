@@ -22,9 +22,11 @@ int ofCurveRunAdd(ofPoint (&run)[4], int n, const ofPoint& p, Emit emit) {
     return n;
 }
 
-// Hands `emit` the vertices of a cubic Bézier after its start a.
+// Hands `emit` the vertices of a cubic Bézier after its start a. The points are copies:
+// callers pass points of the very container `emit` grows (the last vertex, or a control
+// taken from it), which the first vertex added may move.
 template <typename Emit>
-void ofBezierRun(const ofPoint& a, const ofPoint& c1, const ofPoint& c2, const ofPoint& b,
+void ofBezierRun(const ofPoint a, const ofPoint c1, const ofPoint c2, const ofPoint b,
                  Emit emit) {
     const int segments = ofGetCurveResolution();
     for (int i = 1; i <= segments; i++)

@@ -12,6 +12,8 @@
 #include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
 #include "ofGraphics.h"
+#include "ofLogState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // What begin() found and end() gives back, one entry per target bound, innermost last.
@@ -28,6 +30,11 @@ struct BoundTarget {
 
 static BoundTarget boundTargets[ofFbo::maxNesting];
 static int nBoundTargets = 0;
+
+// Nothing bound, without a GL call: the context the targets were bound in may be gone.
+void ofResetTargetState() {
+    nBoundTargets = 0;
+}
 
 // ---- the bound targets ----------------------------------------------------------------
 
@@ -74,7 +81,7 @@ static void unbindInnermost() {
 
 void ofEndTargetsLeftBound() {
     if (nBoundTargets == 0) return;
-    ofLog(OF_ERROR, "ofFbo: %d render target%s still bound when the frame was drawn: "
+    ofLogRepeating(OF_ERROR, "ofFbo: %d render target%s still bound when the frame was drawn: "
           "begin() without end(); ended now", nBoundTargets, nBoundTargets == 1 ? "" : "s");
     while (nBoundTargets > 0) unbindInnermost();
 }
@@ -209,7 +216,7 @@ void ofFbo::begin() {
     else if (nBoundTargets == maxNesting)
         refusal = "targets are nested as deep as they may be";
     if (refusal != nullptr) {
-        ofLog(OF_ERROR, "ofFbo: begin() ignored: %s", refusal);
+        ofLogRepeating(OF_ERROR, "ofFbo: begin() ignored: %s", refusal);
         return;
     }
     bindTarget(framebuffer, texture.getWidth(), texture.getHeight());
@@ -218,7 +225,7 @@ void ofFbo::begin() {
 void ofFbo::end() {
     int bound = framebuffer != 0 ? boundIndexOf(framebuffer) : -1;
     if (bound < 0 || bound != nBoundTargets - 1) {
-        ofLog(OF_ERROR, "ofFbo: end() ignored: %s",
+        ofLogRepeating(OF_ERROR, "ofFbo: end() ignored: %s",
               bound < 0 ? "the target is not bound (end() without begin())"
                         : "a target begun inside it is still bound");
         return;
@@ -236,7 +243,7 @@ void ofFbo::draw(float x, float y, float w, float h) const {
 
 bool ofFbo::readToPixels(ofPixels& pixels) const {
     if (framebuffer == 0) {
-        ofLog(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
+        ofLogRepeating(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
         return false;
     }
     int w = texture.getWidth(), h = texture.getHeight();

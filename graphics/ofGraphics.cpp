@@ -7,13 +7,17 @@
 
 #include "ofGraphicsState.h"
 #include "ofTypes.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
-static ofGraphicsState graphics = {{0, 0, 0, 0}, true, ofStyle()};
+static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle()};
 static float (&bgColor)[4] = graphics.bgColor;
-static bool& bBakgroundAuto = graphics.bBakgroundAuto;
 static ofStyle& currentStyle = graphics.currentStyle;
+
+// Automatic clearing: application code may assign it, so it is the one name here with
+// external linkage.
+bool bBakgroundAuto = true;
 
 // The unit-circle table and the buffer each circle is scaled into. Both are sized for the
 // largest resolution so that no circle ever allocates; one scaled buffer serves every
@@ -40,8 +44,10 @@ ofGraphicsState& ofGetGraphicsState() {
 }
 
 void ofResetGraphicsState() {
-    graphics = {{0, 0, 0, 0}, true, ofStyle()};
+    graphics = {{0, 0, 0, 0}, ofStyle()};
+    bBakgroundAuto = true;
     bSetupCircle = false;
+    nMatrixPushes = 0;
 }
 
 const ofStyle& ofGetStyle() {
@@ -176,6 +182,7 @@ void ofSetupGraphicDefaults() {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_BLEND);
     currentStyle.bBlending = false;
+    currentStyle.bSmoothing = false;
     ofBackground(200, 200, 200);
     ofSetColor(255, 255, 255, 255);
 }
@@ -207,7 +214,7 @@ void ofSetupScreen(int width, int height) {
 
 void ofPushMatrix() {
     if (nMatrixPushes == maxMatrixPushes) {
-        ofLog(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
               "this one is not saved", maxMatrixPushes);
         return;
     }
@@ -217,7 +224,7 @@ void ofPushMatrix() {
 
 void ofPopMatrix() {
     if (nMatrixPushes == 0) {
-        ofLog(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
         return;
     }
     glPopMatrix();

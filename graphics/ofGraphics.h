@@ -39,12 +39,13 @@ public:
 class ofStyle {
 public:
     ofStyle()
-        : bBlending(false), circleResolution(22), bFill(true), rectMode(OF_RECTMODE_CORNER),
-          lineWidth(1) {}
+        : bBlending(false), bSmoothing(false), circleResolution(22), bFill(true),
+          rectMode(OF_RECTMODE_CORNER), lineWidth(1) {}
     virtual ~ofStyle() {}
 
     ofColor color;
     bool bBlending;
+    bool bSmoothing;       // smoothed (antialiased) lines: off, and nothing turns it on yet
     int circleResolution;  // points per circle and ellipse
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
@@ -57,7 +58,9 @@ const ofStyle& ofGetStyle();
 // Automatic clearing, on at the start: while on, the frame loop clears to the background
 // colour before every frame and ofBackground only stores the colour; while off,
 // ofBackground clears at once. A change made while drawing takes effect from the next
-// frame.
+// frame. The switch itself is this variable, which a sketch may assign as well as set
+// through ofSetBackgroundAuto; the frame loop reads it (through ofbClearBg) once a frame.
+extern bool bBakgroundAuto;
 void ofSetBackgroundAuto(bool bAuto);
 
 // Sets the background colour (no clamping); clears at once when automatic clearing is off.

@@ -1,13 +1,13 @@
-// The drawing state of the one GL context, in one record: the background, automatic
-// clearing and the current style. Internal to the runtime: the frame loop reads it, the
-// tests reset it, and a sketch reaches it through ofGraphics.h.
+// The drawing state of the one GL context, in one record: the background and the current
+// style. Internal to the runtime: the frame loop reads it, the tests reset it, and a sketch
+// reaches it through ofGraphics.h. Automatic clearing is the one switch a sketch may assign
+// itself, bBakgroundAuto, declared there; the reset puts it back too.
 #pragma once
 
 #include "ofGraphics.h"
 
 struct ofGraphicsState {
-    float bgColor[4];     // background colour, red, green, blue, alpha in the 0-1 scale
-    bool bBakgroundAuto;  // automatic clearing (ofSetBackgroundAuto)
+    float bgColor[4];  // background colour, red, green, blue, alpha in the 0-1 scale
     ofStyle currentStyle;
 };
 

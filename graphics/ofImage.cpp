@@ -20,7 +20,8 @@ void ofImage::upload() const {
     if (!bUploadPending) texture.loadData(pixels);
 }
 
-bool ofImage::load(const std::string& path) {
+bool ofImage::load(const std::string& name) {
+    const std::string path = ofToDataPath(name);
     std::string why;
     ofPixels loaded;
     if (!ofReadImageFile(path, loaded, why)) {

@@ -13,9 +13,10 @@ public:
     ofImage();
 
     // Reads a PNG or JPEG file into the picture (grey, RGB or RGBA as the file has it;
-    // grey with alpha and palettes become RGBA) and uploads it. A file that cannot be
+    // grey with alpha and palettes become RGBA) and uploads it; a relative path is found in
+    // the data folder (ofToDataPath). A file that cannot be
     // read, is not such a picture, is cut short, or claims a size past ofPixels' limits
-    // logs one OF_ERROR line naming the file and the reason and returns false; the image
+    // logs one OF_ERROR line naming the file's full path and the reason and returns false; the image
     // then keeps what it held. Read before the window has a GL context, the picture is
     // uploaded at its first draw.
     bool load(const std::string& path);

@@ -144,8 +144,17 @@ static bool jpegCutShort(const std::vector<unsigned char>& bytes) {
     return memcmp(&bytes[end - 2], jpegEnd, 2) != 0;
 }
 
-// The channels a picture with `fileChannels` is kept in: grey with alpha becomes RGBA.
-static int keptChannels(int fileChannels) {
+// Whether the file is a PNG of palette indices (colour type 3 in its header chunk). The
+// decoder reports such a file as RGB when it has no transparency, as RGBA when it has.
+static bool pngHasPalette(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 26 && memcmp(bytes.data(), pngSignature, 8) == 0 &&
+           memcmp(&bytes[12], "IHDR", 4) == 0 && bytes[25] == 3;
+}
+
+// The channels a picture with `fileChannels` is kept in: grey with alpha and palettes,
+// with transparency or without, become RGBA.
+static int keptChannels(const std::vector<unsigned char>& bytes, int fileChannels) {
+    if (pngHasPalette(bytes)) return 4;
     return fileChannels == 2 ? 4 : fileChannels;
 }
 
@@ -165,7 +174,7 @@ bool ofReadImageFile(const std::string& path, ofPixels& out, std::string& why) {
         why = std::string("the header is damaged (") + stbi_failure_reason() + ")";
         return false;
     }
-    int channels = keptChannels(fileChannels);
+    int channels = keptChannels(bytes, fileChannels);
     if (jpegCutShort(bytes)) {
         why = "the JPEG data is cut short";
         return false;

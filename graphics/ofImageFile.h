@@ -6,6 +6,7 @@
 
 #include "ofPixels.h"
 
-// Decodes the file at path into `out` (grey, RGB or RGBA; grey with alpha becomes RGBA).
+// Decodes the file at path into `out` (grey, RGB or RGBA; grey with alpha and palettes
+// become RGBA).
 // On failure `out` is untouched and `why` says what is wrong, in a few words.
 bool ofReadImageFile(const std::string& path, ofPixels& out, std::string& why);

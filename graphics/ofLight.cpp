@@ -6,6 +6,8 @@
 
 #include "ofConstants.h"
 #include "ofLightPlacement.h"
+#include "ofLogState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // The lights holding GL's lights, by GL light number. GL promises at least 8 and says
@@ -14,6 +16,17 @@ static const int maxLightSlots = 32;
 static ofLight* lightInSlot[maxLightSlots];
 static int nGlLights = 0;  // asked of GL at the first enable
 static bool bLighting = false;
+
+// No GL call: the context the lights were on may be gone. A light left in a slot is off
+// from now on, and takes a slot again when it is next enabled.
+void ofResetLightState() {
+    for (int i = 0; i < maxLightSlots; i++) {
+        if (lightInSlot[i] != nullptr) lightInSlot[i]->slot = -1;
+        lightInSlot[i] = nullptr;
+    }
+    nGlLights = 0;
+    bLighting = false;
+}
 
 void ofEnableLighting() {
     glEnable(GL_LIGHTING);
@@ -70,7 +83,7 @@ void ofLight::enable() {
         for (int i = 0; i < n && slot < 0; i++)
             if (lightInSlot[i] == nullptr) slot = i;
         if (slot < 0) {
-            ofLog(OF_ERROR, "ofLight::enable: all %d lights GL offers are in use; this one stays off",
+            ofLogRepeating(OF_ERROR, "ofLight::enable: all %d lights GL offers are in use; this one stays off",
                   n);
             return;
         }

@@ -73,4 +73,6 @@ private:
     float cutoff;
     ofColor diffuse, ambient, specular;
     int slot;  // which GL light, -1 while off
+
+    friend void ofResetLightState();
 };

@@ -4,6 +4,7 @@
 
 #include "ofConstants.h"
 #include "ofLight.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // GL's starting surface, which end() puts back.
@@ -47,7 +48,7 @@ static void setMaterialColor(GLenum part, const ofColor& c) {
 
 void ofMaterial::begin() {
     if (bBegun) {
-        ofLog(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
+        ofLogRepeating(OF_ERROR, "ofMaterial::begin: the material is begun already; end() it first");
         return;
     }
     // With colour tracking on, the next colour would overwrite the material's.
@@ -61,7 +62,7 @@ void ofMaterial::begin() {
 
 void ofMaterial::end() {
     if (!bBegun) {
-        ofLog(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
+        ofLogRepeating(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
         return;
     }
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, glDefaultDiffuse);

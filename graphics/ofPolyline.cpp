@@ -6,9 +6,11 @@
 
 #include "ofCurveRun.h"
 #include "ofMath.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
-// Resampling makes at most this many points; beyond, a spacing is surely a mistake.
+// Resampling, or one arc, makes at most this many points; beyond, a spacing or a sweep is
+// surely a mistake.
 static const int maxResampledPoints = 1000000;
 
 // What operator[] hands back for an index past the points, so a mistake reads or writes
@@ -79,10 +81,19 @@ void ofPolyline::arc(const ofPoint& center, float radiusX, float radiusY, float 
     if (!finite3(center) || !isfinite(radiusX) || !isfinite(radiusY) || !isfinite(angleBegin) ||
         !isfinite(angleEnd))
         return;
+    // In double: the difference of two finite floats can pass the largest float, and the
+    // count of segments the largest int.
+    double wholeSweep = (double)angleEnd - (double)angleBegin;
+    if (wholeSweep < 0) wholeSweep = fmod(wholeSweep, 360.0) + 360.0;
+    const double nSegments = ceil(wholeSweep / 360.0 * 4.0 * ofGetCurveResolution());
+    if (nSegments >= maxResampledPoints) {
+        ofLog(OF_ERROR, "ofPolyline::arc: a sweep of %g degrees would make more than %d points; "
+              "nothing added", wholeSweep, maxResampledPoints);
+        return;
+    }
     nCurveRun = 0;
-    float sweep = angleEnd - angleBegin;
-    if (sweep < 0) sweep = fmodf(sweep, 360.0f) + 360.0f;
-    const int segments = (int)ceilf(sweep / 360.0f * 4.0f * (float)ofGetCurveResolution());
+    const float sweep = (float)wholeSweep;
+    const int segments = (int)nSegments;
     for (int i = 0; i <= segments; i++) {
         const float a = ofDegToRad(angleBegin + sweep * (float)i / (float)(segments > 0 ? segments : 1));
         addPoint(ofPoint(center.x + radiusX * cosf(a), center.y + radiusY * sinf(a), center.z));
@@ -108,7 +119,7 @@ int ofPolyline::size() const {
 
 ofPoint& ofPolyline::operator[](int i) {
     if (i >= 0 && i < size()) return points[i];
-    ofLog(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
+    ofLogRepeating(OF_ERROR, "ofPolyline: no point %d; it has %d", i, size());
     scratchPoint = ofPoint();
     return scratchPoint;
 }

@@ -36,7 +36,8 @@ public:
     void bezierTo(const ofPoint& c1, const ofPoint& c2, const ofPoint& to);
     // Points of the ellipse round `center` from angleBegin to angleEnd in degrees, clockwise
     // on the screen (0 is to the right of the centre); an end below the beginning goes on
-    // past 360 degrees to it. Radii or angles that are not finite add nothing.
+    // past 360 degrees to it. Radii or angles that are not finite add nothing, and a sweep
+    // that would make more than a million points adds nothing with an OF_ERROR line.
     void arc(const ofPoint& center, float radiusX, float radiusY, float angleBegin,
              float angleEnd);
 

@@ -11,6 +11,7 @@
 #include "ofAppRunner.h"
 #include "ofDrawingTarget.h"
 #include "ofPngFile.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const char framePatternChar = '#';
@@ -20,6 +21,10 @@ static const int bytesPerPixel = 3;
 // saves every frame into a folder nobody made would otherwise log the same line each
 // frame. A save that succeeds into one of them again takes it off.
 static std::set<std::string> foldersReportedMissing;
+
+void ofResetScreenshotState() {
+    foldersReportedMissing.clear();
+}
 
 // Mesa's software rasterisers, as their GL_RENDERER strings name them.
 static const char* const softwareRenderers[] = {"llvmpipe", "softpipe", "swrast"};

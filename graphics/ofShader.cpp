@@ -13,6 +13,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "ofQuoted.h"
+#include "ofShaderSource.h"
 #include "ofUtils.h"
 
 // No shader source is larger; a bigger file is not read.
@@ -20,11 +22,12 @@ static const long long maxSourceBytes = 1 << 20;
 
 // ---- compiling ---------------------------------------------------------------------------
 
-// The GL's message, with the newline it ends in taken off.
+// The GL's message, with the newline it ends in taken off; the rest escaped, as it repeats
+// what the source said (Mesa quotes an #error line byte for byte).
 static std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0'))
         text.pop_back();
-    return text;
+    return ofEscaped(text);
 }
 
 // The info log of a shader or a program, read through the GL's pair of calls for it.
@@ -39,6 +42,11 @@ static std::string infoLog(GLuint object, void (*getIv)(GLuint, GLenum, GLint*),
 
 // A compiled shader of `source`, or 0 with the GL's message logged under `name`.
 static GLuint compile(GLenum type, const std::string& source, const std::string& name) {
+    std::string why;
+    if (!ofShaderSourceFits(source, why)) {
+        ofLog(OF_ERROR, "ofShader: cannot compile %s: %s", name.c_str(), why.c_str());
+        return 0;
+    }
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -171,8 +179,9 @@ bool ofShader::loadFiles() {
 
 bool ofShader::load(const std::string& newVertexPath, const std::string& newFragmentPath) {
     unload();
-    vertexPath = newVertexPath;
-    fragmentPath = newFragmentPath;
+    // Resolved once: the files watched are the ones loaded, wherever the data folder goes.
+    vertexPath = ofToDataPath(newVertexPath);
+    fragmentPath = ofToDataPath(newFragmentPath);
     bWatching = true;
     lastCheckMillis = ofGetSystemTime();
     return loadFiles();

@@ -26,9 +26,10 @@ public:
     ofShader(const ofShader&) = delete;
     ofShader& operator=(const ofShader&) = delete;
 
-    // Compiles and links the two files; an empty vertexPath leaves the vertex stage to the
+    // Compiles and links the two files, relative paths found in the data folder
+    // (ofToDataPath); an empty vertexPath leaves the vertex stage to the
     // fixed pipeline (a fragment shader alone). A file that cannot be read, a compile or a
-    // link error logs an OF_ERROR line with the file's name and the GL's own message and
+    // link error logs an OF_ERROR line with the file's full path and the GL's own message and
     // returns false. Either way the files are watched from then on: begin() reloads them
     // after either changes, so a shader that failed starts working once its file is fixed.
     bool load(const std::string& vertexPath, const std::string& fragmentPath);

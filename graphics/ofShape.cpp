@@ -10,6 +10,8 @@
 
 #include "ofCurveRun.h"
 #include "ofGraphics.h"
+#include "ofLogState.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int maxCurveResolution = 1024;
@@ -22,7 +24,6 @@ struct Contour {
     bool bClosed;
 };
 static bool bShapeOpen = false;
-static bool bToldOutside = false;  // a vertex outside a shape was logged since ofBeginShape
 static std::vector<float> shapeXYZ;
 static std::vector<Contour> contours;
 
@@ -46,6 +47,23 @@ static bool bTessFailed = false;
 
 // One curve's points for ofBezier and ofCurve, x and y, at the largest resolution.
 static float curvePts[(maxCurveResolution + 1) * 2];
+
+// Everything as at program start: no shape open, the tessellator and every buffer given
+// back, so the next filled shape makes its tessellator as the first one did.
+void ofResetShapeState() {
+    curveResolution = 20;
+    bShapeOpen = false;
+    std::vector<float>().swap(shapeXYZ);
+    std::vector<Contour>().swap(contours);
+    nCurveRun = 0;
+    if (tess != nullptr) gluDeleteTess(tess);
+    tess = nullptr;
+    std::vector<double>().swap(tessXYZ);
+    std::vector<float>().swap(triangles);
+    std::vector<std::unique_ptr<double[]>>().swap(crossingChunks);
+    nCrossings = 0;
+    bTessFailed = false;
+}
 
 // ---- curves ----------------------------------------------------------------------------
 
@@ -111,12 +129,10 @@ static void startContour() {
     nCurveRun = 0;
 }
 
-// Whether a vertex may be added; logs the first vertex outside a shape.
+// Whether a vertex may be added; logs a vertex outside a shape.
 static bool inShape(const char* caller) {
     if (bShapeOpen) return true;
-    if (!bToldOutside)
-        ofLog(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
-    bToldOutside = true;
+    ofLogRepeating(OF_ERROR, "%s: no shape begun (ofBeginShape); the vertex is dropped", caller);
     return false;
 }
 
@@ -127,9 +143,8 @@ static void addShapeVertex(const ofPoint& p) {
 
 void ofBeginShape() {
     if (bShapeOpen)
-        ofLog(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
+        ofLogRepeating(OF_ERROR, "ofBeginShape: the shape begun before was not ended; it is dropped");
     bShapeOpen = true;
-    bToldOutside = false;
     shapeXYZ.clear();
     contours.clear();
     startContour();
@@ -197,7 +212,7 @@ static void CALLBACK tessCombine(GLdouble coords[3], void*[4], GLfloat[4], void*
 }
 
 static void CALLBACK tessError(GLenum error) {
-    if (!bTessFailed) ofLog(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
+    if (!bTessFailed) ofLogRepeating(OF_ERROR, "ofEndShape: the tessellator failed (GLU error %d)", (int)error);
     bTessFailed = true;
 }
 
@@ -255,7 +270,7 @@ static void drawShape() {
 
 void ofEndShape(bool bClose) {
     if (!bShapeOpen) {
-        ofLog(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
+        ofLogRepeating(OF_ERROR, "ofEndShape: no shape begun (ofBeginShape); nothing drawn");
         return;
     }
     contours.back().bClosed = bClose;

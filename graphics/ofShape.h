@@ -10,7 +10,7 @@
 // Vertices with a coordinate that is NaN or infinite are skipped; a filled shape of fewer
 // than three vertices draws nothing. An ofEndShape with no shape begun, or an ofBeginShape
 // while a shape is open (whose vertices are then dropped), logs one line; so do vertices
-// given outside a shape, once until the next ofBeginShape. The vertices, the tessellator's
+// given outside a shape (repeated, these lines are limited as ofLog says). The vertices, the tessellator's
 // triangles and its new points at crossings are kept in buffers reused from shape to
 // shape, which grow only for a shape larger than any before.
 //

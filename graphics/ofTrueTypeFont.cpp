@@ -4,7 +4,9 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@
 #include FT_FREETYPE_H
 
 #include "ofGraphics.h"
+#include "ofInputFile.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 static const int minPixelSize = 1;
@@ -43,11 +47,19 @@ static const int quadsPerBatch = 512;
 static float textVertices[quadsPerBatch * 6 * 4];
 static int nBatchedQuads = 0;
 
+void ofResetTextState() {
+    nBatchedQuads = 0;
+}
+
 namespace {
 
 struct Glyph {
     int left = 0, top = 0;          // from the pen to the bitmap's top-left, y up
     int width = 0, height = 0;      // of the bitmap, in pixels
+    // The ink: the columns inkX0 to inkX1 - 1 and rows inkY0 to inkY1 - 1 of the bitmap
+    // that hold some coverage, an empty span when none does. FreeType's bitmap may have
+    // empty edge rows or columns, so its size alone is not the ink.
+    int inkX0 = 0, inkX1 = 0, inkY0 = 0, inkY1 = 0;
     float advance = 0;              // how far the pen moves
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // the bitmap in the texture
 };
@@ -163,29 +175,56 @@ struct Bitmap {
     std::vector<unsigned char> coverage;
 };
 
+// FreeType reads the font through the descriptor opened and checked here, never by the
+// name again: what is read is what was found to be a regular file.
+static unsigned long readFontStream(FT_Stream stream, unsigned long offset,
+                                    unsigned char* buffer, unsigned long count) {
+    // A count of 0 asks whether offset can be sought to: 0 for yes.
+    if (count == 0) return offset > stream->size ? 1 : 0;
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t n = pread((int)stream->descriptor.value, buffer + done, count - done,
+                          (off_t)(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}
+
 // The face, held while the glyphs are rendered.
 class Face {
 public:
-    Face() : face(nullptr), library(nullptr) {}
+    Face() : face(nullptr), library(nullptr) { memset(&stream, 0, sizeof stream); }
     ~Face() {
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
+        if (fd >= 0) close(fd);
     }
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
 
     bool open(const std::string& file, int index, int pixelSize, std::string& why) {
-        FILE* f = fopen(file.c_str(), "rb");
-        if (f == nullptr) {
-            why = std::string("cannot be opened: ") + strerror(errno);
+        // A FIFO named as the font would hold an open for reading until a writer came.
+        const char* failure = nullptr;
+        fd = ofOpenRegularFile(file.c_str(), O_RDONLY, failure);
+        struct stat about;
+        if (fd < 0 || fstat(fd, &about) != 0) {
+            why = std::string("cannot be opened: ") + (fd < 0 ? failure : strerror(errno));
             return false;
         }
-        fclose(f);
         if (FT_Init_FreeType(&library) != 0) {
             why = "cannot be read: FreeType did not start";
             return false;
         }
-        if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+        stream.descriptor.value = fd;
+        stream.size = (unsigned long)about.st_size;
+        stream.read = readFontStream;
+        FT_Open_Args args;
+        memset(&args, 0, sizeof args);
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream;
+        if (FT_Open_Face(library, &args, index, &face) != 0) {
             face = nullptr;
             why = "is no font FreeType can read";
             return false;
@@ -204,6 +243,8 @@ public:
 
 private:
     FT_Library library;
+    FT_StreamRec stream;  // outlives the face, which reads through it
+    int fd = -1;
 };
 
 }  // namespace
@@ -227,6 +268,17 @@ bool Face::render(unsigned int codePoint, Glyph& glyph, Bitmap& bitmap) const {
     for (int row = 0; row < glyph.height; row++)
         memcpy(&bitmap.coverage[(size_t)row * glyph.width], b.buffer + (ptrdiff_t)row * b.pitch,
                (size_t)glyph.width);
+    glyph.inkX0 = glyph.width;
+    glyph.inkY0 = glyph.height;
+    glyph.inkX1 = glyph.inkY1 = 0;
+    for (int row = 0; row < glyph.height; row++)
+        for (int column = 0; column < glyph.width; column++) {
+            if (bitmap.coverage[(size_t)row * glyph.width + column] == 0) continue;
+            if (column < glyph.inkX0) glyph.inkX0 = column;
+            if (column + 1 > glyph.inkX1) glyph.inkX1 = column + 1;
+            if (row < glyph.inkY0) glyph.inkY0 = row;
+            if (row + 1 > glyph.inkY1) glyph.inkY1 = row + 1;
+        }
     return true;
 }
 
@@ -333,12 +385,14 @@ bool ofTrueTypeFont::load(const std::string& pathOrFamily, int pixelSize) {
               pixelSize, minPixelSize, maxPixelSize, what);
         return false;
     }
-    std::string file = pathOrFamily, why;
+    std::string file = ofToDataPath(pathOrFamily), why;
     int index = 0;
-    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(pathOrFamily);
+    const bool bPath = pathOrFamily.find('/') != std::string::npos || isFile(file);
     if (pathOrFamily.empty()) {
         why = "is no font name";
     } else if (!bPath && !findInstalledFont(pathOrFamily, file, index, why)) {
+        // Either was meant: say where the file was looked for.
+        why = "is no file (" + ofToDataPath(pathOrFamily) + ") and " + why;
         file.clear();
     }
     Face face;
@@ -425,13 +479,16 @@ static void layOut(const ofTrueTypeFontAtlas* atlas, float lineHeight, const std
     }
 }
 
+// Quads are drawn on whole pixels with the bitmap's texels one to one, so the lit pixels
+// are exactly the glyphs' ink.
 ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& utf8, float x, float y) const {
     float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     layOut(atlas, lineHeight, utf8, x, y, [&](const Glyph& g, float gx, float gy) {
-        left = fminf(left, gx);
-        top = fminf(top, gy);
-        right = fmaxf(right, gx + (float)g.width);
-        bottom = fmaxf(bottom, gy + (float)g.height);
+        if (g.inkX0 >= g.inkX1) return;
+        left = fminf(left, gx + (float)g.inkX0);
+        top = fminf(top, gy + (float)g.inkY0);
+        right = fmaxf(right, gx + (float)g.inkX1);
+        bottom = fmaxf(bottom, gy + (float)g.inkY1);
     });
     if (left > right) return ofRectangle(x, y, 0, 0);
     return ofRectangle(left, top, right - left, bottom - top);

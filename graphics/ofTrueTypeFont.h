@@ -29,7 +29,8 @@ public:
     ofTrueTypeFont& operator=(const ofTrueTypeFont&) = delete;
 
     // Loads the font at pixelSize pixels to the em (1-512). pathOrFamily is a font file
-    // when it names one (or contains a '/'), else a fontconfig name: a family such as
+    // when it names one (or contains a '/'), a relative path found in the data folder
+    // (ofToDataPath), else a fontconfig name: a family such as
     // "DejaVu Serif", a generic one ("sans-serif", "serif", "monospace"), optionally with
     // a style ("DejaVu Sans:bold"). A family that is not installed, a file that cannot be
     // opened or is no font, or a size outside the range log one line and return false,

@@ -30,6 +30,10 @@ int ofPlatformSystemUIMode();
 // the window's class carries it and the runtime's error lines start with it.
 const char* ofPlatformProgramName();
 
+// The folder the running executable's file is in, absolute, links resolved; "" where the
+// platform cannot say. The data folder is found beside it.
+const char* ofPlatformExecutableFolder();
+
 // ---- the display and the program's window --------------------------------------------
 // A lost display (the server died, or another client killed the connection) ends the
 // program at once: one line on standard error naming the display, status 1, and neither
@@ -66,8 +70,14 @@ bool ofPlatformHoldWindowSystem(int& width, int& height);
 void ofPlatformResizeHeldWindow(int width, int height);
 
 // Ends the hold at once; does nothing without one. A program that exits while holding
-// (from inside a frame) is released before its exit hooks run.
+// (from inside a frame) is released before its exit hooks run, once the window has called
+// ofPlatformReleaseAtExit.
 void ofPlatformReleaseWindowSystem();
+
+// Has a hold still taken at exit end before the exit handlers registered so far run; the
+// window calls it as its loop starts, after the runner has registered its own. Once per
+// process; later calls do nothing.
+void ofPlatformReleaseAtExit();
 
 // Whether a window manager runs on the adopted window's display: some client redirects
 // the root window's structure requests to itself. Without one, a window sits exactly where

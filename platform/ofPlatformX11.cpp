@@ -176,6 +176,14 @@ void ofPlatformAdoptWindow(const char* className) {
     if (before != convertDestroyNotify) previousDestroyConversion = before;
 }
 
+// Registered after the runner's own handler, so it runs before it: a program leaving from
+// inside a frame lets the desktop go on while it shuts down. Not at the first hold: the C
+// library may allocate to register a handler, and a frame allocates nothing.
+void ofPlatformReleaseAtExit() {
+    if (!bReleaseAtExitRegistered)
+        bReleaseAtExitRegistered = atexit(ofPlatformReleaseWindowSystem) == 0;
+}
+
 // The grab is taken on the current context's connection, the one GL draws through (GLX's
 // software path asks the server for the drawable's size on it), so GL's own requests are
 // served while every other client waits.
@@ -183,10 +191,6 @@ bool ofPlatformHoldWindowSystem(int& width, int& height) {
     Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
     if (display == nullptr || drawable == 0 || heldDisplay != nullptr) return false;
-    // Registered at the first hold, after the runner's own handler, so it runs before it:
-    // a program leaving from inside a frame lets the desktop go on while it shuts down.
-    if (!bReleaseAtExitRegistered)
-        bReleaseAtExitRegistered = atexit(ofPlatformReleaseWindowSystem) == 0;
     XGrabServer(display);
     heldDisplay = display;
     heldDrawable = drawable;

@@ -11,56 +11,61 @@
 #include "ofSession.h"
 #include "ofUtils.h"
 
-// ---------------------------------------------------------------------------------------
-// Module state: one headless window per process, as the clock's source is a plain function.
-// Its settings and counts are the window state's (ofFrameLoop.h); the GL objects and the
-// error line stay here, beside the code that makes them.
-
 namespace {
 
-ofOffscreenGL gl;
-std::string error = "setupOpenGL has not run";
-
-ofWindowState::HeadlessWindow& headless() {
-    return ofGetWindowState().headless;
+// Mesa's read-back allocates and frees a few megabytes every frame. By default the C
+// library hands freed memory at the top of the heap back to the system at once, so every
+// frame paid for shrinking the heap (a TLB shootdown across the renderer's threads) and
+// for faulting the same pages in again; a high trim threshold keeps them.
+void keepFreedMemory() {
+    const int trimThreshold = 256 << 20;
+    mallopt(M_TRIM_THRESHOLD, trimThreshold);
 }
 
+}  // namespace
+
+ofAppHeadlessWindow::ofAppHeadlessWindow() : gl(new ofOffscreenGL) {}
+
+ofAppHeadlessWindow::~ofAppHeadlessWindow() {}
+
 // k * 1000 / fps in 64 bits, rounded down, then wrapped to the clock's 32 bits.
-int fixedStepMillis() {
-    long long millis = (long long)headless().clockFrame * 1000 / headless().fps;
+int ofAppHeadlessWindow::fixedClockMillis() {
+    long long millis = (long long)clockFrame * 1000 / fps;
     return (int)(uint32_t)(unsigned long long)millis;
 }
 
-// Nothing moves a window that is not on any screen.
-void applyNoScreenMode() {}
-
-void flushFrame() {
-    gl.flush();
+// Nothing moves a window that is not on any screen, and a frame is shown by handing it to
+// the renderer.
+void ofAppHeadlessWindow::showFrame() {
+    gl->flush();
 }
 
-const ofDisplayPassSteps headlessDisplaySteps = {applyNoScreenMode, flushFrame, nullptr};
+// A replay ends where its capture ends, after the frame being drawn.
+void ofAppHeadlessWindow::replayEnded(int) {
+    bStopRequested = 1;
+}
 
 // Hands the oldest frame not yet handed on to the sink; false if the sink has failed.
 // A frame before the first one is only counted: nothing of it is wanted, and its
 // read-back would be a good part of a frame's cost.
-bool deliverOldest() {
-    int frame = headless().nFramesDone;
-    if (frame < headless().firstFrame) {
-        headless().sink->skipFrame(frame);
-        headless().nFramesDone++;
+bool ofAppHeadlessWindow::deliverOldest() {
+    int frame = nFramesDone;
+    if (frame < firstFrame) {
+        sink->skipFrame(frame);
+        nFramesDone++;
         return true;
     }
-    unsigned char* target = headless().sink->acquireFrame();
+    unsigned char* target = sink->acquireFrame();
     if (target == nullptr) return false;
-    gl.readBack(frame % ofOffscreenGL::nFramebuffers, target);
-    headless().sink->submitFrame(frame);
-    headless().nFramesDone++;
+    gl->readBack(frame % ofOffscreenGL::nFramebuffers, target);
+    sink->submitFrame(frame);
+    nFramesDone++;
     return true;
 }
 
 // Hands on frames until nFrames of them are done; false if the sink has failed.
-bool deliverUpTo(int nFrames) {
-    while (headless().nFramesDone < nFrames) {
+bool ofAppHeadlessWindow::deliverUpTo(int n) {
+    while (nFramesDone < n) {
         if (!deliverOldest()) return false;
     }
     return true;
@@ -71,65 +76,45 @@ bool deliverUpTo(int nFrames) {
 // into the framebuffer of its turn, then the previous frame's read-back. Until the display
 // pass the other framebuffer stays bound, so that a screenshot taken in update reads the
 // frame last drawn.
-bool runFrame(int k) {
-    headless().clockFrame = k;
+bool ofAppHeadlessWindow::runFrame(int k) {
+    clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
-    gl.bind(k % ofOffscreenGL::nFramebuffers);
+    gl->bind(k % ofOffscreenGL::nFramebuffers);
     // A replay whose records have run out draws no more.
-    if (!ofFrameLoopDisplay(headlessDisplaySteps)) {
-        headless().bStopRequested = 1;
+    if (!ofFrameLoopDisplay(*this)) {
+        bStopRequested = 1;
         return true;
     }
-    headless().nFramesDrawn++;
-    if (headless().sink == nullptr) {
-        headless().nFramesDone++;
+    nFramesDrawn++;
+    if (sink == nullptr) {
+        nFramesDone++;
         return true;
     }
     // The frame just drawn may still be in the renderer: its read-back waits until the
     // next frame is under way in the other framebuffer.
-    return deliverUpTo(headless().nFramesDrawn - 1);
+    return deliverUpTo(nFramesDrawn - 1);
 }
-
-// Mesa's read-back allocates and frees a few megabytes every frame. By default the C
-// library hands freed memory at the top of the heap back to the system at once, so every
-// frame paid for shrinking the heap (a TLB shootdown across the renderer's threads) and
-// for faulting the same pages in again; a high trim threshold keeps them.
-// A replay ends where its capture ends, after the frame being drawn.
-void stopAtEndOfReplay(ofCaptureEnd) {
-    headless().bStopRequested = 1;
-}
-
-void keepFreedMemory() {
-    const int trimThreshold = 256 << 20;
-    mallopt(M_TRIM_THRESHOLD, trimThreshold);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 
-ofAppHeadlessWindow::ofAppHeadlessWindow() {}
-
-ofAppHeadlessWindow::~ofAppHeadlessWindow() {}
-
-void ofAppHeadlessWindow::setFrames(int nFrames) {
-    headless().nFrames = nFrames;
+void ofAppHeadlessWindow::setFrames(int n) {
+    nFrames = n;
 }
 
-void ofAppHeadlessWindow::setFixedRate(int fps) {
-    if (fps > 0) headless().fps = fps;
+void ofAppHeadlessWindow::setFixedRate(int rate) {
+    if (rate > 0) fps = rate;
 }
 
-void ofAppHeadlessWindow::setFrameSink(ofFrameSink* sink) {
-    headless().sink = sink;
+void ofAppHeadlessWindow::setFrameSink(ofFrameSink* frameSink) {
+    sink = frameSink;
 }
 
-void ofAppHeadlessWindow::setFirstFrame(int firstFrame) {
-    headless().firstFrame = firstFrame > 0 ? firstFrame : 0;
+void ofAppHeadlessWindow::setFirstFrame(int first) {
+    firstFrame = first > 0 ? first : 0;
 }
 
 bool ofAppHeadlessWindow::isReady() const {
-    return headless().bReady;
+    return bReady;
 }
 
 const std::string& ofAppHeadlessWindow::getError() const {
@@ -137,19 +122,18 @@ const std::string& ofAppHeadlessWindow::getError() const {
 }
 
 void ofAppHeadlessWindow::stop() {
-    headless().bStopRequested = 1;
+    bStopRequested = 1;
 }
 
 bool ofAppHeadlessWindow::wasStopped() const {
-    return headless().bStopped;
+    return bStopped;
 }
 
 int ofAppHeadlessWindow::getFramesDone() const {
-    return headless().nFramesDone;
+    return nFramesDone;
 }
 
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
-    ofResetWindowState();
     ofWindowState::ScreenModes& modes = ofGetWindowState().modes;
     modes.windowMode = screenMode;
     modes.bNewScreenMode = true;
@@ -158,35 +142,33 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
 
     error.clear();
     keepFreedMemory();
-    headless().bReady = gl.create(w, h, error);
-    if (headless().bReady) ofSetupGraphicDefaults();
+    bReady = gl->create(w, h, error);
+    if (bReady) ofSetupGraphicDefaults();
 }
 
 void ofAppHeadlessWindow::initializeWindow() {
     ofGetWindowState().clock.nFramesSinceWindowResized = 0;
-    headless().clockFrame = 0;
-    ofSetTimeSource(fixedStepMillis);
-    ofSessionSetWindow(stopAtEndOfReplay, false);
+    clockFrame = 0;
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
-    if (!headless().bReady) {
-        headless().bStopped = true;
+    if (!bReady) {
+        bStopped = true;
         return;
     }
-    // Frame 0 is drawn at 0 whether or not the runner has reset the clock since the
-    // source was set.
-    headless().clockFrame = 0;
-    ofResetElapsedTimeCounter();
-    ofFrameLoopStart(appPtr);
+    // Frame 0 is drawn at 0: the loop puts the clock on this window's as it starts.
+    clockFrame = 0;
+    nFramesDone = nFramesDrawn = 0;
+    bStopped = false;
+    ofFrameLoopStart(*this, appPtr);
 
     bool bSinkFine = true;
     int k = 0;
-    for (; k < headless().nFrames && bSinkFine && !headless().bStopRequested; k++) {
+    for (; k < nFrames && bSinkFine && !bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
-    if (bSinkFine && headless().sink != nullptr) bSinkFine = deliverUpTo(headless().nFramesDrawn);
-    headless().bStopped = !bSinkFine || k < headless().nFrames;
+    if (bSinkFine && sink != nullptr) bSinkFine = deliverUpTo(nFramesDrawn);
+    bStopped = !bSinkFine || k < nFrames;
 }
 
 // Nothing paces a loop that runs as fast as it can, and the rate figures stay those of

@@ -10,12 +10,21 @@
 // answer the size given to setupOpenGL (the screen is as large as the window, at 0, 0),
 // full screen is recorded and changes nothing, and shape, position, title, cursor and
 // frame-rate calls are accepted and ignored. One headless window runs per process.
+//
+// Who owns what: the shared loop keeps the clock, the screen modes, the input state and
+// the frame counts the sketch sees; this window keeps in its own members its off-screen
+// GL, its settings, its own counts of frames drawn and handed on, and its frame sink.
 #pragma once
 
+#include <signal.h>
+
+#include <memory>
 #include <string>
 
 #include "ofAppFrameLoopWindow.h"
 #include "ofFrameSink.h"
+
+class ofOffscreenGL;
 
 class ofAppHeadlessWindow : public ofAppFrameLoopWindow {
 public:
@@ -61,4 +70,29 @@ protected:
     // Sets the application up, then runs the frames one after another with no pause and
     // hands each to the sink; returns when they are done, or at once when not ready.
     void runAppViaInfiniteLoop(ofBaseApp* appPtr) override;
+
+private:
+    void showFrame() override;
+    void replayEnded(int how) override;
+    bool pacesReplay() const override { return false; }
+    bool hasFixedClock() const override { return true; }
+    int fixedClockMillis() override;
+
+    bool runFrame(int k);
+    bool deliverOldest();
+    bool deliverUpTo(int nFrames);
+
+    std::unique_ptr<ofOffscreenGL> gl;  // the context and its framebuffers
+    std::string error = "setupOpenGL has not run";
+    // The settings are the sketch's, made before ofRunApp; the counts belong to one run.
+    int nFrames = 1;               // display passes to make
+    int fps = 60;                  // rate of the fixed clock
+    int firstFrame = 0;            // the frames before it are run but not read back
+    ofFrameSink* sink = nullptr;   // where each frame's pixels go; none: render only
+    bool bReady = false;           // setupOpenGL made its context and buffers
+    int clockFrame = 0;            // the frame the clock reads
+    int nFramesDone = 0;           // frames handed to the sink or skipped (or drawn, without one)
+    int nFramesDrawn = 0;          // display passes completed
+    bool bStopped = false;         // the loop ended before all frames were drawn
+    volatile sig_atomic_t bStopRequested = 0;  // set by stop(), also from a signal handler
 };

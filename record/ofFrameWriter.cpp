@@ -1,4 +1,5 @@
 #include "ofFrameWriter.h"
+#include "ofQuoted.h"
 
 #include <sched.h>
 #include <string.h>
@@ -53,6 +54,6 @@ std::unique_ptr<ofFrameWriter> ofMakeFrameWriter(const std::string& path,
         }
         return std::make_unique<ofVideoWriter>(path, format, ofVideoWriter::MP4);
     }
-    error = "'" + path + "': the output must end in .png, .mp4 or .gif";
+    error = ofQuoted(path) + ": the output must end in .png, .mp4 or .gif";
     return nullptr;
 }

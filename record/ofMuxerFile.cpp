@@ -45,15 +45,25 @@ int ofMuxerFile::create(const std::string& path) {
     return err;
 }
 
-bool ofMuxerFile::attach(AVFormatContext* muxer) {
+AVIOContext* ofMakeFileIo(int* fd, bool bWritable) {
     unsigned char* buffer = (unsigned char*)av_malloc(kIoBufferSize);
-    if (buffer == nullptr) return false;
-    muxer->pb = avio_alloc_context(buffer, kIoBufferSize, 1, &fd, readFromFile, writeToFile,
-                                   seekInFile);
-    if (muxer->pb == nullptr) {
-        av_free(buffer);
-        return false;
-    }
+    if (buffer == nullptr) return nullptr;
+    AVIOContext* io = avio_alloc_context(buffer, kIoBufferSize, bWritable ? 1 : 0, fd,
+                                         readFromFile, bWritable ? writeToFile : nullptr,
+                                         seekInFile);
+    if (io == nullptr) av_free(buffer);
+    return io;
+}
+
+void ofFreeFileIo(AVIOContext** io) {
+    if (*io == nullptr) return;
+    av_freep(&(*io)->buffer);
+    avio_context_free(io);
+}
+
+bool ofMuxerFile::attach(AVFormatContext* muxer) {
+    muxer->pb = ofMakeFileIo(&fd, true);
+    if (muxer->pb == nullptr) return false;
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
     return true;
 }
@@ -61,8 +71,7 @@ bool ofMuxerFile::attach(AVFormatContext* muxer) {
 void ofMuxerFile::detach(AVFormatContext* muxer) {
     if (muxer == nullptr || muxer->pb == nullptr || muxer->pb->opaque != &fd) return;
     avio_flush(muxer->pb);
-    av_freep(&muxer->pb->buffer);
-    avio_context_free(&muxer->pb);
+    ofFreeFileIo(&muxer->pb);
 }
 
 int ofMuxerFile::commit(AVFormatContext* muxer) {

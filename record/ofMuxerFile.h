@@ -9,6 +9,14 @@
 #include "ofOutputFile.h"
 
 struct AVFormatContext;
+struct AVIOContext;
+
+// An I/O context on the open descriptor *fd (which outlives it), for a muxer (bWritable)
+// or a demuxer: libavformat then reads and seeks the file that was opened and checked,
+// not whatever its name leads to later. nullptr when out of memory.
+AVIOContext* ofMakeFileIo(int* fd, bool bWritable);
+// Frees one made above, and its buffer; *io becomes nullptr.
+void ofFreeFileIo(AVIOContext** io);
 
 class ofMuxerFile {
 public:

@@ -1,5 +1,6 @@
 #include "ofRecordMain.h"
 #include "ofProgressBar.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -82,6 +83,10 @@ static std::string programName(const char* argv0) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+static bool signalCaught() {
+    return caughtSignal != 0;
+}
+
 static int interrupted(const std::string& program, int nFrames) {
     return fail(program, "interrupted after " + std::to_string(nFrames) +
                          " frames; the partial output was removed", 128 + caughtSignal);
@@ -155,7 +160,14 @@ static int record(const std::string& program, const ofRecordOptions& options,
 // those drawn before S seconds with --seconds; resampled with --fps, the frames span the
 // capture unless --frames or --seconds say otherwise.
 static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std::string& error) {
+    // The captured size is outside input as much as --size is, and meets its bounds.
     if (!options.bSizeGiven) {
+        if (!ofRecordSizeFits(capture.width, capture.height)) {
+            error = ofQuoted(options.replayPath) + " was captured at " +
+                    std::to_string(capture.width) + "x" + std::to_string(capture.height) +
+                    ", past what --size takes (" + ofRecordSizeLimits() + "): give --size";
+            return false;
+        }
         options.width = capture.width;
         options.height = capture.height;
     }
@@ -176,12 +188,12 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
         return true;
     }
     if (nDraws == 0) {
-        error = "'" + options.replayPath + "' has no frame to replay";
+        error = ofQuoted(options.replayPath) + " has no frame to replay";
         return false;
     }
     if (options.bFramesGiven && options.nFrames > nDraws) {
         error = "--frames " + std::to_string(options.nFrames) + " is more than the " +
-                std::to_string(nDraws) + " frames of '" + options.replayPath + "'";
+                std::to_string(nDraws) + " frames of " + ofQuoted(options.replayPath);
         return false;
     }
     if (options.seconds > 0) options.nFrames = nDrawsBefore > 0 ? nDrawsBefore : 1;
@@ -215,7 +227,10 @@ static int recordMain(const std::string& program, int argc, char** argv,
     // demuxer's of a part to join) would bury or double the one line a failure prints.
     av_log_set_level(AV_LOG_QUIET);
     if (!options.joinPath.empty()) {
-        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error)) return fail(program, error, 1);
+        // A signal stops the join between frames, as it stops a recording, and the
+        // partial output goes.
+        if (!ofJoinVideoParts(options.joinPath, options.joinParts, error, signalCaught))
+            return fail(program, error, caughtSignal != 0 ? 128 + caughtSignal : 1);
         return 0;
     }
     sizeRenderer(options.nThreads);

@@ -1,6 +1,7 @@
 #include "ofRecordOptions.h"
 
 #include "ofFrameWriter.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
 #include <math.h>
@@ -19,7 +20,17 @@ static bool parseInt(const char* text, long lo, long hi, long& value) {
     return errno == 0 && *end == '\0' && value >= lo && value <= hi;
 }
 
-// "WxH" with each side a whole number in [1, kRecordMaxSide].
+bool ofRecordSizeFits(long width, long height) {
+    return width >= 1 && width <= kRecordMaxSide && height >= 1 && height <= kRecordMaxSide &&
+           width * height <= kRecordMaxPixels;
+}
+
+std::string ofRecordSizeLimits() {
+    return "each side from 1 to " + std::to_string(kRecordMaxSide) + " and at most " +
+           std::to_string(kRecordMaxPixels) + " pixels";
+}
+
+// "WxH" within the bounds of a window.
 static bool parseSize(const char* text, int& w, int& h) {
     const char* x = strchr(text, 'x');
     if (x == nullptr) return false;
@@ -27,7 +38,7 @@ static bool parseSize(const char* text, int& w, int& h) {
     long lw, lh;
     if (!parseInt(first.c_str(), 1, kRecordMaxSide, lw) || !parseInt(x + 1, 1, kRecordMaxSide, lh))
         return false;
-    if (lw * lh > kRecordMaxPixels) return false;
+    if (!ofRecordSizeFits(lw, lh)) return false;
     w = (int)lw;
     h = (int)lh;
     return true;
@@ -43,8 +54,9 @@ static bool parseSeconds(const char* text, double& seconds) {
     return *end == '\0' && isfinite(seconds) && seconds > 0;
 }
 
+// An argument as a message quotes it: it may hold anything, of any length.
 static std::string quoted(const char* text) {
-    return std::string("'") + text + "'";
+    return ofQuoted(text, kQuotedWordBytes);
 }
 
 namespace {
@@ -153,8 +165,7 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         int& w = name == "--size" ? o.width : o.outWidth;
         int& h = name == "--size" ? o.height : o.outHeight;
         if (!parseSize(value, w, h)) {
-            error = name + " must be WxH, each side from 1 to " + std::to_string(kRecordMaxSide) +
-                    " and at most " + std::to_string(kRecordMaxPixels) + " pixels, not " + quoted(value);
+            error = name + " must be WxH, " + ofRecordSizeLimits() + ", not " + quoted(value);
             return false;
         }
         if (name == "--size") o.bSizeGiven = true;
@@ -265,6 +276,8 @@ std::string ofRecordUsage(const std::string& program) {
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
            "as those milliseconds / 1000 (at 30 fps frame 1 reads 33 and 0.033).\n"
+           "The files the sketch loads by relative names come from its data folder: data/\n"
+           "beside this program when there is one, else the working directory.\n"
            "  --out PATH       frames/shot.png writes frames/shot-00000.png, shot-00001.png, ...;\n"
            "                   clip.mp4 writes H.264; loop.gif writes a looping GIF (--fps 50\n"
            "                   at most: a GIF's frames last whole hundredths of a second)\n"

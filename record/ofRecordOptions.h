@@ -53,6 +53,10 @@ const int kRecordMaxFps = 1000;
 const int kRecordMaxFrames = 1000000;
 const int kRecordMaxThreads = 64;
 
+// Whether a window of width x height is within those bounds, and the bounds in words.
+bool ofRecordSizeFits(long width, long height);
+std::string ofRecordSizeLimits();
+
 // Parses argv[1..argc-1] into options. False with a one-line error (without the
 // program's name) on anything it does not accept; --help sets bHelp and skips the checks
 // of what is required.

@@ -1,5 +1,7 @@
 #include "ofRecorderRing.h"
 
+#include <sys/resource.h>
+
 #include <new>
 
 #include <algorithm>
@@ -9,6 +11,38 @@
 // Beyond one buffer per worker: the one the window fills and two waiting, so that a
 // worker never idles while the window reads back.
 static const int kSpareSlots = 3;
+
+// The address space a whole recording reaches, as VmPeak showed it with Mesa's llvmpipe
+// and FFmpeg's encoders (from 160x120 to 8192x8192, 1 to 8 threads, every format), with
+// a margin: the program and the renderer's start, a stack and an allocator's arena for
+// each thread of the pools and for each further worker, then for each pixel rendered the
+// GL's buffers and the ring's slots, and for each pixel written the writer's own frames
+// (libx264 holds more of them the more threads it runs; a PNG worker holds one of its own).
+static const double kMiB = 1024.0 * 1024.0;
+
+static double peakBytes(const std::string& path, const ofFrameFormat& f, int nPool, int nWorkers,
+                        int nSlots) {
+    double renderPixels = (double)f.width * f.height;
+    double outPixels = (double)f.outWidth * f.outHeight;
+    double perOutPixel = ofHasExtension(path, ".mp4")   ? 24.0 + 6.0 * nPool
+                         : ofHasExtension(path, ".gif") ? 12.0
+                                                        : 6.0 * nWorkers;
+    return 620 * kMiB + 180 * kMiB * nPool + 90 * kMiB * (nWorkers - 1) +
+           renderPixels * (4.0 * nSlots + 20.0) + outPixels * perOutPixel;
+}
+
+// Under an address-space limit (ulimit -v), whether it leaves the room the recording
+// needs: a renderer short of room can crash instead of failing, so a recording that
+// would not fit does not start. Where nothing is set, there is room.
+static bool roomFor(double bytes, std::string& error) {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    if (bytes <= (double)limit.rlim_cur) return true;
+    error = "out of memory: the recording needs about " + std::to_string((long long)(bytes / kMiB)) +
+            " MiB of address space and the limit is " +
+            std::to_string((long long)(limit.rlim_cur / (1 << 20))) + " MiB (fewer --threads need less)";
+    return false;
+}
 
 ofRecorderRing::ofRecorderRing() {}
 
@@ -47,12 +81,13 @@ bool ofRecorderRing::open(const std::string& path, int width, int height, int fp
     format.nThreads = nThreads;
     writer = ofMakeFrameWriter(path, format, error);
     if (writer == nullptr) return false;
-    if (!writer->open(error)) {
+    int nWorkers = std::max(1, std::min(writer->getMaxWorkers(), kMaxSlots - kSpareSlots));
+    int nSlots = nWorkers + kSpareSlots;
+    if (!roomFor(peakBytes(path, format, ofRecordThreads(nThreads), nWorkers, nSlots), error) ||
+        !writer->open(error)) {
         writer.reset();
         return false;
     }
-    int nWorkers = std::max(1, std::min(writer->getMaxWorkers(), kMaxSlots - kSpareSlots));
-    int nSlots = nWorkers + kSpareSlots;
     slots.assign(nSlots, std::vector<unsigned char>((size_t)width * height * 4));
     for (int i = 0; i < nSlots; i++) freeSlots[i] = i;
     nFree = nSlots;

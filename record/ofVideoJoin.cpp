@@ -1,6 +1,8 @@
 #include "ofVideoJoin.h"
+#include "ofQuoted.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -8,10 +10,12 @@
 #include <algorithm>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
 #include "ofFrameWriter.h"
+#include "ofInputFile.h"
 #include "ofMuxerFile.h"
 
 const char* const kRangeTagKey = "comment";
@@ -38,10 +42,24 @@ namespace {
 
 // One part, opened and checked on its own.
 struct Part {
+    Part() = default;
+    // Its I/O context points at fd.
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
     std::string path;
+    int fd = -1;
+    AVIOContext* io = nullptr;
     AVFormatContext* input = nullptr;
     AVStream* stream = nullptr;
     int firstFrame = 0, endFrame = 0, nTimelineFrames = 0, fps = 0;
+
+    void close() {
+        avformat_close_input(&input);
+        ofFreeFileIo(&io);
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 };
 
 std::string avError(int code) {
@@ -51,7 +69,7 @@ std::string avError(int code) {
 }
 
 std::string quoted(const std::string& path) {
-    return "'" + path + "'";
+    return ofQuoted(path);
 }
 
 std::string frames(const Part& p) {
@@ -73,6 +91,21 @@ bool holdsEverySample(const Part& p) {
 // Opens path as a part of a ranged render; false with error naming it.
 bool openPart(Part& p, std::string& error) {
     std::string name = quoted(p.path);
+    // Read through the descriptor checked here: a FIFO given as a part would otherwise
+    // hold the open for ever.
+    const char* why = nullptr;
+    p.fd = ofOpenRegularFile(p.path.c_str(), O_RDONLY, why);
+    if (p.fd < 0) {
+        error = name + " is not an MP4 part: " + why;
+        return false;
+    }
+    p.io = ofMakeFileIo(&p.fd, false);
+    p.input = avformat_alloc_context();
+    if (p.io == nullptr || p.input == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    p.input->pb = p.io;
     int status = avformat_open_input(&p.input, p.path.c_str(), nullptr, nullptr);
     if (status < 0) {
         error = name + " is not an MP4 part: " + avError(status);
@@ -141,13 +174,13 @@ bool matches(const Part& p, const Part& reference, std::string& error) {
 }
 
 // The parts in timeline order cover it exactly once; false with error naming the part.
-bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
+bool coverTimeline(const std::vector<const Part*>& parts, std::string& error) {
     int expected = 0;
     for (size_t i = 0; i < parts.size(); i++) {
-        const Part& p = parts[i];
+        const Part& p = *parts[i];
         if (p.firstFrame < expected) {
-            error = quoted(p.path) + " (" + frames(p) + ") overlaps " + quoted(parts[i - 1].path) +
-                    " (" + frames(parts[i - 1]) + ")";
+            error = quoted(p.path) + " (" + frames(p) + ") overlaps " + quoted(parts[i - 1]->path) +
+                    " (" + frames(*parts[i - 1]) + ")";
             return false;
         }
         if (p.firstFrame > expected) {
@@ -157,7 +190,7 @@ bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
         }
         expected = p.endFrame;
     }
-    const Part& last = parts.back();
+    const Part& last = *parts.back();
     if (expected != last.nTimelineFrames) {
         error = "frames " + std::to_string(expected) + ":" + std::to_string(last.nTimelineFrames) +
                 " are in no part: a gap after " + quoted(last.path) + " (" + frames(last) + ")";
@@ -165,6 +198,69 @@ bool coverTimeline(const std::vector<Part>& parts, std::string& error) {
     }
     return true;
 }
+
+// Decodes a part's frames as they are copied: damage inside a frame's data passes every
+// check of the container and shows only to the decoder. Errors are not concealed
+// (AV_EF_EXPLODE), and a frame the decoder marks as damaged counts as one.
+class FrameCheck {
+public:
+    ~FrameCheck() {
+        avcodec_free_context(&decoder);
+        av_frame_free(&frame);
+    }
+
+    bool open(const Part& part, std::string& error) {
+        const AVCodec* codec = avcodec_find_decoder(part.stream->codecpar->codec_id);
+        decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        frame = av_frame_alloc();
+        if (decoder == nullptr || frame == nullptr ||
+            avcodec_parameters_to_context(decoder, part.stream->codecpar) < 0) {
+            error = codec == nullptr ? quoted(part.path) + " is in a coding this program cannot decode"
+                                     : "out of memory";
+            return false;
+        }
+        decoder->err_recognition |= AV_EF_EXPLODE;
+        decoder->thread_count = ofRecordThreads(0);
+        int status = avcodec_open2(decoder, codec, nullptr);
+        if (status < 0) {
+            error = quoted(part.path) + " cannot be decoded: " + avError(status);
+            return false;
+        }
+        firstFrame = part.firstFrame;
+        path = part.path;
+        return true;
+    }
+
+    // Decodes packet (nullptr: the end of the part).
+    bool feed(const AVPacket* packet, std::string& error) {
+        int status = avcodec_send_packet(decoder, packet);
+        while (status >= 0) {
+            status = avcodec_receive_frame(decoder, frame);
+            if (status < 0) break;
+            bool bDamaged = frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
+            av_frame_unref(frame);
+            if (bDamaged) return damaged(AVERROR_INVALIDDATA, error);
+            nDecoded++;
+        }
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        return damaged(status, error);
+    }
+
+    int decoded() const { return nDecoded; }
+
+private:
+    bool damaged(int status, std::string& error) {
+        error = quoted(path) + " is damaged: frame " + std::to_string(firstFrame + nDecoded) +
+                " does not decode (" + avError(status) + ")";
+        return false;
+    }
+
+    AVCodecContext* decoder = nullptr;
+    AVFrame* frame = nullptr;
+    std::string path;
+    int firstFrame = 0;
+    int nDecoded = 0;
+};
 
 // The joined file, written beside its name until complete.
 class JoinedFile {
@@ -179,7 +275,8 @@ public:
     }
 
     bool open(const Part& reference, std::string& error);
-    bool append(const Part& part, std::string& error);
+    // shouldStop, asked between frames, ends the join early: a signal.
+    bool append(const Part& part, bool (*shouldStop)(), std::string& error);
     bool finish(std::string& error);
 
 private:
@@ -194,6 +291,7 @@ private:
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
     bool bHeaderWritten = false;
+    int nJoined = 0;  // frames written so far
 };
 
 bool JoinedFile::open(const Part& reference, std::string& error) {
@@ -221,11 +319,18 @@ bool JoinedFile::open(const Part& reference, std::string& error) {
     return true;
 }
 
-// Copies part's packets, moved to its place in the timeline.
-bool JoinedFile::append(const Part& part, std::string& error) {
+// Copies part's packets, moved to its place in the timeline, decoding each.
+bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& error) {
     int64_t offset = av_rescale_q(part.firstFrame, AVRational{1, part.fps}, stream->time_base);
+    FrameCheck check;
+    if (!check.open(part, error)) return false;
     int nPackets = 0;
     for (;;) {
+        if (shouldStop != nullptr && shouldStop()) {
+            error = "interrupted after " + std::to_string(nJoined) +
+                    " frames; the partial output was removed";
+            return false;
+        }
         int status = av_read_frame(part.input, packet);
         if (status == AVERROR_EOF) break;
         if (status < 0 || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0) {
@@ -238,6 +343,10 @@ bool JoinedFile::append(const Part& part, std::string& error) {
             error = quoted(part.path) + " does not start on a key frame";
             return false;
         }
+        if (!check.feed(packet, error)) {
+            av_packet_unref(packet);
+            return false;
+        }
         av_packet_rescale_ts(packet, part.stream->time_base, stream->time_base);
         packet->pts += offset;
         packet->dts += offset;
@@ -245,10 +354,17 @@ bool JoinedFile::append(const Part& part, std::string& error) {
         packet->stream_index = stream->index;
         status = av_interleaved_write_frame(muxer, packet);
         if (status < 0) return failed(status, error);
+        nJoined++;
     }
     if (nPackets != part.endFrame - part.firstFrame) {
         error = quoted(part.path) + " is truncated: " + std::to_string(nPackets) + " of its " +
                 std::to_string(part.endFrame - part.firstFrame) + " frames read";
+        return false;
+    }
+    if (!check.feed(nullptr, error)) return false;
+    if (check.decoded() != nPackets) {
+        error = quoted(part.path) + " is damaged: " + std::to_string(check.decoded()) +
+                " of its " + std::to_string(nPackets) + " frames decode";
         return false;
     }
     return true;
@@ -265,25 +381,35 @@ bool JoinedFile::finish(std::string& error) {
     return true;
 }
 
-bool joinOpened(const std::string& outPath, std::vector<Part>& parts, std::string& error) {
-    for (Part& p : parts)
+bool joinOpened(const std::string& outPath, std::vector<Part>& parts, bool (*shouldStop)(),
+                std::string& error) {
+    for (Part& p : parts) {
+        if (shouldStop != nullptr && shouldStop()) {
+            error = "interrupted before a frame was joined";
+            return false;
+        }
         if (!openPart(p, error)) return false;
+    }
     for (Part& p : parts)
         if (!matches(p, parts[0], error)) return false;
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const Part& a, const Part& b) { return a.firstFrame < b.firstFrame; });
-    if (!coverTimeline(parts, error)) return false;
+    // The parts stay where they are: each one's I/O context holds the address of its
+    // descriptor.
+    std::vector<const Part*> order;
+    for (const Part& p : parts) order.push_back(&p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Part* a, const Part* b) { return a->firstFrame < b->firstFrame; });
+    if (!coverTimeline(order, error)) return false;
     JoinedFile out(outPath);
-    if (!out.open(parts[0], error)) return false;
-    for (const Part& p : parts)
-        if (!out.append(p, error)) return false;
+    if (!out.open(*order[0], error)) return false;
+    for (const Part* p : order)
+        if (!out.append(*p, shouldStop, error)) return false;
     return out.finish(error);
 }
 
 }  // namespace
 
 bool ofJoinVideoParts(const std::string& outPath, const std::vector<std::string>& paths,
-                      std::string& error) {
+                      std::string& error, bool (*shouldStop)()) {
     if (!ofHasExtension(outPath, ".mp4")) {
         error = quoted(outPath) + ": the joined output must end in .mp4";
         return false;
@@ -294,7 +420,7 @@ bool ofJoinVideoParts(const std::string& outPath, const std::vector<std::string>
     }
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); i++) parts[i].path = paths[i];
-    bool bOk = joinOpened(outPath, parts, error);
-    for (Part& p : parts) avformat_close_input(&p.input);
+    bool bOk = joinOpened(outPath, parts, shouldStop, error);
+    for (Part& p : parts) p.close();
     return bOk;
 }

@@ -1,9 +1,11 @@
 // The MP4 parts of a ranged render put back together: each part notes in its metadata
 // which frames of which timeline it holds, and the join copies their H.264 streams end to
-// end, in timeline order, into one file, without decoding or encoding a frame. Parts that
-// do not fit together (overlapping, leaving a gap, or differing in size, rate or
-// encoding), files that are not such parts, and truncated parts are refused with one line
-// that names the part, and nothing is written under the output's name.
+// end, in timeline order, into one file, without encoding a frame; each frame is decoded
+// on the way, to find damage inside it. Parts that do not fit together (overlapping,
+// leaving a gap, or differing in size, rate or encoding), files that are not such parts
+// (a FIFO or a folder included), truncated parts and parts with a frame that does not
+// decode are refused with one line that names the part, and nothing is written under the
+// output's name.
 #pragma once
 
 #include <string>
@@ -18,6 +20,8 @@ bool ofParseRangeTag(const char* text, int& firstFrame, int& endFrame, int& nTim
                      int& fps);
 
 // Joins the parts, given in any order, into outPath (an .mp4). False with a one-line
-// error, and then nothing is left under outPath or beside it.
+// error, and then nothing is left under outPath or beside it. shouldStop, when given, is
+// asked between frames and before each part; true ends the join that way ("interrupted
+// ...") — a signal that arrives once the last frame is copied lets it complete.
 bool ofJoinVideoParts(const std::string& outPath, const std::vector<std::string>& parts,
-                      std::string& error);
+                      std::string& error, bool (*shouldStop)() = nullptr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ofQuoted.h"
 #include "ofVideoJoin.h"
 
 extern "C" {
@@ -44,29 +45,6 @@ static std::string avError(int code) {
     return text;
 }
 
-// libx264 reports a failed allocation on standard error itself, past FFmpeg's log: the
-// encoder starts with standard error on a pipe, whose text is passed on only if it
-// starts, so that a failure shows as the program's one line. Nothing else runs then.
-static int openQuietly(AVCodecContext* encoder, const AVCodec* codec, AVDictionary** options) {
-    int held[2];
-    int saved = dup(STDERR_FILENO);
-    if (saved < 0 || pipe2(held, O_NONBLOCK | O_CLOEXEC) != 0) {
-        if (saved >= 0) ::close(saved);
-        return avcodec_open2(encoder, codec, options);
-    }
-    dup2(held[1], STDERR_FILENO);
-    ::close(held[1]);
-    int status = avcodec_open2(encoder, codec, options);
-    dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    char text[4096];
-    ssize_t n;
-    while ((n = ::read(held[0], text, sizeof text)) > 0)
-        if (status >= 0 && ::write(STDERR_FILENO, text, (size_t)n) < 0) break;
-    ::close(held[0]);
-    return status;
-}
-
 ofVideoWriter::ofVideoWriter(const std::string& path_, const ofFrameFormat& format_, Kind kind_)
     : path(path_), format(format_), kind(kind_) {}
 
@@ -82,7 +60,7 @@ bool ofVideoWriter::open(std::string& error) {
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
     int err = output.create(path);
     if (err != 0) {
-        error = "cannot write '" + path + "': " + strerror(err);
+        error = "cannot write " + ofQuoted(path) + ": " + strerror(err);
         return false;
     }
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
@@ -127,10 +105,13 @@ bool ofVideoWriter::openEncoder(std::string& error) {
     } else {
         if (!palette.setup(format.outWidth, format.outHeight)) return false;
     }
-    int status = openQuietly(encoder, codec, &options);
+    heldStderr.hold();
+    int status = avcodec_open2(encoder, codec, &options);
+    heldStderr.release();
     av_dict_free(&options);
     if (status < 0) {
-        error = "cannot start the encoder: " + avError(status);
+        error = "cannot start the encoder: " +
+                (heldStderr.takeAllocationFailed() ? std::string("out of memory") : avError(status));
         return false;
     }
     return true;
@@ -158,7 +139,7 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     av_dict_free(&options);
     bHeaderWritten = status >= 0;
     if (status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+        error = "cannot write " + ofQuoted(path) + ": " + avError(status);
         return false;
     }
     return true;
@@ -183,26 +164,32 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
 }
 
 bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
+    // libx264 makes frames as its pipeline fills, well into the recording.
+    heldStderr.hold();
     int status = avcodec_send_frame(encoder, frame);
     while (status >= 0) {
         status = avcodec_receive_packet(encoder, packet);
-        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) break;
         if (status < 0) break;
         // Constant frame rate: every frame lasts one step.
         if (packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         status = av_interleaved_write_frame(muxer, packet);
-        if (status >= 0 && outputFailed(error)) return false;
+        if (status >= 0 && muxer->pb->error < 0) break;
     }
-    if (!outputFailed(error)) error = "cannot encode '" + path + "': " + avError(status);
+    heldStderr.release();
+    if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+    if (outputFailed(error)) return false;
+    std::string why = heldStderr.takeAllocationFailed() ? "out of memory" : avError(status);
+    error = "cannot encode " + ofQuoted(path) + ": " + why;
     return false;
 }
 
 // Writes go through a buffer, so a full disk shows on the buffer, not on the call.
 bool ofVideoWriter::outputFailed(std::string& error) {
     if (muxer->pb->error >= 0) return false;
-    error = "cannot write '" + path + "': " + avError(muxer->pb->error);
+    error = "cannot write " + ofQuoted(path) + ": " + avError(muxer->pb->error);
     return true;
 }
 
@@ -217,12 +204,12 @@ bool ofVideoWriter::finish(std::string& error) {
     avio_flush(muxer->pb);
     bool bOk = !outputFailed(error);
     if (bOk && status < 0) {
-        error = "cannot write '" + path + "': " + avError(status);
+        error = "cannot write " + ofQuoted(path) + ": " + avError(status);
         bOk = false;
     }
     int err = bOk ? output.commit(muxer) : 0;
     if (err != 0) {
-        error = "cannot write '" + path + "': " + strerror(err);
+        error = "cannot write " + ofQuoted(path) + ": " + strerror(err);
         bOk = false;
     }
     close();

@@ -7,6 +7,7 @@
 
 #include "ofFrameWriter.h"
 #include "ofGifPalette.h"
+#include "ofHeldStderr.h"
 #include "ofMuxerFile.h"
 #include "ofPixelConverter.h"
 
@@ -50,4 +51,5 @@ private:
     int nFramesEncoded = 0;
     ofPixelConverter converter;
     ofGifPalette palette;  // GIF only
+    ofHeldStderr heldStderr;  // while libx264 runs
 };

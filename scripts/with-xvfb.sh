@@ -7,10 +7,26 @@
 # the way a user does, with its exit hook and exit event; a signal alone would kill a GLUT
 # program without them. If CMD is still there 5 s later, it gets SIGTERM.
 #
-# Usage: scripts/with-xvfb.sh CMD [ARGS...]
+# Usage: scripts/with-xvfb.sh [--] CMD [ARGS...]   (-h or --help: this text)
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 CMD [ARGS...]" >&2; exit 2; }
+usage() {
+  cat <<EOF
+usage: $0 [--] CMD [ARGS...]
+Runs CMD with DISPLAY set to a private Xvfb, then stops the server; exits with CMD's
+status. Only programs given that DISPLAY (printed first, on standard error) can send it
+input. Ctrl-C or SIGTERM presses Escape into CMD's window; CMD still there 5 s later gets
+SIGTERM. "--" before CMD runs a command whose name starts with "-".
+EOF
+}
+
+# Options only before the command: what follows it is the command's own.
+case "${1-}" in
+-h | --help) usage; exit 0 ;;
+--) shift ;;
+-*) echo "with-xvfb.sh: unknown option '$1'" >&2; usage >&2; exit 2 ;;
+esac
+[ $# -ge 1 ] || { usage >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=xvfb-lib.sh
 . "$here/xvfb-lib.sh"

@@ -1,4 +1,5 @@
 #include "ofMath.h"
+#include "ofRuntimeReset.h"
 
 #include <limits.h>
 #include <math.h>
@@ -40,6 +41,11 @@ void ofSeedRandom() {
     gettimeofday(&now, nullptr);
     lastSeed = (uint32_t)now.tv_sec ^ (uint32_t)now.tv_usec ^ (uint32_t)getpid();
     srand(lastSeed);
+}
+
+// A process starts with rand() as srand(1) leaves it.
+void ofResetRandom() {
+    ofSeedRandom(1);
 }
 
 void ofSeedRandom(int seed) {

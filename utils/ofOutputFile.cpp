@@ -20,12 +20,22 @@ int ofCreateExclusive(const char* path) {
     return fd >= 0 ? fd : -errno;
 }
 
-int ofMoveIntoPlace(const char* from, const char* target) {
+int ofMoveIntoPlace(const char* from, const char* target, const char* aside, bool* bMovedAside) {
+    if (bMovedAside != nullptr) *bMovedAside = false;
     struct stat replaced;
-    if (lstat(target, &replaced) == 0 && S_ISREG(replaced.st_mode) &&
-        chmod(from, replaced.st_mode & 07777) != 0)
+    bool bExists = lstat(target, &replaced) == 0;
+    if (bExists && S_ISREG(replaced.st_mode) && chmod(from, replaced.st_mode & 07777) != 0)
         return errno;
-    return rename(from, target) == 0 ? 0 : errno;
+    if (aside != nullptr && bExists) {
+        if (S_ISDIR(replaced.st_mode)) return EISDIR;
+        if (rename(target, aside) != 0) return errno;
+        if (bMovedAside != nullptr) *bMovedAside = true;
+    }
+    if (rename(from, target) == 0) return 0;
+    int err = errno;
+    if (aside != nullptr && bExists && rename(aside, target) == 0 && bMovedAside != nullptr)
+        *bMovedAside = false;
+    return err;
 }
 
 static void fillRandom(char* out) {

@@ -20,7 +20,13 @@ int ofCreateExclusive(const char* path);
 
 // Renames from over target, after giving from the permission bits of the regular file
 // target names, if it names one. Returns 0 or the errno of what failed.
-int ofMoveIntoPlace(const char* from, const char* target);
+//
+// With aside, what target names is first renamed to aside (a name in the same folder
+// tree that nothing holds), so that it can be put back, and *bMovedAside says whether
+// there was anything to move; a folder at target is never moved (EISDIR). A failed
+// rename of from puts it back at once.
+int ofMoveIntoPlace(const char* from, const char* target, const char* aside = nullptr,
+                    bool* bMovedAside = nullptr);
 
 // Creates a folder only this user may enter (0700) beside target, under a name made as
 // for a temporary file, to hold files that go into place together. Returns 0 or the

@@ -146,6 +146,25 @@ TEST_P(Pictures, AShadersUniformColourAndSampledTextureReadBackAndAFailedOneDraw
     EXPECT_EQ(missing, 1u) << frame.out;
 }
 
+// The bounds a source is held to lie within what Mesa's compiler survives: sources at
+// them compile and draw what they compute, and the two that crashed it or took gigabytes
+// are refused with their lines, the program going on. What the GL's log repeats of a
+// source reaches the terminal escaped.
+TEST_P(Pictures, ShadersAtTheSourceBoundsCompileAndThosePastThemAreRefused) {
+    const Frame frame = run("bounds");
+    ASSERT_TRUE(frame.bOk);
+    for (auto [x, y] : {std::pair{10, 10}, {90, 140}}) expectAt(frame, x, y, {128, 0, 0}, 1, "the long sum");
+    for (auto [x, y] : {std::pair{110, 10}, {190, 140}}) expectAt(frame, x, y, {0, 128, 0}, 1, "the macros");
+    EXPECT_NE(frame.out.find("OF_ERROR: ofShader: cannot compile fragment source: a statement "
+                             "chains more than 4096 operators"), std::string::npos) << frame.out;
+    EXPECT_NE(frame.out.find("OF_ERROR: ofShader: cannot compile fragment source: its macros "
+                             "expand to more than 1000000 tokens"), std::string::npos) << frame.out;
+    // The GL's log repeats the #error line; what the terminal would act on comes out escaped.
+    EXPECT_NE(frame.out.find("\\x1b]0;owned\\x07\\x1b[2J"), std::string::npos) << frame.out;
+    EXPECT_EQ(frame.out.find('\x1b'), std::string::npos) << frame.out;
+    EXPECT_EQ(std::count(frame.out.begin(), frame.out.end(), '\n'), 4) << frame.out;
+}
+
 struct ColourChange {
     int r, g, b, ms, previousMs;
 };

@@ -135,12 +135,15 @@ TEST_F(Replay, BrokenCapturesAreRefusedBeforeAnyWindowOpens) {
         {"another version", "swaying-column capture 9\n", ": line 1: a capture of another version"},
         {"cut mid-line", header + "start 0 0\ndraw 0", ": line 5: cut off in the middle of the line"},
         {"malformed", header + "start 0 0\ndraw zero 1\n", ": line 5: the frame number is not"},
+        {"never ending", "", ": line 1: longer than 4096 bytes"},
+        {"escapes", header + "\x1b[2J\a 0 0\n", ": line 4: unknown record '\\x1b[2J\\x07'"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = dir + "/bad.txt";
-        std::remove(path.c_str());
-        if (std::string(c.what) != "missing") std::ofstream(path, std::ios::binary) << c.text;
+        const std::string what = c.what;
+        const std::string path = what == "never ending" ? "/dev/zero" : dir + "/bad.txt";
+        std::remove((dir + "/bad.txt").c_str());
+        if (what != "missing" && what != "never ending") std::ofstream(path, std::ios::binary) << c.text;
         const std::string expected = "cannot replay '" + path + "'" + c.line;
         {
             rec::ScopedEnv env({{"OF_REPLAY", path}});
@@ -160,6 +163,31 @@ TEST_F(Replay, BrokenCapturesAreRefusedBeforeAnyWindowOpens) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
         EXPECT_TRUE(readFile(dir + "/out.mp4").empty());
     }
+}
+
+// A captured size meets the bounds of --size unless --size is given: the capture is
+// outside input as much as the command line.
+TEST_F(Replay, ACapturedSizePastTheBoundsIsRefusedUnlessSizeIsGiven) {
+    const std::string path = dir + "/huge.txt";
+    std::ofstream(path, std::ios::binary)
+        << "swaying-column capture 1\nseed 5\nsize 9000 9000\nstart 0 0\ndraw 0 0\nend exit\n";
+    xh::Child refused(PAINT_RECORD_PATH, {"--replay", path, "--out", dir + "/out.mp4"}, "");
+    const xh::ExitStatus status = refused.waitExit();
+    EXPECT_TRUE(status.exitedWith(2)) << status.describe();
+    const std::string err = refused.stderrText();
+    EXPECT_NE(err.find("'" + path + "' was captured at 9000x9000, past what --size takes"),
+              std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(readFile(dir + "/out.mp4").empty());
+
+    xh::Child sized(PAINT_RECORD_PATH, {"--replay", path, "--size", "64x48", "--out", dir + "/out.mp4"}, "");
+    const xh::ExitStatus sizedStatus = sized.waitExit();
+    EXPECT_TRUE(sizedStatus.exitedWith(0)) << sizedStatus.describe() << "\n" << sized.stderrText();
+    DecodedVideo video;
+    std::string why;
+    ASSERT_TRUE(decodeVideo(dir + "/out.mp4", video, why)) << why;
+    EXPECT_EQ(video.width, 64);
+    EXPECT_EQ(video.frames.size(), 1u);
 }
 
 }  // namespace

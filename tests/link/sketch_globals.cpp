@@ -34,9 +34,9 @@ int width = 30;
 int height = 31;
 
 // Names of the drawing state and the log threshold, with the types they had when they
-// were the runtime's own globals, and of the noise it is built on.
+// were the runtime's own globals, and of the noise it is built on. Automatic clearing,
+// bBakgroundAuto, is the runtime's own and the sketch's to assign: it is not among them.
 float bgColor[4] = {26, 0, 0, 0};
-bool bBakgroundAuto = true;
 int currentStyle = 26;
 int currentLogLevel = 27;
 int stb_perlin_noise3 = 28;
@@ -51,7 +51,7 @@ int main() {
               nFramesSinceWindowResized + bNewScreenMode + bFrameRateSet + millisForFrame +
               prevMillis + diffMillis + timeThen + timeNow + lastFrameTime + requestedWidth +
               requestedHeight + nonFullScreenX + nonFullScreenY + ofAppPtr + buttonInUse +
-              bEnableSetupScreen + OFSAptr + voidEventArgs + (int)bgColor[0] + bBakgroundAuto +
+              bEnableSetupScreen + OFSAptr + voidEventArgs + (int)bgColor[0] +
               currentStyle + currentLogLevel + stb_perlin_noise3 + kPartialSuffix;
     // The runtime's drawing state and log threshold are its own, at their starting values,
     // and a fresh window reports no frames yet.
@@ -59,6 +59,10 @@ int main() {
                        ofGetLogLevel() == OF_WARNING && ofNoise(0.5f) > 0.0f &&
                        recordMain != nullptr;
     bool bSketchOwn = width + height == 61;
+    // The sketch assigns the runtime's switch, and the runtime reads what it assigned.
+    bBakgroundAuto = false;
+    bool bSwitchShared = !ofbClearBg();
+    bBakgroundAuto = true;
     bool bFresh = glutWindow.getFrameNum() == 0 && ofGetWidth() == 0;
-    return sum == 462 && bRuntimeOwn && bSketchOwn && bFresh ? 0 : 1;
+    return sum == 461 && bRuntimeOwn && bSketchOwn && bSwitchShared && bFresh ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -69,6 +70,43 @@ std::string namesOf(const Snapshot& s) {
     for (const auto& [name, what] : s) names += name + " ";
     return names;
 }
+
+// The variables that preload the faulty disk (see file_faults.c) with the faults asked
+// for; the sanitizers' runtime, loaded after it, is told that this is meant.
+std::vector<std::string> withFaults(std::vector<std::string> faults) {
+    faults.push_back(std::string("LD_PRELOAD=") + FILE_FAULTS_PATH);
+    const char* asan = getenv("ASAN_OPTIONS");
+    faults.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                     "verify_asan_link_order=0");
+    return faults;
+}
+
+// Variables ("NAME=value") set while it lives, for a child started then.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const std::vector<std::string>& variables) {
+        for (const std::string& v : variables) {
+            std::string name = v.substr(0, v.find('='));
+            const char* old = getenv(name.c_str());
+            saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+            setenv(name.c_str(), v.substr(v.find('=') + 1).c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& s : saved) {
+            if (s.bSet) setenv(s.name.c_str(), s.value.c_str(), 1);
+            else unsetenv(s.name.c_str());
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool bSet;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};
 
 // The outputs each format is asked for, with what records a small, quick run of it.
 struct Format {
@@ -181,13 +219,19 @@ TEST(RecordHostile, TwoRecordersOnOneOutputEachCompleteTheirOwn) {
         }
         std::string whyBig, whySmall;
         if (isPng(f.name)) {
-            // Frame by frame, either run's; the frames only the longer run made are its own.
+            // The frames both made are all of one run's, those only the longer run made
+            // its own.
+            int firstWidth = 0;
             for (int k = 0; k < 60; k++) {
                 std::string name = frameName(f.name, k);
                 int w = 0, h = 0;
                 std::vector<uint8_t> rgb;
                 ASSERT_TRUE(readPng(dir / name, w, h, rgb)) << name;
+                if (k == 0) firstWidth = w;
                 EXPECT_TRUE((w == 320 && h == 240) || (k < 40 && w == 160 && h == 120)) << name;
+                if (k < 40) {
+                    EXPECT_EQ(w, firstWidth) << name << ": a mix of the two runs";
+                }
             }
             EXPECT_EQ(dir.list(), outputNames(f, 60));
         } else {
@@ -197,6 +241,37 @@ TEST(RecordHostile, TwoRecordersOnOneOutputEachCompleteTheirOwn) {
             EXPECT_EQ(dir.list(), outputNames(f, 1));
         }
     }
+}
+
+// Renames onto the frames' names slowed, as on a slow disk, for the run that starts
+// putting its frames in place first: the second, which completes while the first is still
+// at it, waits its turn, and the sequence ends all of the one that came last. Without
+// the turns it would be the second's up to where the first had got, then the first's.
+TEST(RecordHostile, TwoRunsOnOneSequenceEndWithTheFramesOfOneRun) {
+    ScratchDir dir;
+    const Format& f = kFormats[2];
+    const int nFrames = 20;
+    std::unique_ptr<xh::Child> slow;
+    {
+        ScopedEnvironment faults(withFaults({"FILE_FAULTS_RENAME_DELAY_MS=100"}));
+        slow = std::make_unique<xh::Child>(
+            RECORD_PATH, withSize(recordArgs(f, dir / f.name, nFrames), "320x240"), "");
+    }
+    bool bPutting = xh::waitFor([&] {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        return readPng(dir / frameName(f.name, 0), w, h, rgb) && w == 320;
+    }, std::chrono::milliseconds(120000));
+    ASSERT_TRUE(bPutting) << slow->stderrText();
+    Result second = runRecord(recordArgs(f, dir / f.name, nFrames));
+    Result first = collect(*slow);
+    for (const Result* r : {&first, &second}) {
+        EXPECT_TRUE(r->status.exitedWith(0)) << r->status.describe() << "\n" << r->err;
+        EXPECT_EQ(r->err, "");
+    }
+    std::string why;
+    EXPECT_TRUE(isCompleteRecording(dir.path, f, nFrames, 160, 120, why)) << why;
+    EXPECT_EQ(dir.list(), outputNames(f, nFrames));
 }
 
 // ---- what was there before -------------------------------------------------------------
@@ -236,6 +311,30 @@ TEST_F(EarlierRecording, AFileSizeLimitFailsTheRunAndLeavesItAsItWas) {
                                  withSize(recordArgs(f, dir / f.name, 60), "1024x768"));
         expectUntouched(r, 1, "File too large", f.name);
     }
+}
+
+// A rename of a frame into place that fails, at the first frame, in the middle and at the
+// last: the frames already in place go back to the earlier sequence's.
+TEST_F(EarlierRecording, ARunThatFailsPuttingItsFramesInPlaceLeavesItAsItWas) {
+    const Format& f = kFormats[2];
+    for (int failAt : {1, 4, 10}) {
+        Result r = runRecord(withSize(recordArgs(f, dir / f.name, 10), "320x240"),
+                             withFaults({"FILE_FAULTS_RENAME_FAIL_AT=" + std::to_string(failAt)}));
+        expectUntouched(r, 1, "cannot write '" + dir / frameName(f.name, failAt - 1) +
+                                  "': Input/output error",
+                        "rename " + std::to_string(failAt) + " failing");
+    }
+}
+
+// A folder at one frame's name is found before anything is rendered.
+TEST_F(EarlierRecording, AFolderAtAFramesNameIsRefusedAtStart) {
+    const Format& f = kFormats[2];
+    std::string frame = dir / frameName(f.name, 5);
+    ASSERT_EQ(unlink(frame.c_str()), 0);
+    ASSERT_EQ(mkdir(frame.c_str(), 0700), 0);
+    before = snapshot(dir.path);
+    Result r = runRecord(withSize(recordArgs(f, dir / f.name, 1000000), "320x240"));
+    expectUntouched(r, 1, "cannot write '" + frame + "': Is a directory", "a folder at frame 5");
 }
 
 // Interrupted with frames already written beside the earlier ones.
@@ -282,6 +381,34 @@ TEST_F(EarlierRecording, AMemoryLimitFailsTheRunAndLeavesItAsItWas) {
             EXPECT_EQ(r.err.rfind("swaying-column-record: ", 0), 0u) << what << ": " << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << what << ": " << r.err;
             EXPECT_TRUE(snapshot(dir.path) == before) << what;
+        }
+    }
+}
+
+// Limits that leave less than the whole run needs (its frames, the ring, the encoder, the
+// renderer) end before the renderer starts, which short of room can crash instead of
+// failing: every time the same line, whatever the threads.
+TEST_F(EarlierRecording, AMemoryLimitBelowWhatTheRunNeedsIsOutOfMemoryBeforeItStarts) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot start under a memory limit";
+#endif
+    const struct {
+        const char* limit;
+        Format format;
+        const char* size;
+    } cases[] = {
+        {"1500000", kFormats[0], "4096x4096"},
+        {"2300000", kFormats[1], "8192x8192"},
+        {"1500000", kFormats[2], "4096x4096"},
+    };
+    for (const auto& c : cases) {
+        for (const char* threads : {"1", "4"}) {
+            std::string what = std::string(c.format.name) + " " + c.size + " with " + threads +
+                               " threads under ulimit -v " + c.limit;
+            std::vector<std::string> args = withSize(recordArgs(c.format, dir / c.format.name, 3), c.size);
+            args.insert(args.end(), {"--threads", threads});
+            Result r = runUnderShell(std::string("ulimit -v ") + c.limit, args);
+            expectUntouched(r, 1, "swaying-column-record: out of memory: the recording needs about ", what);
         }
     }
 }
@@ -364,6 +491,41 @@ INSTANTIATE_TEST_SUITE_P(Table, SignalAtAnyMoment, ::testing::Values(
     SignalCase{kFormats[0], SIGINT}, SignalCase{kFormats[0], SIGTERM},
     SignalCase{kFormats[1], SIGINT}, SignalCase{kFormats[1], SIGTERM},
     SignalCase{kFormats[2], SIGINT}, SignalCase{kFormats[2], SIGTERM}));
+
+// A signal while the join reads a part (held there until it comes): it stops as a
+// recording does, and leaves the folder as it was.
+TEST(RecordHostile, ASignalStopsAJoinWithItsStatusAndLeavesNothing) {
+    ScratchDir dir;
+    for (const char* range : {"0:6", "6:12"}) {
+        std::string name = std::string("part-") + range[0] + ".mp4";
+        Result r = runRecord({"--out", dir / name, "--frames", "12", "--range", range,
+                              "--size", "160x120"});
+        ASSERT_TRUE(r.status.exitedWith(0)) << r.err;
+    }
+    Snapshot before = snapshot(dir.path);
+    for (int signo : {SIGINT, SIGTERM}) {
+        ScratchDir marks;
+        std::string reached = marks / "reached";
+        std::unique_ptr<xh::Child> join;
+        {
+            ScopedEnvironment faults(withFaults({"FILE_FAULTS_HOLD_READ=/part-6.mp4",
+                                                 "FILE_FAULTS_REACHED=" + reached}));
+            join = std::make_unique<xh::Child>(
+                RECORD_PATH,
+                std::vector<std::string>{"--join", dir / "all.mp4", dir / "part-0.mp4", dir / "part-6.mp4"},
+                "");
+        }
+        ASSERT_TRUE(xh::waitFor([&] { return access(reached.c_str(), F_OK) == 0; },
+                                std::chrono::milliseconds(60000)))
+            << join->stderrText();
+        ::kill(join->pid(), signo);
+        Result r = collect(*join);
+        EXPECT_TRUE(r.status.exitedWith(128 + signo)) << strsignal(signo) << ": " << r.status.describe()
+                                                      << "\n" << r.err;
+        expectOneLine(r.err, "interrupted");
+        EXPECT_TRUE(snapshot(dir.path) == before) << strsignal(signo) << ": now " << namesOf(snapshot(dir.path));
+    }
+}
 
 // ---- names and places ------------------------------------------------------------------
 

@@ -121,7 +121,7 @@ TEST(RecordOptions, HelpNeedsNothingElse) {
 
 struct BadCase {
     std::vector<std::string> args;
-    const char* message;  // the whole error line
+    std::string message;  // the whole error line
 };
 
 TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
@@ -166,6 +166,9 @@ TEST(RecordOptions, BadInputGetsOneLineSayingWhat) {
         {{"--out", "a.mp4", "--frames", "--fps", "30"}, "--frames needs a value"},
         {{"--out", "a.mp4", "--frames", "5", "--speed", "2"}, "unknown option '--speed' (try --help)"},
         {{"--out", "a.mp4", "--frames", "5", "extra"}, "unexpected argument 'extra' (try --help)"},
+        // An argument quoted back comes out printable and short, whatever it holds.
+        {{"--out", "a.mp4", "--frames", "\x1b]0;owned\a\r"}, "--frames must be a whole number from 1 to 1000000, not '\\x1b]0;owned\\x07\\x0d'"},
+        {{"--out", "a.mp4", "--frames", "5", std::string(100000, 'x')}, "unexpected argument '" + std::string(64, 'x') + "...' (try --help)"},
         {{"--out", "a.mp4", "--frames", "10", "--range", "5:3"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 5:3"},
         {{"--out", "a.mp4", "--frames", "10", "--range", "4:4"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 4:4"},
         {{"--out", "a.mp4", "--frames", "10", "--range", "0:11"}, "--range A:B needs 0 <= A < B <= the timeline's 10 frames, not 0:11"},

@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -644,12 +647,17 @@ TEST(RangeTag, ReadsBackWhatItWritesAndNothingElse) {
 }
 
 // Parts in any order make one file of the whole timeline, stream-copied: the same
-// decoded frames as the parts, at continuous timestamps from 0.
+// decoded frames as the parts, at continuous timestamps from 0. The parts are far larger
+// than what the join reads at once, so each is read from its own file all through.
 TEST(VideoJoin, PartsInAnyOrderMakeTheWholeTimeline) {
     ScratchDir dir;
     Recording r;
     r.nFrames = 20;
+    r.width = 320;
+    r.height = 240;
+    r.paint = paintNoise;
     std::vector<std::string> parts = recordParts(dir, r, {{10, 15}, {0, 4}, {15, 20}, {4, 10}});
+    for (const std::string& part : parts) ASSERT_GT(readFile(part).size(), 4u << 16) << part;
     std::string error;
     ASSERT_TRUE(ofJoinVideoParts(dir / "all.mp4", parts, error)) << error;
     DecodedVideo all;
@@ -707,6 +715,25 @@ std::vector<std::string> withForeignSecondPart(const ScratchDir& dir, const std:
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     parts.push_back(second);
     return parts;
+}
+
+// Bytes near the end of a part's frame data (the mdat box's payload: its later frames,
+// past the key frame it starts on) replaced by random ones, as a disk or a copy that goes
+// wrong would leave them; the container around them stays whole.
+void damageInsideFrames(const std::string& path) {
+    std::vector<uint8_t> bytes = readFile(path);
+    size_t at = find(bytes, "mdat");
+    ASSERT_NE(at, std::string::npos);
+    size_t begin = at + 4;
+    size_t size = ((size_t)bytes[at - 4] << 24) | ((size_t)bytes[at - 3] << 16) |
+                  ((size_t)bytes[at - 2] << 8) | bytes[at - 1];
+    ASSERT_GT(size, 64u);
+    std::mt19937 random(7);
+    for (size_t i = begin + size * 3 / 4; i < begin + size * 19 / 20 && i < bytes.size(); i++)
+        bytes[i] = (uint8_t)random();
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
 }
 
 class VideoJoinRefuses : public ::testing::TestWithParam<JoinRefusal> {};
@@ -789,6 +816,23 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
         truncate(p[1].c_str(), (off_t)(bytes.size() * 3 / 4));
         return p;
     }, "'@/part-10.mp4' is truncated"},
+    JoinRefusal{"damaged inside its frames", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
+        damageInsideFrames(p[1]);
+        return p;
+    }, "'@/part-10.mp4' is damaged: frame "},
+    JoinRefusal{"a FIFO", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        EXPECT_EQ(mkfifo((d / "fifo.mp4").c_str(), 0600), 0);
+        p.push_back(d / "fifo.mp4");
+        return p;
+    }, "'@/fifo.mp4' is not an MP4 part: it is not a regular file"},
+    JoinRefusal{"a folder", [](const ScratchDir& d) {
+        std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}});
+        std::filesystem::create_directory(d / "folder.mp4");
+        p.push_back(d / "folder.mp4");
+        return p;
+    }, "'@/folder.mp4' is not an MP4 part: it is a folder"},
     JoinRefusal{"cut inside its header", [](const ScratchDir& d) {
         std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
         truncate(p[0].c_str(), 200);

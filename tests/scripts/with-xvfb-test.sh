@@ -76,4 +76,26 @@ check no-window-term   TERM    "started"      143     -- sh -c 'echo started; ex
 check status-passed    none    ""             3       "reached" -- \
   sh -c 'xdpyinfo >/dev/null && echo reached; exit 3'
 
+# Asking for help or giving no command: the usage and a status, no server, no command run.
+usage_case() {
+  local name=$1 expect=$2 usage_in=$3 status=0 why=""
+  shift 3
+  local out=$work/$name.out err=$work/$name.err
+  bash "$with_xvfb" "$@" </dev/null >"$out" 2>"$err" || status=$?
+  [ "$status" = "$expect" ] || why="; exited $status, not $expect"
+  grep -q '^usage: .*with-xvfb.sh \[--\] CMD' "$work/$name.$usage_in" || why="$why; no usage on std$usage_in"
+  ! grep -q 'display :' "$err" || why="$why; started a server"
+  ! grep -q 'command not found' "$err" || why="$why; ran the option as the command"
+  case_result "$name" "$why" "$out" "$err"
+}
+# name                  status  usage on  arguments
+usage_case help-long    0       out       --help
+usage_case help-short   0       out       -h
+usage_case no-command   2       err
+usage_case only-dashes  2       err       --
+usage_case bad-option   2       err       --frobnicate ls
+
+# A command after "--" runs as given, the "--" not passed on.
+check dashes-then-cmd  none    ""             0       "after dashes" -- -- sh -c 'echo after dashes'
+
 cases_done

@@ -1,6 +1,6 @@
-// Shared fixture for unit tests on the recording fake: puts the fake, the runner, the
-// window's module state and the graphics state back to their starting values around each
-// test, and opens windows and runs frames the way GLUT would.
+// Shared fixture for unit tests on the recording fake: puts the fake and the whole runtime
+// back to their starting values around each test, and opens windows and runs frames the
+// way GLUT would.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "ofGraphicsState.h"
 #include "of3dGraphics.h"
 #include "ofLight.h"
+#include "ofRuntimeReset.h"
 #include "ofUtils.h"
 
 // The window's module state, shared by every window.
@@ -59,28 +60,19 @@ protected:
     static constexpr long long startMs = 1'700'000'000'000LL;
 
     void SetUp() override {
-        // The 3D state back to the start, before the fake forgets the calls it takes.
-        ofSetSphereResolution(20);
-        ofDisableDepthTest();
-        ofDisableLighting();
+        // The runtime first: what it gives back (the tessellator) goes to the fake that
+        // made it, before the fake forgets it.
+        ofResetRuntime();
         fake::reset();
         fake::setTimeMs(startMs);
-        runnerApp() = nullptr;
-        runnerWindow() = nullptr;
-        windowState().ofAppPtr = nullptr;
-        windowState().modes.windowW = windowState().modes.windowH = 0;
-        ofResetGraphicsState();
-        ofSetLogLevel(OF_WARNING);
+        // The runtime's clock counts from the fake's reading.
         ofResetElapsedTimeCounter();
     }
 
     void TearDown() override {
-        // The runner owns the application; the exit handler it registered must find
-        // nothing left to delete when the test binary exits.
-        delete runnerApp();
-        runnerApp() = nullptr;
-        windowState().ofAppPtr = nullptr;
-        runnerWindow() = nullptr;
+        // The runner owns the application, and the reset deletes it: the exit handler it
+        // registered must find nothing left to delete when the test binary exits.
+        ofResetRuntime();
         clearListeners();
         fake::reset();
     }

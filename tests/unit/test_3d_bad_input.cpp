@@ -145,7 +145,8 @@ TEST_F(BadInput3d, OrbitsLightsAndMaterialsRefuseWhatIsNoValue) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.rfind(errorLine(c.line), 0), 0u) << c.what << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
-        EXPECT_EQ(fake::callCount(), 0u) << c.what << ": GL was called";
+        // The log reads the clock, which is no GL call.
+        EXPECT_EQ(fake::callCount() - fake::count("gettimeofday"), 0u) << c.what << ": GL was called";
         EXPECT_EQ(orbit.getPosition().x, position.x) << c.what;
         EXPECT_EQ(orbit.getPosition().z, position.z) << c.what;
         EXPECT_EQ(orbit.getTarget().y, target.y) << c.what;

@@ -309,18 +309,30 @@ TEST_P(Clearing, RulesOverStartAndAReshape) {
     EXPECT_EQ(seen, expected);
 }
 
-// The switch is sampled once per pass, before drawing.
+// The switch is sampled once per pass, before drawing, whether the sketch flips it through
+// the function or assigns the variable itself.
 TEST_P(Clearing, SwitchChangedWhileDrawingTakesEffectNextPass) {
     start();
     for (int n = 0; n < 4; ++n) frame();
-    ofAppGlutWindow::Callbacks::resize_cb(800, 600);  // so that the second rule could apply
-    app->onDraw = [] { ofSetBackgroundAuto(!ofbClearBg()); };
-    Clears flipped = pass();
-    app->onDraw = nullptr;
-    Clears next = pass();
-    bool automatic = GetParam();
-    EXPECT_EQ(flipped, automatic ? Clears(1, 0) : Clears(0, 1));
-    EXPECT_EQ(next, automatic ? Clears(0, 1) : Clears(1, 0));
+    const bool automatic = GetParam();
+    const struct {
+        const char* how;
+        void (*flip)();
+    } flips[] = {
+        {"ofSetBackgroundAuto", [] { ofSetBackgroundAuto(!ofbClearBg()); }},
+        {"assigned", [] { bBakgroundAuto = !bBakgroundAuto; }},
+    };
+    for (const auto& f : flips) {
+        ofSetBackgroundAuto(automatic);
+        frame();
+        ofAppGlutWindow::Callbacks::resize_cb(800, 600);  // so that the second rule could apply
+        app->onDraw = f.flip;
+        Clears flipped = pass();
+        app->onDraw = nullptr;
+        Clears next = pass();
+        EXPECT_EQ(flipped, automatic ? Clears(1, 0) : Clears(0, 1)) << f.how;
+        EXPECT_EQ(next, automatic ? Clears(0, 1) : Clears(1, 0)) << f.how;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AutomaticClearing, Clearing, ::testing::Bool(),

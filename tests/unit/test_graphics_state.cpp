@@ -36,9 +36,28 @@ TEST(GraphicsStateAtStart, ClearsAutomaticallyToTransparentBlackWithADefaultStyl
         const ofColor& c = ofGetStyle().color;
         EXPECT_EQ((Floats{c.r, c.g, c.b, c.a}), (Floats{255, 255, 255, 255}));
         EXPECT_FALSE(ofGetStyle().bBlending);
+        EXPECT_FALSE(ofGetStyle().bSmoothing);
+        EXPECT_FALSE(ofStyle().bSmoothing);
         // What the first circle gets.
         EXPECT_EQ(ofGetStyle().circleResolution, 22);
     });
+}
+
+// The switch is one variable, whether the sketch assigns it or sets it through the function,
+// and the reset puts it back on.
+TEST_F(GraphicsState, AutomaticClearingIsTheOneVariableTheSketchMayAssign) {
+    bBakgroundAuto = false;
+    EXPECT_FALSE(ofbClearBg());
+    fake::clearCalls();
+    ofBackground(1, 2, 3);
+    EXPECT_EQ(fake::names(), (Strings{"glClearColor", "glClear"}));
+    ofSetBackgroundAuto(true);
+    EXPECT_TRUE(bBakgroundAuto);
+    ofSetBackgroundAuto(false);
+    EXPECT_FALSE(bBakgroundAuto);
+    ofResetGraphicsState();
+    EXPECT_TRUE(bBakgroundAuto);
+    EXPECT_TRUE(ofbClearBg());
 }
 
 TEST_F(GraphicsState, BackgroundStoresTheColourAndClearsOnlyWithoutAutomaticClearing) {
@@ -98,6 +117,7 @@ TEST_F(GraphicsState, GraphicDefaults) {
     for (bool automatic : {true, false}) {
         ofSetBackgroundAuto(automatic);
         graphics().currentStyle.bBlending = true;
+        graphics().currentStyle.bSmoothing = true;
         graphics().currentStyle.color.r = 7;
         fake::clearCalls();
         ofSetupGraphicDefaults();
@@ -119,6 +139,7 @@ TEST_F(GraphicsState, GraphicDefaults) {
         const ofColor& c = ofGetStyle().color;
         EXPECT_EQ((Floats{c.r, c.g, c.b, c.a}), (Floats{255, 255, 255, 255}));
         EXPECT_FALSE(ofGetStyle().bBlending);
+        EXPECT_FALSE(ofGetStyle().bSmoothing);
         EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
         EXPECT_FALSE(fake::enabled(GL_BLEND));
     }

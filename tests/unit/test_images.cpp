@@ -44,17 +44,28 @@ void putBigEndian(Bytes& out, unsigned long value, int nBytes) {
     for (int i = nBytes - 1; i >= 0; i--) out.push_back((unsigned char)(value >> (8 * i)));
 }
 
-// A PNG that is only a signature and a header chunk claiming w x h RGBA pixels.
-Bytes pngHeaderClaiming(unsigned long w, unsigned long h) {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes chunk = {'I', 'H', 'D', 'R'};
-    putBigEndian(chunk, w, 4);
-    putBigEndian(chunk, h, 4);
-    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});
-    putBigEndian(out, 13, 4);
+void putChunk(Bytes& out, const char* name, const Bytes& data) {
+    Bytes chunk(name, name + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    putBigEndian(out, data.size(), 4);
     out.insert(out.end(), chunk.begin(), chunk.end());
     putBigEndian(out, crc32(0, chunk.data(), (uInt)chunk.size()), 4);
+}
+
+// A PNG's signature and header chunk: w x h pixels of 8 bits of the colour type.
+Bytes pngHeader(unsigned long w, unsigned long h, unsigned char colourType) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header;
+    putBigEndian(header, w, 4);
+    putBigEndian(header, h, 4);
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    putChunk(out, "IHDR", header);
     return out;
+}
+
+// A PNG that is only a signature and a header chunk claiming w x h RGBA pixels.
+Bytes pngHeaderClaiming(unsigned long w, unsigned long h) {
+    return pngHeader(w, h, 6);
 }
 
 // A JPEG made of a start-of-frame claiming w x h RGB pixels and the end marker.
@@ -63,6 +74,27 @@ Bytes jpegHeaderClaiming(unsigned w, unsigned h) {
     putBigEndian(out, h, 2);
     putBigEndian(out, w, 2);
     out.insert(out.end(), {3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0, 0xff, 0xd9});
+    return out;
+}
+
+// A PNG of 8-bit palette indices, one byte a pixel, rows top first; with alphas, a
+// transparency chunk giving the first palette entries theirs.
+Bytes palettePng(int w, int h, const Bytes& rgbPalette, const Bytes& indices,
+                 const Bytes& alphas = {}) {
+    Bytes out = pngHeader(w, h, 3);
+    putChunk(out, "PLTE", rgbPalette);
+    if (!alphas.empty()) putChunk(out, "tRNS", alphas);
+    Bytes rows;
+    for (int y = 0; y < h; y++) {
+        rows.push_back(0);  // no filter
+        rows.insert(rows.end(), indices.begin() + y * w, indices.begin() + (y + 1) * w);
+    }
+    uLongf packedSize = compressBound((uLong)rows.size());
+    Bytes packed(packedSize);
+    compress(packed.data(), &packedSize, rows.data(), (uLong)rows.size());
+    packed.resize(packedSize);
+    putChunk(out, "IDAT", packed);
+    putChunk(out, "IEND", {});
     return out;
 }
 
@@ -195,6 +227,31 @@ TEST_F(Images, PngAndJpegFilesLoadWithTheirChannels) {
     // A flat JPEG comes back flat, to within its rounding.
     ASSERT_TRUE(image.load(dir + "/flat.jpg"));
     EXPECT_LE(image.getColor(4, 2).r, 2);
+}
+
+TEST_F(Images, PalettePngsLoadAsRgbaWithOrWithoutTransparency) {
+    const Bytes palette = {10, 20, 30, 200, 100, 50, 0, 255, 7};
+    const Bytes indices = {0, 1, 2, 2, 1, 0};  // 3 x 2
+    const struct {
+        const char* name;
+        Bytes alphas;  // of the first entries; the rest are opaque
+    } cases[] = {
+        {"palette.png", {}},
+        {"palette-transparent.png", {0, 128}},
+    };
+    for (const auto& c : cases) {
+        ofImage image;
+        ASSERT_TRUE(image.load(file(c.name, palettePng(3, 2, palette, indices, c.alphas))))
+            << c.name;
+        ASSERT_EQ(image.getPixels().getNumChannels(), 4) << c.name;
+        Bytes expected;
+        for (unsigned char i : indices) {
+            expected.insert(expected.end(), palette.begin() + i * 3, palette.begin() + i * 3 + 3);
+            expected.push_back(i < c.alphas.size() ? c.alphas[i] : 255);
+        }
+        const unsigned char* data = image.getPixels().getData();
+        EXPECT_EQ(Bytes(data, data + image.getPixels().size()), expected) << c.name;
+    }
 }
 
 TEST_F(Images, BadFilesAreRefusedWithOneLineNamingTheFileAndTheImageKeepsWhatItHeld) {

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -181,6 +182,59 @@ TEST_F(Polyline, CurvesAndArcsPassThroughTheirDefiningPoints) {
     EXPECT_EQ(none.size(), 0);
 }
 
+// The cubic through a, c1, c2, b at t, in double precision: the model the curve's points
+// are checked against.
+ofPoint bezierModel(const ofPoint& a, const ofPoint& c1, const ofPoint& c2, const ofPoint& b,
+                    double t) {
+    const double u = 1 - t;
+    const double wa = u * u * u, wc1 = 3 * u * u * t, wc2 = 3 * u * t * t, wb = t * t * t;
+    return ofPoint((float)(wa * a.x + wc1 * c1.x + wc2 * c2.x + wb * b.x),
+                   (float)(wa * a.y + wc1 * c1.y + wc2 * c2.y + wb * b.y));
+}
+
+// A polyline with one vertex has no room to spare: the first point a curve adds moves its
+// points, and a curve that kept hold of the old last vertex (or of a control or end taken
+// from the polyline itself) would read freed memory from then on. Each row starts from a
+// fresh polyline; under AddressSanitizer such a read stops the test.
+TEST_F(Polyline, CurvesAfterOneVertexReadTheirPointsBeforeTheyMove) {
+    ofSetCurveResolution(6);
+    const ofPoint a(3, 4), c1(40, -10), c2(-20, 60), b(70, 30);
+    const struct {
+        const char* what;
+        std::function<void(ofPolyline&)> add;
+        ofPoint c1, c2, b;  // of the curve the row makes, starting at a
+    } rows[] = {
+        {"points given", [&](ofPolyline& l) { l.bezierTo(c1, c2, b); }, c1, c2, b},
+        {"coordinates given", [&](ofPolyline& l) { l.bezierTo(40, -10, -20, 60, 70, 30); }, c1,
+         c2, b},
+        {"first control its own last point", [&](ofPolyline& l) { l.bezierTo(l[0], c2, b); }, a,
+         c2, b},
+        {"both controls its own", [&](ofPolyline& l) { l.bezierTo(l[0], l[0], b); }, a, a, b},
+        {"ending on its own first point", [&](ofPolyline& l) { l.bezierTo(c1, c2, l[0]); }, c1,
+         c2, a},
+    };
+    for (const auto& r : rows) {
+        ofPolyline line;
+        line.addVertex(a);
+        ASSERT_EQ(line.getVertices().capacity(), 1u) << "the fixture must leave no room";
+        r.add(line);
+        ASSERT_EQ(line.size(), 1 + 6) << r.what;
+        expectNear(line[0], a.x, a.y);
+        for (int i = 1; i <= 6; i++) {
+            const ofPoint m = bezierModel(a, r.c1, r.c2, r.b, i / 6.0);
+            expectNear(line[i], m.x, m.y, 1e-3f);
+        }
+        if (::testing::Test::HasFailure()) FAIL() << r.what;
+    }
+    // Straight pieces to its own point, on a polyline as full.
+    ofPolyline back;
+    back.addVertex(a);
+    back.lineTo(back[0]);
+    back.addVertex(back[1]);
+    ASSERT_EQ(back.size(), 3);
+    for (int i = 0; i < 3; i++) expectNear(back[i], a.x, a.y);
+}
+
 TEST_F(Polyline, AnEmptyPolylineAnswersZeroEverywhere) {
     const ofPolyline empty;
     EXPECT_EQ(empty.size(), 0);
@@ -215,6 +269,12 @@ TEST_F(Polyline, BadRequestsAnswerEmptyWithOneLineAndBadPointsAreSkipped) {
         {"infinite spacing", [&] { return line.getResampledBySpacing(INFINITY).size(); }},
         {"a spacing making ten billion points", [&] { return line.getResampledBySpacing(1e-9f).size(); }},
         {"two million points", [&] { return line.getResampledByCount(2000000).size(); }},
+        // An arc adds to a polyline of its own; each would pass a million points.
+        {"an arc of 1e9 degrees", [] { ofPolyline p; p.arc({0, 0}, 1, 1, 0, 1e9f); return p.size(); }},
+        {"an arc of 1e10 degrees, past an int of segments",
+         [] { ofPolyline p; p.arc({0, 0}, 1, 1, 0, 1e10f); return p.size(); }},
+        {"an arc between the largest floats",
+         [] { ofPolyline p; p.arc({0, 0}, 1, 1, -FLT_MAX, FLT_MAX); return p.size(); }},
     };
     for (const auto& r : requests) {
         int n = -1;
@@ -234,8 +294,11 @@ TEST_F(Polyline, BadRequestsAnswerEmptyWithOneLineAndBadPointsAreSkipped) {
 
     ofPolyline indexed = square();
     std::string log = logOf([&] {
+        // A second apart, as a line about the same wrong call is printed at most once a second.
         indexed[4].x = 99;
+        fake::advanceMs(1000);
         indexed[-1] = ofPoint(7, 7);
+        fake::advanceMs(1000);
         const ofPolyline& constant = indexed;
         EXPECT_EQ(constant[100].x, 0);
     });

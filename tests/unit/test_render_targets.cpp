@@ -136,6 +136,7 @@ TEST_F(RenderTargets, UnbalancedAndTooDeepCallsLogALineAndLeaveTheDrawingAlone) 
          "nested as deep", 10},
     };
     for (const auto& c : cases) {
+        fake::advanceMs(1000);  // past the once-a-second limit of the row before
         const std::string log = logOf([&] { c.body(fbos, empty); });
         EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
         EXPECT_NE(log.find(c.message), std::string::npos) << c.what << ": " << log;
@@ -154,12 +155,15 @@ struct LeavesATargetBound : ofBaseApp {
     void draw() override { fbo.begin(); }
 };
 
-TEST_F(RenderTargets, ATargetLeftBoundIsEndedBeforeTheSwapWithALineEachFrame) {
+// The line is printed at the first frame; the frames after it within a second add nothing.
+TEST_F(RenderTargets, ATargetLeftBoundIsEndedBeforeTheSwapEachFrameWithALineAtTheFirst) {
     runApp(new LeavesATargetBound());
     for (int i = 0; i < 3; i++) {
         const std::string log = logOf([&] { frame(); });
-        EXPECT_EQ(linesIn(log), 1) << log;
-        EXPECT_NE(log.find("begin() without end()"), std::string::npos) << log;
+        EXPECT_EQ(linesIn(log), i == 0 ? 1 : 0) << log;
+        if (i == 0) {
+            EXPECT_NE(log.find("begin() without end()"), std::string::npos) << log;
+        }
         // The window's own buffer was bound again before it was shown, at its size.
         EXPECT_EQ(fake::boundFramebuffer(), 0u);
         EXPECT_EQ(ofGetWidth(), 320);

@@ -4,6 +4,8 @@
 // capture files a replay refuses.
 #include <GL/glut.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -205,7 +207,7 @@ TEST_F(Session, ResampledEachInputArrivesAtTheFirstFrameAtOrAfterIt) {
 struct BadCapture {
     const char* what;
     std::string text;
-    const char* error;  // what the line says after the file's name
+    std::string error;  // what the line says after the file's name
 };
 
 const std::string header = "swaying-column capture 1\nseed 1\nsize 64 48\n";
@@ -234,6 +236,14 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
         {"a number past int", header + "draw 0 99999999999\n", "line 4: the clock reading is not"},
         {"an unknown end", header + "end crash\n", "line 4: expected 'end escape'"},
         {"after the end", header + "end exit\ndraw 0 1\n", "line 5: a record after the end record"},
+        {"a line past the cap", header + std::string(4097, 'd') + "\n", "line 4: longer than 4096 bytes"},
+        {"a first line with no end", std::string(100000, '\0'), "line 1: longer than 4096 bytes"},
+        // What the terminal would act on comes out escaped, and a long word cut.
+        {"a name of escapes", header + "\x1b[2J\x1b]0;owned\x07\r\\x 0 1\n",
+         "line 4: unknown record '\\x1b[2J\\x1b]0;owned\\x07\\x0d\\x5cx'"},
+        {"a long name", header + std::string(4000, 'n') + " 0 1\n",
+         "line 4: unknown record '" + std::string(64, 'n') + "...'"},
+        {"a version in escapes", "swaying-column capture \x1b[2J\n", "line 1: a capture of another version ('swaying-column capture \\x1b[2J'"},
     };
     for (const BadCapture& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,6 +257,8 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
         EXPECT_FALSE(ofReadCapture(path, capture, error));
         EXPECT_EQ(error.find("'" + path + "': " + c.error), 0u) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_LT(error.size(), 300u) << error;
+        for (unsigned char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << (int)c << " in " << error;
         EXPECT_TRUE(capture.records.empty());
         EXPECT_EQ(capture.width, 0);
     }
@@ -256,6 +268,12 @@ TEST_F(Session, BrokenCaptureFilesAreRefusedWithTheLineAndNothingIsLoaded) {
     EXPECT_EQ(error, "'" + path + ".missing': No such file or directory");
     EXPECT_FALSE(ofReadCapture(::testing::TempDir(), capture, error));
     EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    // A file that never ends is refused within its first line.
+    EXPECT_FALSE(ofReadCapture("/dev/zero", capture, error));
+    EXPECT_EQ(error, "'/dev/zero': line 1: longer than 4096 bytes, not a record");
+    // Its name is outside input too.
+    EXPECT_FALSE(ofReadCapture(::testing::TempDir() + "\x1b[2J\a", capture, error));
+    EXPECT_EQ(error, "'" + ::testing::TempDir() + "\\x1b[2J\\x07': No such file or directory");
 }
 
 TEST_F(Session, AFileCutShortAtALineIsWholeAndEveryRecordReadsBackAsWritten) {
@@ -282,16 +300,61 @@ TEST_F(Session, AFileCutShortAtALineIsWholeAndEveryRecordReadsBackAsWritten) {
     EXPECT_EQ(readFile(path), text);
 }
 
-TEST_F(Session, ACaptureThatCannotBeWrittenLogsOneLineAndTheSketchRunsUncaptured) {
-    setenv("OF_CAPTURE", (::testing::TempDir() + "no-such-folder/capture.txt").c_str(), 1);
+// What is at the capture's name when the window opens; the case plants it at `planted`.
+struct CaptureRefusal {
+    const char* what;
+    void (*plant)(const std::string& planted, const std::string& victim);
+    bool bPlanted;    // the capture goes to `planted`; else into a folder that is not there
+    const char* why;  // after "cannot capture to 'NAME': "
+};
+
+void PrintTo(const CaptureRefusal& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class CaptureRefused : public Session, public ::testing::WithParamInterface<CaptureRefusal> {};
+
+// Whatever is at the capture's name stays as it was: a link there is not written through,
+// a FIFO is not waited on.
+TEST_P(CaptureRefused, WithOneLineAndTheSketchRunsUncaptured) {
+    const CaptureRefusal& c = GetParam();
+    const std::string victim = path + ".victim", planted = path + ".planted";
+    std::ofstream(victim, std::ios::binary) << "the user's own file\n";
+    c.plant(planted, victim);
+    const std::string target = c.bPlanted ? planted : ::testing::TempDir() + "no-such-folder/capture.txt";
+    setenv("OF_CAPTURE", target.c_str(), 1);
     testing::internal::CaptureStdout();
     run(false);
     fake::callbacks().display();
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ofSessionCapturing());
-    EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '"), 0u) << printed;
+    EXPECT_EQ(printed.find("OF_ERROR: cannot capture to '" + target + "': " + c.why +
+                           "; running without a capture"),
+              0u)
+        << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     EXPECT_EQ(journal.size(), 3u);
+    EXPECT_EQ(readFile(victim), "the user's own file\n");
+    EXPECT_FALSE(std::ifstream(victim + ".nothing").good());
+    unlink(planted.c_str());
+    rmdir(planted.c_str());
+    std::remove(victim.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CaptureRefused, ::testing::Values(
+    CaptureRefusal{"a missing folder", [](const std::string&, const std::string&) {}, false,
+                   "No such file or directory"},
+    CaptureRefusal{"a link to a file of the user's", [](const std::string& planted, const std::string& victim) {
+        ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+    }, true, "it is a link"},
+    CaptureRefusal{"a link to where nothing is", [](const std::string& planted, const std::string& victim) {
+        ASSERT_EQ(symlink((victim + ".nothing").c_str(), planted.c_str()), 0);
+    }, true, "it is a link"},
+    CaptureRefusal{"a FIFO", [](const std::string& planted, const std::string&) {
+        ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0);
+    }, true, "it is not a regular file"},
+    CaptureRefusal{"a folder", [](const std::string& planted, const std::string&) {
+        ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    }, true, "Is a directory"}));
 
 }  // namespace

@@ -80,6 +80,73 @@ TEST_F(Shaders, ErrorsNameTheFileAndGiveTheGlsMessageAndAFailedShaderBindsNothin
     EXPECT_EQ(fake::livePrograms(), 0);
 }
 
+// Sources that would cost the GL's compiler without bound are refused before it sees
+// them, with one line: macros that expand past a million tokens, and a statement chaining
+// more operators than the compiler's recursion has stack for. Sources just within both,
+// and macros that expand modestly, compile.
+TEST_F(Shaders, SourcesPastWhatTheCompilerSurvivesAreRefusedBeforeItSeesThem) {
+    std::string doubling = "#define A0 x = x * 1.01;\n";
+    for (int i = 1; i <= 22; i++)
+        doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                    std::to_string(i - 1) + "\n";
+    const std::string use22 = doubling + "void main() { float x = 1.0; A22 gl_FragColor = vec4(x); }";
+    const std::string use10 = doubling + "void main() { float x = 1.0; A10 gl_FragColor = vec4(x); }";
+    std::string fourTimes = "#define F(a) a a a a\nvoid main() { float x = 1.0; ";
+    for (int i = 0; i < 12; i++) fourTimes += "F(";
+    fourTimes += "x = x * 1.01;";
+    for (int i = 0; i < 12; i++) fourTimes += ")";
+    fourTimes += " gl_FragColor = vec4(x); }";
+    std::string empty = "#define E\n#define B0 E E\n";
+    for (int i = 1; i < 60; i++)
+        empty += "#define B" + std::to_string(i) + " B" + std::to_string(i - 1) + " B" +
+                 std::to_string(i - 1) + "\n";
+    empty += "void main() { B59 gl_FragColor = vec4(1.0); }";
+    auto chain = [](int nTerms) {
+        std::string sum = "x";
+        for (int i = 1; i < nTerms; i++) sum += "+x";
+        return "void main() { float x = 1.0; x = " + sum + "; gl_FragColor = vec4(x); }";
+    };
+    // Each macro the one before it: nothing expands much, but deep.
+    std::string nested = "#define M0 1.0\n";
+    for (int i = 1; i <= 1100; i++)
+        nested += "#define M" + std::to_string(i) + " M" + std::to_string(i - 1) + "\n";
+    nested += "void main() { float x = M1100; gl_FragColor = vec4(x); }";
+    const struct {
+        const char* what;
+        std::string source;
+        const char* refusal;  // nullptr: compiles
+    } cases[] = {
+        {"2^22 statements from 23 doubling macros", use22, "its macros expand to more than 1000000 tokens"},
+        {"a function macro four times its argument, nested 12 deep", fourTimes, "more than 1000000 tokens"},
+        {"empty macros doubled 2^60 times", empty, "more than 1000000 tokens"},
+        {"a sum of 35000 terms", chain(35000), "a statement chains more than 4096 operators"},
+        // With its "=", a sum of n terms chains n operators.
+        {"a sum of 4097 terms, an operator past the bound", chain(4097), "more than 4096 operators"},
+        {"macros nested past the scan's depth", nested, "its macros nest more than 1024 deep"},
+        {"a sum of 4096 terms, at the bound", chain(4096), nullptr},
+        {"2^10 statements from doubling macros", use10, nullptr},
+        {"a macro used inside its own body stays a word",
+         "#define x x + 1.0\nvoid main() { float y = 1.0; gl_FragColor = vec4(y); }", nullptr},
+    };
+    for (const auto& c : cases) {
+        fake::clearCalls();
+        ofShader shader;
+        bool bLoaded = false;
+        const std::string log = logOf([&] { bLoaded = shader.setupShaderFromSource("", c.source); });
+        if (c.refusal == nullptr) {
+            EXPECT_TRUE(bLoaded) << c.what << ": " << log;
+            EXPECT_EQ(log, "") << c.what;
+            continue;
+        }
+        EXPECT_FALSE(bLoaded) << c.what;
+        EXPECT_EQ(linesIn(log), 1) << c.what << ": " << log;
+        EXPECT_EQ(log.rfind("OF_ERROR: ofShader: cannot compile fragment source: ", 0), 0u) << c.what << ": " << log;
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << c.what << ": " << log;
+        EXPECT_EQ(fake::count("glCompileShader"), 0u) << c.what;
+        EXPECT_EQ(fake::livePrograms(), 0) << c.what;
+    }
+}
+
 TEST_F(Shaders, UniformsGoToTheProgramByNameAndAMissingOneIsSaidOnce) {
     ofShader shader;
     ASSERT_TRUE(shader.setupShaderFromSource("", kFragment));

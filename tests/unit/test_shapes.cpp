@@ -245,11 +245,14 @@ TEST_F(Shapes, SavedTransformsAreBoundedAtWhatGlKeepsAndExtraCallsOnlyLog) {
         ofPushMatrix();
         ofPushMatrix();
     });
+    // The second, at the same moment, is left out of the log and counted in the next line.
     EXPECT_EQ(full,
               "OF_ERROR: ofPushMatrix: 31 transforms are saved already, as many as GL keeps; "
-              "this one is not saved\n"
-              "OF_ERROR: ofPushMatrix: 31 transforms are saved already, as many as GL keeps; "
               "this one is not saved\n");
+    fake::advanceMs(1000);
+    EXPECT_EQ(loggedBy([] { ofPushMatrix(); }),
+              "OF_ERROR: ofPushMatrix: 31 transforms are saved already, as many as GL keeps; "
+              "this one is not saved (1 more like this in the last 1.0 s)\n");
     EXPECT_EQ(fake::count("glPushMatrix"), (size_t)kBound);
 
     // Every save is still there to restore, and no more.

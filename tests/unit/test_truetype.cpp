@@ -6,12 +6,19 @@
 #include "log_capture.h"
 
 #include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "ofTrueTypeFont.h"
 
@@ -77,6 +84,9 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         for (size_t i = 12; i < s.size(); i += 7) s[i] = (char)(s[i] ^ 0x5a);
         return scratchFile("scrambled.ttf", s);
     }();
+    // Nothing ever writes to it: an open that waits for a writer would wait for ever.
+    const std::string fifo = ::testing::TempDir() + "truetype_" + std::to_string(getpid()) + "_fifo.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         const char* what;
         std::string request;
@@ -89,6 +99,7 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         {"a font cut short", cut, 20},
         {"a font with its tables scrambled", scrambled, 20},
         {"a folder", "/usr/share/fonts/", 20},
+        {"a FIFO", fifo, 20},
         {"an empty name", "", 20},
         {"a size of 0", kDejaVuSans, 0},
         {"a negative size", "DejaVu Sans", -12},
@@ -111,7 +122,7 @@ TEST_F(TrueType, EveryBadFontIsRefusedWithOneLineAndTheFontIsLeftAsItWas) {
         logOf([&] { EXPECT_FALSE(fresh.load(c.request, c.size)) << c.what; });
         EXPECT_FALSE(fresh.isLoaded()) << c.what;
     }
-    for (const std::string& path : {notAFont, empty, cut, scrambled}) std::remove(path.c_str());
+    for (const std::string& path : {notAFont, empty, cut, scrambled, fifo}) std::remove(path.c_str());
 }
 
 TEST_F(TrueType, WithoutAContextNothingIsLoaded) {
@@ -154,6 +165,72 @@ TEST_F(TrueType, MeasuresAreTheInkOfTheStringAsDrawn) {
     const ofTrueTypeFont none;
     EXPECT_EQ(none.stringWidth("anything"), 0);
     EXPECT_EQ(none.getStringBoundingBox("x", 5, 6).x, 5);
+}
+
+std::string utf8Of(unsigned int c) {
+    std::string s;
+    if (c < 0x80) {
+        s += (char)c;
+    } else if (c < 0x800) {
+        s += (char)(0xC0 | (c >> 6));
+        s += (char)(0x80 | (c & 0x3F));
+    } else {
+        s += (char)(0xE0 | (c >> 12));
+        s += (char)(0x80 | ((c >> 6) & 0x3F));
+        s += (char)(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+// The box of each single glyph against its ink as FreeType renders it, scanned here pixel
+// by pixel: the columns and rows with any coverage, placed from the pen on whole pixels.
+// A box taken from the bitmap's size is a pixel too large wherever FreeType leaves an edge
+// row or column empty.
+TEST_F(TrueType, TheBoxOfEverySingleGlyphIsItsInkAsFreeTypeRendersIt) {
+    std::vector<unsigned int> characters;
+    for (unsigned int c = 0x21; c <= 0x7E; c++) characters.push_back(c);
+    for (unsigned int c : {0xE9u, 0xDFu, 0xC5u, 0x201Cu, 0x2026u, 0x20ACu}) characters.push_back(c);
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &face), 0);
+    const float penX = 10, penY = 40;
+    int checked = 0;
+    std::string wrong;
+    for (int size : {12, 24, 48}) {
+        ofTrueTypeFont font;
+        ASSERT_TRUE(font.load(kDejaVuSans, size));
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size), 0);
+        for (unsigned int c : characters) {
+            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0) << c;
+            const FT_Bitmap& b = face->glyph->bitmap;
+            int x0 = INT_MAX, x1 = -1, y0 = INT_MAX, y1 = -1;
+            for (int row = 0; row < (int)b.rows; row++)
+                for (int column = 0; column < (int)b.width; column++)
+                    if (b.buffer[row * b.pitch + column] != 0) {
+                        x0 = std::min(x0, column), x1 = std::max(x1, column);
+                        y0 = std::min(y0, row), y1 = std::max(y1, row);
+                    }
+            ofRectangle ink(penX, penY, 0, 0);
+            if (x1 >= 0)
+                ink = ofRectangle(penX + face->glyph->bitmap_left + x0,
+                                  penY - face->glyph->bitmap_top + y0, x1 + 1 - x0, y1 + 1 - y0);
+            const ofRectangle box = font.getStringBoundingBox(utf8Of(c), penX, penY);
+            checked++;
+            if (box.x != ink.x || box.y != ink.y || box.width != ink.width ||
+                box.height != ink.height) {
+                char line[160];
+                std::snprintf(line, sizeof line, "U+%04X at %d px: box (%g, %g, %g, %g), ink (%g, %g, %g, %g)\n",
+                              c, size, box.x, box.y, box.width, box.height, ink.x, ink.y,
+                              ink.width, ink.height);
+                wrong += line;
+            }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_EQ(checked, 3 * (int)characters.size());
+    EXPECT_EQ(wrong, "");
 }
 
 // Quads drawn by the one draw call of a string: its vertex count over 6.

@@ -23,6 +23,12 @@
 //          the shader has looked at the blue one. Lines "wrote WHAT at MS", and "colour R G
 //          B at MS after MS" (the frame's clock and the previous frame's) for the pixel at
 //          (100, 75) in the first frame and whenever it changes.
+//   bounds the left half of the window through a shader whose one statement chains as many
+//          operators as a source may (4096: red 0.5), the right half through one whose
+//          doubling macros come to about half the tokens a source may (65536 statements:
+//          green 0.5); two sources past the bounds, refused with their lines (a
+//          statement of 35000 terms, macros doubling to 2^22 statements); and one whose
+//          #error line holds terminal escapes, which the GL's log repeats.
 // Lines: "ready" when the scene is set up, and a line for any failure, with status 1.
 #include <GL/gl.h>
 
@@ -252,6 +258,48 @@ private:
     unsigned char last[4] = {};
 };
 
+// The sources of the bounds scene.
+std::string sumOf(int nTerms) {
+    std::string sum = "u";
+    for (int i = 1; i < nTerms; i++) sum += "+u";
+    return "uniform float u;\nvoid main() { float x = 0.0; x = " + sum +
+           "; gl_FragColor = vec4(x, 0.0, 0.0, 1.0); }\n";
+}
+
+std::string doubledTimes(int nDoublings) {
+    std::string source = "#define A0 y = y + 1.0 / 131072.0;\n";
+    for (int i = 1; i <= nDoublings; i++)
+        source += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                  std::to_string(i - 1) + "\n";
+    return source + "void main() { float y = 0.0; A" + std::to_string(nDoublings) +
+           " gl_FragColor = vec4(0.0, y, 0.0, 1.0); }\n";
+}
+
+class BoundsScene {
+public:
+    void setup() {
+        if (!sum.setupShaderFromSource("", sumOf(4096))) fail("the sum at the bound");
+        if (!doubled.setupShaderFromSource("", doubledTimes(16))) fail("the macros within the bound");
+        ofShader past;
+        if (past.setupShaderFromSource("", sumOf(35000))) fail("a sum of 35000 terms compiled");
+        if (past.setupShaderFromSource("", doubledTimes(22))) fail("2^22 statements compiled");
+        if (past.setupShaderFromSource("", "#error \x1b]0;owned\a\x1b[2J\nvoid main() {}\n"))
+            fail("an #error compiled");
+    }
+    void draw() {
+        sum.begin();
+        sum.setUniform1f("u", 0.5f / 4096.0f);
+        ofRect(0, 0, 100, 150);
+        sum.end();
+        doubled.begin();
+        ofRect(100, 0, 100, 150);
+        doubled.end();
+    }
+
+private:
+    ofShader sum, doubled;
+};
+
 class PicturesProbe : public ofBaseApp {
 public:
     explicit PicturesProbe(std::string scene) : scene_(std::move(scene)) {}
@@ -268,6 +316,8 @@ public:
             shader_.setup();
         else if (scene_ == "reload")
             reload_.setup();
+        else if (scene_ == "bounds")
+            bounds_.setup();
         else
             fail("no such scene");
         report("ready");
@@ -277,6 +327,7 @@ public:
         if (scene_ == "image") image_.draw();
         if (scene_ == "target") target_.draw(frame_ == kReadFrame);
         if (scene_ == "shader") shader_.draw();
+        if (scene_ == "bounds") bounds_.draw();
         // The reload runs on the clock; the other scenes are read at a fixed frame.
         const bool bDone = scene_ == "reload" ? reload_.draw() : frame_ == kReadFrame;
         frame_++;
@@ -292,6 +343,7 @@ private:
     TargetScene target_;
     ShaderScene shader_;
     ReloadScene reload_;
+    BoundsScene bounds_;
     int frame_ = 0;
 };
 

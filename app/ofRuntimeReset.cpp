@@ -1,0 +1,31 @@
+#include "ofRuntimeReset.h"
+
+#include "ofBaseApp.h"
+#include "ofFrameLoop.h"
+#include "ofUtils.h"
+
+bool ofResetRuntime() {
+    ofWindowState& window = ofGetWindowState();
+    // Sketch code runs only inside a hook or a listener, so that is where a call comes from
+    // while a frame is under way.
+    if (window.nHooksRunning > 0) {
+        ofLog(OF_WARNING, "ofResetRuntime: called while the sketch runs a frame or a hook; "
+              "nothing was reset");
+        return false;
+    }
+    // The session first: ending a capture writes its end record on the clock it ran on.
+    ofResetSession();
+    delete window.ofAppPtr;
+    ofResetWindowState();
+    ofResetGraphicsState();
+    ofResetShapeState();
+    ofReset3dState();
+    ofResetLightState();
+    ofResetTargetState();
+    ofResetScreenshotState();
+    ofResetTextState();
+    ofResetRandom();
+    // Last: the clock starts over once nothing else will read the old one.
+    ofResetClockAndLog();
+    return true;
+}

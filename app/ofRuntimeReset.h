@@ -1,0 +1,44 @@
+// The one way back to the runtime's starting state: what a process has before its first
+// ofSetupOpenGL. Every module that keeps state between calls keeps it in one record at
+// the top of its one file and puts that record back with one reset function of its own,
+// declared below; ofResetRuntime calls each of them, so a module whose reset is missing
+// here keeps its state across a reset, and the reset tests show it.
+//
+// Internal to the runtime: test fixtures use it between tests, and a host that reloads a
+// sketch in the same process uses it between sketches.
+#pragma once
+
+// Puts every module below back to its starting state, in one call. The application the
+// runner owns is deleted (its exit hook is not called: the program is not ending), the
+// window pointer forgotten (the window belongs to whoever made it), a capture still being
+// written is ended as at exit, and the clock, the random seed and the log threshold start
+// over. Refused with one line from inside a hook or a listener (a frame, an update, a
+// piece of input being dispatched), where it would pull the state from under the running
+// sketch; a second call in a row finds nothing to do. False where refused.
+bool ofResetRuntime();
+
+// ---- each module's own reset, in the module's own file ----------------------------------
+
+// app/ofFrameLoop.cpp: the window state every window shares, the runner's pointers in it.
+void ofResetWindowState();
+// app/ofSession.cpp: capture and replay (a capture being written is ended first).
+void ofResetSession();
+// utils/ofUtils.cpp: the log threshold and the lines it has left out, the time source,
+// the elapsed-time count, the data folder.
+void ofResetClockAndLog();
+// utils/ofMath.cpp: the random generator and the seed it was given.
+void ofResetRandom();
+// graphics/ofGraphics.cpp: background, clearing switch, style, circle table, matrix saves.
+void ofResetGraphicsState();
+// graphics/ofShape.cpp: the shape being built, curve resolution and table, tessellator.
+void ofResetShapeState();
+// graphics/of3dGraphics.cpp: sphere resolution, depth test, the unit meshes.
+void ofReset3dState();
+// graphics/ofLight.cpp: the lighting switch, the GL light slots (lights in them go off).
+void ofResetLightState();
+// graphics/ofFbo.cpp: the render targets bound.
+void ofResetTargetState();
+// graphics/ofScreenshot.cpp: the folders already reported missing.
+void ofResetScreenshotState();
+// graphics/ofTrueTypeFont.cpp: the batch of glyph quads being gathered.
+void ofResetTextState();
