@@ -3,12 +3,11 @@
 #include <stdlib.h>
 
 #include "ofAppRunnerState.h"
-#include "ofDrawingTarget.h"
+#include "ofGraphicsState.h"
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofImage.h"
 #include "ofMath.h"
-#include "ofScreenshot.h"
 #include "ofSession.h"
 #include "ofUtils.h"
 
@@ -59,34 +58,28 @@ void ofExitCallback() {
     state().ofAppPtr = nullptr;
 }
 
-// A custom window may report any float; sizes past the int range saturate. A bound render
-// target's size comes first.
-int ofGetWidth() {
-    int w, h;
-    if (ofGetDrawingSizeOverride(w, h)) return w;
-    if (window() == nullptr) return 0;
-    return ofTruncateToInt(window()->getWindowSize().x);
+// What the drawing code asks of the window. A custom window may report any float; sizes
+// past the int range saturate.
+static int linkedWidth() {
+    return window() != nullptr ? ofTruncateToInt(window()->getWindowSize().x) : 0;
 }
 
-int ofGetHeight() {
-    int w, h;
-    if (ofGetDrawingSizeOverride(w, h)) return h;
-    if (window() == nullptr) return 0;
-    return ofTruncateToInt(window()->getWindowSize().y);
+static int linkedHeight() {
+    return window() != nullptr ? ofTruncateToInt(window()->getWindowSize().y) : 0;
 }
+
+static const ofScreenLink screenLink = {linkedWidth, linkedHeight, ofGetFrameNum,
+                                        ofIsInDisplayPass};
+
+// Installed while the program starts, so that the drawing code finds the window from the
+// first call on, whoever sets the window up. The link's pointer in graphics is
+// constant-initialised, so it is there before this runs.
+static const struct ScreenLinkInstaller {
+    ScreenLinkInstaller() { ofSetScreenLink(&screenLink); }
+} screenLinkInstaller;
 
 void ofSetVerticalSync(bool bSync) {
     if (window() != nullptr) window()->setVerticalSync(bSync);
-}
-
-// The projection of the window's size, for a sketch that loads it itself.
-void ofSetupScreen() {
-    ofSetupScreen(ofGetWidth(), ofGetHeight());
-}
-
-// A screenshot of the drawing size, named after the frame it is taken in.
-bool ofSaveScreen(const std::string& path) {
-    return ofSaveScreen(path, ofGetWidth(), ofGetHeight(), ofGetFrameNum());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
 #include "ofEvents.h"
+// ofGetWidth and ofGetHeight, which answer the window's size, belong to the drawing state.
+#include "ofGraphics.h"
 
 // Records the window (not owned) and has it create its GL surface of width x height in
 // the given OF_MODE_* screen mode.
@@ -23,11 +25,6 @@ void ofRunApp(ofBaseApp* app);
 // The process exit handler that ofRunApp registers: calls the application's exit hook,
 // notifies ofEvents.exit and deletes the application, in that order.
 void ofExitCallback();
-
-// Current drawable size of the window in pixels (0 before ofSetupOpenGL); between an
-// ofFbo's begin() and end(), the size of that render target.
-int ofGetWidth();
-int ofGetHeight();
 
 // Synchronises buffer swaps of the current GL context with the display refresh (swap
 // interval 1) or not (0). Without a current context, or where the system offers no way to

@@ -8,10 +8,11 @@
 
 #include <GL/gl.h>
 
+#include "ofAntiAliasing.h"
 #include "ofAppFrameLoopWindow.h"
 #include "ofBaseApp.h"
 #include "ofConstants.h"
-#include "ofDrawingTarget.h"
+#include "ofGraphicsState.h"
 #include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofSession.h"
@@ -191,6 +192,7 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
     // The size is sampled once, so the viewport and the projection of one pass agree.
     int width = state.modes.windowW;
     int height = state.modes.windowH;
+    ofGraphicsBeginPass(width, height);
     glViewport(0, 0, width, height > 0 ? height : 1);
 
     // One sample of the switch governs both clearing rules of this pass, so a change made
@@ -206,7 +208,7 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
     if (clock.bEnableSetupScreen) ofSetupScreen(width, height);
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
-    ofEndTargetsLeftBound();
+    ofGraphicsEndPass();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.
@@ -214,6 +216,8 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
         clearToBackground(bgPtr);
     }
 
+    // What is shown and what a recording reads is the screen's own framebuffer.
+    ofResolveScreen();
     clock.bInDisplayPass = false;
     ofFrameLoopSteps::showFrame(window);
 

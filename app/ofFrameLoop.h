@@ -51,8 +51,8 @@ struct ofWindowState {
 
     // The screen mode and the size of what is drawn. windowW and windowH are the one
     // record of the drawable size: the window writes them at creation and at each reshape,
-    // the display pass hands them to the viewport and the projection, and ofGetWidth and
-    // ofGetHeight answer them through the window.
+    // the display pass hands them to the drawing state, the viewport and the projection,
+    // and ofGetWidth and ofGetHeight answer them through the window.
     struct ScreenModes {
         int windowMode;       // current OF_MODE_* value
         bool bNewScreenMode;  // a mode change waits for the next display pass

@@ -22,6 +22,7 @@ bool ofResetRuntime() {
     ofReset3dState();
     ofResetLightState();
     ofResetTargetState();
+    ofResetAntiAliasing();
     ofResetScreenshotState();
     ofResetTextState();
     ofResetRandom();

@@ -28,17 +28,20 @@ void ofResetSession();
 void ofResetClockAndLog();
 // utils/ofMath.cpp: the random generator and the seed it was given.
 void ofResetRandom();
-// graphics/ofGraphics.cpp: background, clearing switch, style, circle table, matrix saves.
+// graphics/core/ofGraphics.cpp: background, clearing switch, style and saved styles, circle table,
+// matrix saves, drawing size, bound targets, depth and lighting switches, the renderer.
 void ofResetGraphicsState();
-// graphics/ofShape.cpp: the shape being built, curve resolution and table, tessellator.
+// graphics/shapes/ofShape.cpp: the shape being built, curve resolution and table, tessellator.
 void ofResetShapeState();
-// graphics/of3dGraphics.cpp: sphere resolution, depth test, the unit meshes.
+// graphics/3d/of3dGraphics.cpp: sphere resolution, depth test, the unit meshes.
 void ofReset3dState();
-// graphics/ofLight.cpp: the lighting switch, the GL light slots (lights in them go off).
+// graphics/3d/ofLight.cpp: the lighting switch, the GL light slots (lights in them go off).
 void ofResetLightState();
-// graphics/ofFbo.cpp: the render targets bound.
+// graphics/core/ofAntiAliasing.cpp: the samples asked for and the multisampled framebuffer.
+void ofResetAntiAliasing();
+// graphics/gl/ofFbo.cpp: the render targets bound.
 void ofResetTargetState();
-// graphics/ofScreenshot.cpp: the folders already reported missing.
+// graphics/shapes/ofScreenshot.cpp: the folders already reported missing.
 void ofResetScreenshotState();
-// graphics/ofTrueTypeFont.cpp: the batch of glyph quads being gathered.
+// graphics/shapes/ofTrueTypeFont.cpp: the batch of glyph quads being gathered.
 void ofResetTextState();

@@ -31,7 +31,7 @@ struct Session {
     // never allocates, and the clock reading held through the current pass.
     FILE* file = nullptr;
     std::string quotedPath;  // the capture's name as its messages give it
-    char buffer[1 << 16];
+    char buffer[1 << 16] = {};
     bool bHeld = false;
     int heldMillis = 0;
     bool bInPass = false;
@@ -330,26 +330,11 @@ void ofSessionEnd(ofCaptureEnd how) {
 }
 
 // A capture still open ends as at exit, so that what it has is a whole file; everything
-// else goes back to its value at program start, the clock's source included.
+// else goes back to its value at program start, the clock's source included. The record is
+// replaced whole, so that a field added to it is put back without being named here.
 void ofResetSession() {
     ofSessionEnd(OF_CAPTURE_END_EXIT);
     if (session.file != nullptr) fclose(session.file);
-    session.file = nullptr;
-    session.mode = OFF;
-    session.bIgnoreEnvironment = false;
-    session.bEnded = false;
-    session.quotedPath.clear();
-    session.bHeld = false;
-    session.heldMillis = 0;
-    session.bInPass = false;
-    session.capture = ofCapture();
-    session.next = 0;
-    session.replayMillis = 0;
-    session.fps = 0;
-    session.bDelivering = false;
-    session.bPaced = false;
-    session.startMillis = 0;
-    session.driver = {nullptr, nullptr};
-    session.onEnd = nullptr;
+    session = Session();
     ofSetTimeSource(nullptr);
 }

@@ -59,23 +59,24 @@ set(SC_PUBLIC_HEADERS
   app/ofBaseApp.h
   events/ofEventUtils.h
   events/ofEvents.h
-  graphics/ofGraphics.h
-  graphics/ofBitmapFont.h
-  graphics/ofImage.h
-  graphics/ofPixels.h
-  graphics/ofTexture.h
-  graphics/ofFbo.h
-  graphics/ofShader.h
-  graphics/ofMesh.h
-  graphics/ofVboMesh.h
-  graphics/ofShape.h
-  graphics/ofPolyline.h
-  graphics/ofTrueTypeFont.h
-  graphics/of3dGraphics.h
-  graphics/ofCamera.h
-  graphics/ofOrbitCamera.h
-  graphics/ofLight.h
-  graphics/ofMaterial.h
+  graphics/core/ofGraphics.h
+  graphics/shapes/ofBitmapFont.h
+  graphics/shapes/ofImage.h
+  graphics/shapes/ofPixels.h
+  graphics/gl/ofTexture.h
+  graphics/gl/ofFbo.h
+  graphics/gl/ofShader.h
+  graphics/shapes/ofMesh.h
+  graphics/gl/ofVboMesh.h
+  graphics/shapes/ofCurve.h
+  graphics/shapes/ofShape.h
+  graphics/shapes/ofPolyline.h
+  graphics/shapes/ofTrueTypeFont.h
+  graphics/3d/of3dGraphics.h
+  graphics/3d/ofCamera.h
+  graphics/3d/ofOrbitCamera.h
+  graphics/3d/ofLight.h
+  graphics/3d/ofMaterial.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -7,6 +7,7 @@
 
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
+#include "ofGraphicsState.h"
 #include "ofOffscreenGL.h"
 #include "ofSession.h"
 #include "ofUtils.h"
@@ -80,6 +81,8 @@ bool ofAppHeadlessWindow::runFrame(int k) {
     clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
     gl->bind(k % ofOffscreenGL::nFramebuffers);
+    // A render target ended in this frame gives back this framebuffer, not GL's own.
+    ofSetScreenFramebuffer(gl->framebufferOf(k % ofOffscreenGL::nFramebuffers));
     // A replay whose records have run out draws no more.
     if (!ofFrameLoopDisplay(*this)) {
         bStopRequested = 1;
@@ -143,7 +146,11 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
     error.clear();
     keepFreedMemory();
     bReady = gl->create(w, h, error);
-    if (bReady) ofSetupGraphicDefaults();
+    if (bReady) {
+        // The first framebuffer is the screen until the first frame binds its own.
+        ofSetScreenFramebuffer(gl->framebufferOf(0));
+        ofSetupGraphicDefaults();
+    }
 }
 
 void ofAppHeadlessWindow::initializeWindow() {

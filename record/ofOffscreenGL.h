@@ -26,6 +26,8 @@ public:
 
     // Makes framebuffer `slot` the one drawn into and read from.
     void bind(int slot);
+    // The GL name of framebuffer `slot`: what is the screen while it is bound.
+    unsigned int framebufferOf(int slot) const { return framebuffers[slot]; }
     // Copies the frame in framebuffer `slot` into `pixels`, w * h * 4 bytes, bottom row
     // first, once the renderer has finished it; the binding stays as it was.
     void readBack(int slot, unsigned char* pixels);

@@ -166,7 +166,7 @@ bool ofPngSequenceWriter::lockSequence(std::string& error) {
         if (lockFd < 0 && errno == EACCES)
             lockFd = ofOpenRegularFile(lockPath.c_str(), O_RDONLY | O_NOFOLLOW, why);
         if (lockFd < 0) {
-            error = "cannot lock '" + lockPath + "': " + why;
+            error = "cannot lock " + ofQuoted(lockPath) + ": " + why;
             return false;
         }
         int status;
@@ -180,7 +180,7 @@ bool ofPngSequenceWriter::lockSequence(std::string& error) {
         close(lockFd);
         lockFd = -1;
         if (status != 0) {
-            error = "cannot lock '" + lockPath + "': " + strerror(err);
+            error = "cannot lock " + ofQuoted(lockPath) + ": " + strerror(err);
             return false;
         }
     }

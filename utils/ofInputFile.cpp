@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int ofOpenRegularFile(const char* path, int flags, const char*& why) {
+int ofOpenRegularFile(const char* path, int flags, const char*& why, struct stat* about) {
     // O_NONBLOCK: a FIFO opens at once (or fails with ENXIO for writing) and is then
     // refused by what fstat says. The type is judged on what was opened, not on a look at
     // the name, which could change between the look and the open.
@@ -17,12 +17,13 @@ int ofOpenRegularFile(const char* path, int flags, const char*& why) {
         else why = strerror(errno);
         return -1;
     }
-    struct stat about;
+    struct stat own;
+    if (about == nullptr) about = &own;
     int status = -1;
-    if (fstat(fd, &about) != 0) {
+    if (fstat(fd, about) != 0) {
         why = strerror(errno);
-    } else if (!S_ISREG(about.st_mode)) {
-        why = S_ISDIR(about.st_mode) ? "it is a folder" : "it is not a regular file";
+    } else if (!S_ISREG(about->st_mode)) {
+        why = S_ISDIR(about->st_mode) ? "it is a folder" : "it is not a regular file";
     } else if ((status = fcntl(fd, F_GETFL)) < 0 ||
                fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         why = strerror(errno);

@@ -56,11 +56,17 @@ static int elapsedMillisSince(int start) {
     return (int)((uint32_t)ofGetSystemTime() - (uint32_t)start);
 }
 
-int ofGetSystemTime() {
-    if (timeSource != nullptr) return timeSource();
+// The system clock in milliseconds, whole: the log's repeat limit reads it as it is, and
+// ofGetSystemTime wraps it to 32 bits.
+static long long wallMillis() {
     struct timeval now;
     gettimeofday(&now, nullptr);
-    return (int)((uint32_t)now.tv_sec * 1000u + (uint32_t)(now.tv_usec / 1000));
+    return (long long)now.tv_sec * 1000 + now.tv_usec / 1000;
+}
+
+int ofGetSystemTime() {
+    if (timeSource != nullptr) return timeSource();
+    return (int)(uint32_t)(unsigned long long)wallMillis();
 }
 
 void ofSetTimeSource(int (*systemMillis)()) {
@@ -113,16 +119,10 @@ void ofLog(int level, const char* format, ...) {
     va_end(args);
 }
 
-// The wall clock, not ofGetSystemTime: the limit is on what a person reads, and a sketch's
-// time source may stand still.
-static long long wallMillis() {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return (long long)now.tv_sec * 1000 + now.tv_usec / 1000;
-}
-
 void ofLogRepeating(int level, const char* format, ...) {
     if (level < currentLogLevel) return;
+    // The wall clock, not ofGetSystemTime: the limit is on what a person reads, and a
+    // sketch's time source may stand still.
     const long long now = wallMillis();
     RepeatedLine* site = nullptr;
     for (int i = 0; i < repeats.nSites && site == nullptr; i++)

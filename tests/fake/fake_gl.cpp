@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -103,6 +104,7 @@ struct RasterState {
     float lineWidth = 1;
     GLenum blendSrc = GL_ONE;
     GLenum blendDst = GL_ZERO;
+    GLenum blendEquation = GL_FUNC_ADD;
     int modelviewDepth = 1;
     int projectionDepth = 1;
     int stackErrors = 0;  // pushes on a full stack and pops of the last entry
@@ -143,7 +145,10 @@ struct TargetState {
     GLint unpackAlignment = 4;
     GLuint nextName = 1;  // textures, framebuffers, renderbuffers, shaders, programs
     GLuint boundTexture = 0;
-    GLuint boundFramebuffer = 0;
+    GLuint boundFramebuffer = 0;      // the draw binding
+    GLuint boundReadFramebuffer = 0;
+    GLint maxSamples = 8;
+    GLint renderbufferSamples = 0;  // of the last multisampled storage
     GLuint currentProgram = 0;
     GLenum activeTexture = GL_TEXTURE0;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
@@ -390,6 +395,8 @@ int queryState(GLenum pname, double out[4]) {
         case GL_MAX_RENDERBUFFER_SIZE: out[0] = gTargets.maxRenderbufferSize; return 1;
         case GL_UNPACK_ALIGNMENT: out[0] = gTargets.unpackAlignment; return 1;
         case GL_FRAMEBUFFER_BINDING: out[0] = gTargets.boundFramebuffer; return 1;
+        case GL_READ_FRAMEBUFFER_BINDING: out[0] = gTargets.boundReadFramebuffer; return 1;
+        case GL_MAX_SAMPLES: out[0] = gTargets.maxSamples; return 1;
         case GL_TEXTURE_BINDING_2D: out[0] = gTargets.boundTexture; return 1;
         case GL_CURRENT_PROGRAM: out[0] = gTargets.currentProgram; return 1;
         case GL_MAX_LIGHTS: out[0] = gSpace.maxLights; return 1;
@@ -718,6 +725,11 @@ void glBlendFunc(GLenum sfactor, GLenum dfactor) {
     gRaster.blendDst = dfactor;
 }
 
+void glBlendEquation(GLenum mode) {
+    record("glBlendEquation", {double(mode)});
+    gRaster.blendEquation = mode;
+}
+
 // As GL does, a push on a full stack and a pop of its last entry change nothing but are
 // counted as errors.
 void glPushMatrix(void) {
@@ -1027,7 +1039,19 @@ void glDeleteFramebuffers(GLsizei n, const GLuint* framebuffers) {
 
 void glBindFramebuffer(GLenum target, GLuint framebuffer) {
     record("glBindFramebuffer", {double(target), double(framebuffer)});
-    gTargets.boundFramebuffer = framebuffer;
+    if (target != GL_READ_FRAMEBUFFER) gTargets.boundFramebuffer = framebuffer;
+    if (target != GL_DRAW_FRAMEBUFFER) gTargets.boundReadFramebuffer = framebuffer;
+}
+
+void glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                       GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+    char what[64];
+    std::snprintf(what, sizeof what, "mask 0x%x filter 0x%x", (unsigned)mask, (unsigned)filter);
+    record("glBlitFramebuffer",
+           {double(srcX0), double(srcY0), double(srcX1), double(srcY1), double(dstX0),
+            double(dstY0), double(dstX1), double(dstY1),
+            double(gTargets.boundReadFramebuffer), double(gTargets.boundFramebuffer)},
+           nullptr, what);
 }
 
 void glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture,
@@ -1062,6 +1086,20 @@ void glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width,
     record("glRenderbufferStorage",
            {double(target), double(internalformat), double(width), double(height)});
     raiseArmedError();
+}
+
+void glRenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum internalformat,
+                                      GLsizei width, GLsizei height) {
+    record("glRenderbufferStorageMultisample",
+           {double(target), double(samples), double(internalformat), double(width),
+            double(height)});
+    gTargets.renderbufferSamples = samples;
+    raiseArmedError();
+}
+
+void glGetRenderbufferParameteriv(GLenum target, GLenum pname, GLint* params) {
+    record("glGetRenderbufferParameteriv", {double(target), double(pname)});
+    if (pname == GL_RENDERBUFFER_SAMPLES) *params = gTargets.renderbufferSamples;
 }
 
 void glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,
@@ -1708,6 +1746,7 @@ GLuint boundBuffer(GLenum target) {
 float lineWidth() { return gRaster.lineWidth; }
 GLenum blendSrc() { return gRaster.blendSrc; }
 GLenum blendDst() { return gRaster.blendDst; }
+GLenum blendEquation() { return gRaster.blendEquation; }
 int matrixDepth(GLenum mode) {
     return mode == GL_MODELVIEW ? gRaster.modelviewDepth : gRaster.projectionDepth;
 }
@@ -1722,6 +1761,8 @@ void setFramebufferStatus(GLenum status) { gTargets.framebufferStatus = status; 
 void failNextStorage(GLenum error) { gTargets.armedError = error; }
 GLuint boundTexture() { return gTargets.boundTexture; }
 GLuint boundFramebuffer() { return gTargets.boundFramebuffer; }
+GLuint boundReadFramebuffer() { return gTargets.boundReadFramebuffer; }
+void setMaxSamples(int n) { gTargets.maxSamples = n; }
 GLuint currentProgram() { return gTargets.currentProgram; }
 GLint unpackAlignment() { return gTargets.unpackAlignment; }
 int liveTextures() { return gTargets.liveTextures; }

@@ -127,6 +127,7 @@ GLenum readBuffer();
 float lineWidth();
 GLenum blendSrc();
 GLenum blendDst();
+GLenum blendEquation();
 int matrixDepth(GLenum mode);  // entries on the stack, the one in use included
 int matrixStackErrors();
 // ---- end of line width, blending and the matrix stacks ----------------------
@@ -148,7 +149,14 @@ void setMaxTextureSize(int size);  // and the renderbuffer limit, 0: no context
 void setFramebufferStatus(GLenum status);  // what glCheckFramebufferStatus answers
 void failNextStorage(GLenum error);
 GLuint boundTexture();
-GLuint boundFramebuffer();
+GLuint boundFramebuffer();      // the draw binding (GL_FRAMEBUFFER or GL_DRAW_FRAMEBUFFER)
+GLuint boundReadFramebuffer();  // GL_FRAMEBUFFER or GL_READ_FRAMEBUFFER
+// glGetIntegerv(GL_MAX_SAMPLES) answers 8 until set. glRenderbufferStorageMultisample
+// records target, samples, format, width and height, and raises an armed error as
+// glRenderbufferStorage does; glGetRenderbufferParameteriv(GL_RENDERBUFFER_SAMPLES) answers
+// the samples it was last given; glBlitFramebuffer records its eight coordinates, then the
+// read and the draw framebuffer bound, with "mask 0x.. filter 0x.." as s.
+void setMaxSamples(int n);
 GLuint currentProgram();
 GLint unpackAlignment();
 // Generated less deleted (programs: created less deleted).

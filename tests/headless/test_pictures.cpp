@@ -40,28 +40,30 @@ struct Frame {
     }
 };
 
-// Runs the probe in one window on one scene and reads the frame it wrote.
+// Runs the probe in one window (headless, or glut on a private Xvfb) on one scene and
+// reads the frame it wrote.
+Frame runProbe(const std::string& kind, const std::string& scene) {
+    const std::string path = ::testing::TempDir() + "pictures_" + kind + "_" + scene + "_" +
+                             std::to_string(getpid()) + ".rgba";
+    std::unique_ptr<xh::XServer> server;
+    if (kind == "glut") server = std::make_unique<xh::XServer>();
+    xh::Child probe(PICTURES_PROBE_PATH, {kind, scene, path}, server ? server->display() : "");
+    const xh::ExitStatus status = probe.waitExit(std::chrono::milliseconds(90000));
+    Frame frame;
+    EXPECT_TRUE(status.exitedWith(0))
+        << status.describe() << "\n" << probe.stdoutText() << probe.stderrText();
+    std::ifstream in(path, std::ios::binary);
+    frame.rgba.assign(std::istreambuf_iterator<char>(in), {});
+    frame.out = probe.stdoutText();
+    std::remove(path.c_str());
+    frame.bOk = frame.rgba.size() == (size_t)kW * kH * 4;
+    EXPECT_TRUE(frame.bOk) << "the probe wrote " << frame.rgba.size() << " bytes";
+    return frame;
+}
+
 class Pictures : public ::testing::TestWithParam<const char*> {
 protected:
-    Frame run(const std::string& scene) {
-        const std::string kind = GetParam();
-        const std::string path = ::testing::TempDir() + "pictures_" + kind + "_" + scene + "_" +
-                                 std::to_string(getpid()) + ".rgba";
-        std::unique_ptr<xh::XServer> server;
-        if (kind == "glut") server = std::make_unique<xh::XServer>();
-        xh::Child probe(PICTURES_PROBE_PATH, {kind, scene, path}, server ? server->display() : "");
-        const xh::ExitStatus status = probe.waitExit(std::chrono::milliseconds(90000));
-        Frame frame;
-        EXPECT_TRUE(status.exitedWith(0))
-            << status.describe() << "\n" << probe.stdoutText() << probe.stderrText();
-        std::ifstream in(path, std::ios::binary);
-        frame.rgba.assign(std::istreambuf_iterator<char>(in), {});
-        frame.out = probe.stdoutText();
-        std::remove(path.c_str());
-        frame.bOk = frame.rgba.size() == (size_t)kW * kH * 4;
-        EXPECT_TRUE(frame.bOk) << "the probe wrote " << frame.rgba.size() << " bytes";
-        return frame;
-    }
+    Frame run(const std::string& scene) { return runProbe(GetParam(), scene); }
 
     // Expects the pixel at (x, y) to be `want` within `tolerance` in each channel.
     void expectAt(const Frame& frame, int x, int y, Rgb want, int tolerance, const char* what) {
@@ -207,6 +209,32 @@ TEST_P(Pictures, AnEditedShaderFileIsPickedUpAtTheNextCheckAndABrokenEditChanges
         << frame.out;
     // At the end the whole window is the last colour.
     for (auto [x, y] : {std::pair{0, 0}, {199, 149}}) expectAt(frame, x, y, {0, 0, 255}, 0, "blue");
+}
+
+// A recording is anti-aliased exactly as the live window: the same smooth edges, pixel for
+// pixel, from the same Mesa rasteriser behind GLX and behind EGL.
+TEST(SmoothPictures, TheLiveWindowAndTheHeadlessOneGiveTheSameAntiAliasedPixels) {
+    const Frame live = runProbe("glut", "smooth");
+    const Frame recorded = runProbe("headless", "smooth");
+    ASSERT_TRUE(live.bOk && recorded.bOk);
+    int nBetween = 0, nDiffer = 0;
+    std::string firstDiffer;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) {
+            const Rgb a = live.at(x, y), b = recorded.at(x, y);
+            if (a.r > 0 && a.r < 255) nBetween++;
+            if (a.r != b.r || a.g != b.g || a.b != b.b) {
+                if (nDiffer++ == 0)
+                    firstDiffer = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                                  text(a) + " live, " + text(b) + " recorded";
+            }
+        }
+    EXPECT_EQ(nDiffer, 0) << firstDiffer;
+    // Smooth indeed: the disc's rim and the line's two edges are mostly grey.
+    EXPECT_GT(nBetween, 200);
+    // Away from the shapes, black and white.
+    EXPECT_EQ(text(live.at(100, 75)), "255,255,255");
+    EXPECT_EQ(text(live.at(190, 10)), "0,0,0");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWindows, Pictures, ::testing::Values("headless", "glut"),

@@ -191,7 +191,7 @@ install)
   done
   for f in ofPlatform.h ofFrameLoop.h ofAppRunnerState.h ofGraphicsState.h \
            ofAppGlutWindowCallbacks.h ofDrawingTarget.h ofRecorderRing.h ofProgressBar.h \
-           ofPlatformLostDisplay.h ofScreenshot.h ofGifPalette.h; do
+           ofPlatformLostDisplay.h ofScreenshot.h ofGifPalette.h ofRenderer.h; do
     [ ! -e "$PREFIX/include/swaying-column/$f" ] || fail "internal header installed: $f"
   done
   expect_no_glx "$PREFIX/bin/swaying-column-record"

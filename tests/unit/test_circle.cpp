@@ -43,8 +43,11 @@ TEST_F(Circles, WithoutAResolutionTheFirstCircleBuilds22Points) {
         ofSetCircleResolution(1);
         ofSetCircleResolution(0);
         ofSetCircleResolution(-7);
-        // The style says from the start what the first circle gets.
-        EXPECT_EQ(ofGetStyle().circleResolution, 22);
+        // A new style holds 20, which is not what the first circle builds.
+        EXPECT_EQ(ofGetStyle().circleResolution, 20);
+        // Nor does a style saved and put back before any table.
+        ofPushStyle();
+        ofPopStyle();
 
         ofCircle(10, 20, 5);
         EXPECT_EQ(lastDraw().count, 22);

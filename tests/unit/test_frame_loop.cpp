@@ -452,4 +452,18 @@ TEST_F(FrameLoop, ResizeRecordsTheSizeThenCallsTheHookThenTheEvent) {
     EXPECT_EQ(std::vector<double>(v->a, v->a + 4), (std::vector<double>{0, 0, 640, 480}));
 }
 
+// The drawing state learns each pass's drawable size before anything is cleared, from the
+// record the reshape wrote, not from the window: the two differ while a reshape waits.
+TEST_F(FrameLoop, EachDisplayPassHandsItsDrawableSizeToTheDrawingState) {
+    start();
+    frame();
+    EXPECT_EQ(graphics().screenWidth, 1024);
+    EXPECT_EQ(graphics().screenHeight, 768);
+    ofAppGlutWindow::Callbacks::resize_cb(640, 480);
+    EXPECT_EQ(graphics().screenWidth, 1024) << "a reshape waits for the next pass";
+    display();
+    EXPECT_EQ(graphics().screenWidth, 640);
+    EXPECT_EQ(graphics().screenHeight, 480);
+}
+
 }  // namespace

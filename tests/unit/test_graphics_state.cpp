@@ -38,8 +38,9 @@ TEST(GraphicsStateAtStart, ClearsAutomaticallyToTransparentBlackWithADefaultStyl
         EXPECT_FALSE(ofGetStyle().bBlending);
         EXPECT_FALSE(ofGetStyle().bSmoothing);
         EXPECT_FALSE(ofStyle().bSmoothing);
-        // What the first circle gets.
-        EXPECT_EQ(ofGetStyle().circleResolution, 22);
+        // A new style's count; the first circle builds 22 points all the same.
+        EXPECT_EQ(ofGetStyle().circleResolution, 20);
+        EXPECT_EQ(ofStyle().circleResolution, 20);
     });
 }
 

@@ -375,6 +375,7 @@ TEST_F(Textures, AllocateRefusesWhatTheGlCannotTakeAndLeavesTheTextureAsItWas) {
     }
 }
 
+// The texture stays bound after its draw; the next primitive without one lets it go.
 TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) {
     ofTexture texture;
     ASSERT_TRUE(texture.allocate(40, 30, 3));
@@ -384,9 +385,8 @@ TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) 
     EXPECT_EQ(fake::names({"glEnable", "glBindTexture", "glTexCoordPointer", "glDrawArrays",
                            "glDisable"}),
               (std::vector<std::string>{"glEnable", "glBindTexture", "glTexCoordPointer",
-                                        "glDrawArrays", "glBindTexture", "glDisable"}));
+                                        "glDrawArrays"}));
     EXPECT_EQ(fake::calls("glBindTexture")[0]->a[1], texture.getTextureId());
-    EXPECT_EQ(fake::calls("glBindTexture")[1]->a[1], 0);
     ASSERT_EQ(fake::drawCount(), 1u);
     const fake::Draw& d = fake::draw(0);
     EXPECT_EQ(d.mode, (GLenum)GL_TRIANGLE_FAN);
@@ -397,8 +397,14 @@ TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) 
     // Row 0 of an uploaded picture is its top: t = 0 at the top edge.
     const float* tex = static_cast<const float*>(fake::last("glTexCoordPointer")->p);
     EXPECT_EQ(std::vector<float>(tex, tex + 8), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
-    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(fake::enabled(GL_TEXTURE_2D));
     EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
+    fake::clearCalls();
+    ofRect(0, 0, 4, 4);
+    EXPECT_EQ(fake::names({"glBindTexture", "glDisable", "glDrawArrays"}),
+              (std::vector<std::string>{"glBindTexture", "glDisable", "glDrawArrays"}));
+    EXPECT_EQ(fake::calls("glBindTexture")[0]->a[1], 0);
+    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
 
     ofSetRectMode(OF_RECTMODE_CENTER);
     fake::clearCalls();

@@ -112,6 +112,22 @@ TEST_F(NoAllocation, AThousandFramesOfTheSketchWithInputAndResizesAllocateNothin
     EXPECT_EQ(fake::count("usleep"), 500u);  // each paced idle pass
 }
 
+// Anti-aliased, the same frames resolve their picture each frame and make it again at
+// each resize, without an allocation of the runtime's.
+TEST_F(NoAllocation, AThousandAntiAliasedFramesWithResizesAllocateNothing) {
+    openWindow();
+    ofEnableAntiAliasing(4);
+    runApp(new testApp());
+    fake::setRecording(false);
+
+    unsigned long allocations = countAllocations(aThousandFramesWithInput);
+
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(ofGetAntiAliasingSamples(), 4);
+    EXPECT_EQ(fake::count("glBlitFramebuffer"), 1000u);
+    EXPECT_EQ(fake::liveFramebuffers(), 1);
+}
+
 // A captured session appends to its buffered file and allocates nothing either, nor does
 // its replay, whose records were all read at start.
 TEST_F(NoAllocation, ACapturedSessionAndItsReplayAllocateNothing) {

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "ofDrawingTarget.h"
 #include "ofFbo.h"
+#include "ofGraphicsState.h"
 
 namespace {
 
@@ -66,6 +67,38 @@ TEST_F(RenderTargets, NestedTargetsGiveBackTheOuterOne) {
     EXPECT_EQ(args(fake::last("glViewport"), 4), (std::vector<double>{0, 0, 100, 50}));
     outer.end();
     EXPECT_EQ(ofGetWidth(), 320);
+}
+
+// A window that draws the screen into a framebuffer of its own (to resolve it at the swap)
+// gets that one back from the outermost end(), not GL's own; a nested end() still gives
+// back its outer target. A reset forgets the window's framebuffer and the targets bound.
+TEST_F(RenderTargets, TheOutermostEndBindsTheFramebufferThatIsTheScreen) {
+    ofFbo screen, outer, inner;
+    ASSERT_TRUE(screen.allocate(320, 240));
+    ASSERT_TRUE(outer.allocate(100, 50));
+    ASSERT_TRUE(inner.allocate(30, 20));
+    screen.begin();
+    const GLuint screenName = fake::boundFramebuffer();
+    screen.end();
+    ofSetScreenFramebuffer(screenName);
+
+    outer.begin();
+    const GLuint outerName = fake::boundFramebuffer();
+    inner.begin();
+    inner.end();
+    EXPECT_EQ(fake::boundFramebuffer(), outerName);
+    outer.end();
+    EXPECT_EQ(fake::boundFramebuffer(), screenName);
+
+    outer.begin();
+    inner.begin();
+    ofResetGraphicsState();
+    EXPECT_EQ(ofGetWidth(), 320) << "a reset leaves no target bound";
+    EXPECT_EQ(graphics().screenFramebuffer, 0u);
+    // Nothing is bound for the targets to give back any more; each begins afresh.
+    outer.begin();
+    outer.end();
+    EXPECT_EQ(fake::boundFramebuffer(), 0u);
 }
 
 TEST_F(RenderTargets, SizesTheGlCannotTakeAreRefusedWithOneLine) {

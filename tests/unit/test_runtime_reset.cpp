@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "log_capture.h"
+#include "ofAntiAliasing.h"
 #include "ofBaseApp.h"
 #include "ofDrawingTarget.h"
 #include "ofFbo.h"
@@ -244,6 +245,17 @@ const ModuleCase kModules[] = {
      [] {
          int w = 0, h = 0;
          EXPECT_FALSE(ofGetDrawingSizeOverride(w, h));
+     }},
+    {"anti-aliasing",
+     [](RuntimeReset& t) {
+         ofEnableAntiAliasing(4);
+         static_cast<Modules&>(t).openAndRun();
+         EXPECT_EQ(ofGetAntiAliasingSamples(), 4);
+     },
+     [] {
+         EXPECT_EQ(ofGetAntiAliasingSamples(), 0);
+         // Nothing asked: a frame of a new window draws into GL's own framebuffer.
+         EXPECT_EQ(ofGetScreenDrawFramebuffer(), 0u);
      }},
 };
 

@@ -280,15 +280,19 @@ TEST_F(TrueType, AStringIsBatchedTexturedAndBlendedAndTheStateGoesBack) {
     EXPECT_EQ(fake::draw(0).count, 3 * 6);
     EXPECT_EQ(fake::first("glBindTexture")->a[1], texture);
     EXPECT_FALSE(fake::enabled(GL_BLEND)) << "blending was off, and is off again";
-    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
     EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
     EXPECT_EQ(fake::count("glEnable"), 2u) << "texturing and blending for the draw";
+    // The atlas stays bound for the next string, and goes at the next shape.
+    EXPECT_TRUE(fake::enabled(GL_TEXTURE_2D));
 
     ofEnableAlphaBlending();
     fake::clearCalls();
     font.drawString("Hi!", 10, 30);
     EXPECT_TRUE(fake::enabled(GL_BLEND)) << "blending the sketch had on stays on";
-    EXPECT_EQ(fake::count("glDisable"), 1u);
+    EXPECT_EQ(fake::count("glDisable"), 0u);
+    EXPECT_EQ(fake::count("glBindTexture"), 0u) << "the atlas is bound already";
+    ofRect(0, 0, 1, 1);
+    EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
 
     // Past one batch the string goes in several draws, all of it.
     const std::string longLine(1300, 'x');

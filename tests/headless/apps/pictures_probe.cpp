@@ -16,6 +16,9 @@
 //          a white rect (50, 10, 30, 20) through a shader that failed to compile; the RGBA
 //          test picture at (100, 10) through a shader that samples it from texture unit 1
 //          with red and blue swapped; each frame a uniform the program lacks is set.
+//   smooth with anti-aliasing at 4 samples, a white disc of radius 40.3 at (100.37, 75.29)
+//          and a white line 5 pixels wide from (-10, 20) to (210, 130), read back through
+//          ofImage::grabScreen, as a sketch reads the screen.
 //   reload a window-filling rect through a shader loaded from the file OUT.frag, which the
 //          probe itself rewrites as it runs, each edit at the first frame at or past its
 //          time once the shader has looked at the edit before: red in setup, green at
@@ -68,6 +71,37 @@ void writeFrame() {
     if (f == nullptr || std::fwrite(rgba.data(), 1, rgba.size(), f) != rgba.size())
         fail("cannot write the frame");
     std::fclose(f);
+}
+
+// The frame as a sketch reads it: resolved when it is multisampled.
+void writeGrabbedFrame() {
+    ofImage grabbed;
+    if (!grabbed.grabScreen(0, 0, pattern::kWindowW, pattern::kWindowH)) fail("grabScreen");
+    const unsigned char* rgb = grabbed.getPixels().getData();
+    std::vector<unsigned char> rgba((size_t)pattern::kWindowW * pattern::kWindowH * 4);
+    // Top row first from the grab; bottom row first in the file.
+    for (int y = 0; y < pattern::kWindowH; y++)
+        for (int x = 0; x < pattern::kWindowW; x++) {
+            const unsigned char* from = rgb + ((size_t)y * pattern::kWindowW + x) * 3;
+            unsigned char* to =
+                &rgba[((size_t)(pattern::kWindowH - 1 - y) * pattern::kWindowW + x) * 4];
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    FILE* f = std::fopen(outPath.c_str(), "wb");
+    if (f == nullptr || std::fwrite(rgba.data(), 1, rgba.size(), f) != rgba.size())
+        fail("cannot write the frame");
+    std::fclose(f);
+}
+
+void drawSmoothScene() {
+    ofSetCircleResolution(1024);
+    ofSetColor(255, 255, 255);
+    ofCircle(100.37f, 75.29f, 40.3f);
+    ofSetLineWidth(5);
+    ofLine(-10, 20, 210, 130);
 }
 
 void fillPattern(ofImage& image, int w, int h, int n) {
@@ -316,6 +350,8 @@ public:
             shader_.setup();
         else if (scene_ == "reload")
             reload_.setup();
+        else if (scene_ == "smooth")
+            ofEnableAntiAliasing(4);
         else if (scene_ == "bounds")
             bounds_.setup();
         else
@@ -327,12 +363,16 @@ public:
         if (scene_ == "image") image_.draw();
         if (scene_ == "target") target_.draw(frame_ == kReadFrame);
         if (scene_ == "shader") shader_.draw();
+        if (scene_ == "smooth") drawSmoothScene();
         if (scene_ == "bounds") bounds_.draw();
         // The reload runs on the clock; the other scenes are read at a fixed frame.
         const bool bDone = scene_ == "reload" ? reload_.draw() : frame_ == kReadFrame;
         frame_++;
         if (bDone) {
-            writeFrame();
+            if (scene_ == "smooth")
+                writeGrabbedFrame();
+            else
+                writeFrame();
             std::exit(0);
         }
     }

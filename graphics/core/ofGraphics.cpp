@@ -1,0 +1,551 @@
+#include "ofGraphics.h"
+
+#include <math.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "ofAntiAliasing.h"
+#include "ofDrawingTarget.h"
+#include "ofGraphicsState.h"
+#include "ofRenderer.h"
+#include "ofTypes.h"
+#include "ofLogState.h"
+#include "ofUtils.h"
+
+// Module state. Internal linkage: a sketch's own globals never collide with it.
+static ofGraphicsState graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0,
+                                   {}, {}, 0, false, false};
+// What the drawing code asks the window; not part of the record, as a reset of the drawing
+// state leaves the window where it is.
+static const ofScreenLink* screenLink = nullptr;
+static float (&bgColor)[4] = graphics.bgColor;
+static ofStyle& currentStyle = graphics.currentStyle;
+
+// Automatic clearing: application code may assign it, so it is the one name here with
+// external linkage.
+bool bBakgroundAuto = true;
+
+// The unit-circle table and the buffer each circle is scaled into. Both are sized for the
+// largest resolution so that no circle ever allocates; one scaled buffer serves every
+// circle because the renderer is done with it when it returns.
+static const int maxCirclePts = 1024;
+static float circlePts[maxCirclePts * 2];
+static float circlePtsScaled[maxCirclePts * 2];
+// Whether circlePts holds a table, and of how many points. A new style says 20, but the
+// first circle without a resolution of its own builds 22, so the table's count is kept
+// apart from the style's.
+static bool bSetupCircle = false;
+static int numCirclePts = 0;
+
+// The corners of the rectangle, line or triangle being drawn; shared by all of them for
+// the same reason as the scaled circle buffer.
+static float shapePts[4 * 2];
+
+// Saves of the model-view matrix outstanding through ofPushMatrix. GL guarantees a stack
+// of 32 model-view entries, and one of them is the matrix in use; counting here keeps an
+// unbalanced sketch from ever reaching a GL stack error.
+static const int maxMatrixPushes = 31;
+static int nMatrixPushes = 0;
+
+ofGraphicsState& ofGetGraphicsState() {
+    return graphics;
+}
+
+void ofResetGraphicsState() {
+    graphics = {{0, 0, 0, 0}, ofStyle(), false, false, 0, 0, 0, {}, 0, {}, {}, 0, false, false};
+    bBakgroundAuto = true;
+    bSetupCircle = false;
+    numCirclePts = 0;
+    nMatrixPushes = 0;
+}
+
+void ofSetScreenLink(const ofScreenLink* link) {
+    screenLink = link;
+}
+
+// ---- the drawing size ------------------------------------------------------------------
+
+// A bound render target's size comes first; otherwise the window's, asked now.
+int ofGetWidth() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return w;
+    return screenLink != nullptr ? screenLink->width() : 0;
+}
+
+int ofGetHeight() {
+    int w, h;
+    if (ofGetDrawingSizeOverride(w, h)) return h;
+    return screenLink != nullptr ? screenLink->height() : 0;
+}
+
+int ofGetScreenFrameNum() {
+    return screenLink != nullptr ? screenLink->frameNum() : 0;
+}
+
+bool ofGetScreenInDisplayPass() {
+    return screenLink != nullptr && screenLink->inDisplayPass();
+}
+
+void ofGraphicsBeginPass(int width, int height) {
+    // What was drawn outside the pass (in update, say) comes before the pass's clearing.
+    ofFlush();
+    graphics.screenWidth = width;
+    graphics.screenHeight = height;
+    ofAntiAliasingBeginPass(width, height);
+}
+
+void ofGraphicsEndPass() {
+    ofFlush();
+    ofEndTargetsLeftBound();
+    ofRendererUnbindTexture();
+}
+
+const ofStyle& ofGetStyle() {
+    return currentStyle;
+}
+
+// ---- colours -------------------------------------------------------------------------
+
+// Any component of a colour to the 0-255 scale, clamped.
+static float clamp255(float value) {
+    return fminf(fmaxf(value, 0.0f), 255.0f);
+}
+
+ofColor ofColor::fromHex(int hex, float alpha) {
+    return ofColor((float)((hex >> 16) & 0xff), (float)((hex >> 8) & 0xff),
+                   (float)(hex & 0xff), alpha);
+}
+
+ofColor ofColor::fromHsb(float hue, float saturation, float brightness, float alpha) {
+    // A hue that is not finite has no place on the circle; red is as good as any, and an
+    // int conversion of it below would be undefined.
+    float h = isfinite(hue) ? fmodf(hue, 255.0f) : 0.0f;
+    if (h < 0.0f) h += 255.0f;
+    float s = clamp255(saturation) / 255.0f;
+    float v = clamp255(brightness);
+
+    // Six sectors of the circle, each between two of red, yellow, green, cyan, blue and
+    // magenta; a hue just below 255 may round up to 6, the far end of the last sector.
+    float h6 = h / 255.0f * 6.0f;
+    int sector = (int)h6 < 5 ? (int)h6 : 5;
+    float f = h6 - (float)sector;
+    float p = v * (1.0f - s);
+    float q = v * (1.0f - s * f);
+    float t = v * (1.0f - s * (1.0f - f));
+    switch (sector) {
+        case 0: return ofColor(v, t, p, alpha);
+        case 1: return ofColor(q, v, p, alpha);
+        case 2: return ofColor(p, v, t, alpha);
+        case 3: return ofColor(p, q, v, alpha);
+        case 4: return ofColor(t, p, v, alpha);
+        default: return ofColor(v, p, q, alpha);
+    }
+}
+
+static void setBackground(float r, float g, float b, float a) {
+    bgColor[0] = r / 255.0f;
+    bgColor[1] = g / 255.0f;
+    bgColor[2] = b / 255.0f;
+    bgColor[3] = a / 255.0f;
+    // With automatic clearing the frame loop clears with the new colour.
+    if (bBakgroundAuto) return;
+    ofFlush();
+    glClearColor(bgColor[0], bgColor[1], bgColor[2], bgColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofBackground(int r, int g, int b) {
+    setBackground((float)r, (float)g, (float)b, 255.0f);
+}
+
+void ofBackground(const ofColor& c) {
+    setBackground(c.r, c.g, c.b, c.a);
+}
+
+void ofSetBackgroundAuto(bool bAuto) {
+    bBakgroundAuto = bAuto;
+}
+
+static void clearTo(float r, float g, float b, float a) {
+    ofFlush();
+    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ofClear(int r, int g, int b, int a) {
+    clearTo((float)r, (float)g, (float)b, (float)a);
+}
+
+void ofClear(const ofColor& c) {
+    clearTo(c.r, c.g, c.b, c.a);
+}
+
+bool ofbClearBg() {
+    return bBakgroundAuto;
+}
+
+float* ofBgColorPtr() {
+    return bgColor;
+}
+
+// A component 0-255 as a GL colour component, clamped to 0-1; NaN gives 1. The
+// comparison instead of fmaxf keeps it free of a library call per component.
+static float colorComponent(float value) {
+    float v = value / 255.0f;
+    return v < 1.0f ? (v > 0.0f ? v : 0.0f) : 1.0f;
+}
+
+static void setColor(float r, float g, float b, float a) {
+    float c[4] = {colorComponent(r), colorComponent(g), colorComponent(b), colorComponent(a)};
+    currentStyle.color.r = c[0] * 255.0f;
+    currentStyle.color.g = c[1] * 255.0f;
+    currentStyle.color.b = c[2] * 255.0f;
+    currentStyle.color.a = c[3] * 255.0f;
+    // While batching, each vertex carries the colour; GL's own follows at the next flush.
+    if (graphics.renderer.bBatching) {
+        graphics.renderer.bColorPending = true;
+        return;
+    }
+    glColor4f(c[0], c[1], c[2], c[3]);
+}
+
+void ofSetColor(int r, int g, int b, int a) {
+    setColor((float)r, (float)g, (float)b, (float)a);
+}
+
+void ofSetColor(int r, int g, int b) {
+    ofSetColor(r, g, b, 255);
+}
+
+void ofSetColor(const ofColor& c) {
+    setColor(c.r, c.g, c.b, c.a);
+}
+
+// Sets GL's blending for a mode of the list. Only subtraction changes the equation, so
+// that the other modes make the calls alpha blending always has.
+static void applyBlendMode(int mode) {
+    ofFlush();
+    currentStyle.blendMode = mode;
+    currentStyle.bBlending = mode != OF_BLENDMODE_DISABLED;
+    const bool bSubtract = mode == OF_BLENDMODE_SUBTRACT;
+    if (bSubtract != graphics.bBlendSubtract) {
+        glBlendEquation(bSubtract ? GL_FUNC_REVERSE_SUBTRACT : GL_FUNC_ADD);
+        graphics.bBlendSubtract = bSubtract;
+    }
+    if (mode == OF_BLENDMODE_DISABLED) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    switch (mode) {
+        case OF_BLENDMODE_ALPHA: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case OF_BLENDMODE_ADD:
+        case OF_BLENDMODE_SUBTRACT: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+        case OF_BLENDMODE_MULTIPLY: glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA); break;
+        case OF_BLENDMODE_SCREEN: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE); break;
+    }
+}
+
+static const char* blendModeName(int mode) {
+    static const char* const names[] = {"disabled", "alpha", "add", "subtract", "multiply",
+                                        "screen"};
+    return names[mode];
+}
+
+void ofEnableBlendMode(int mode) {
+    if (mode < OF_BLENDMODE_ALPHA || mode > OF_BLENDMODE_SCREEN) {
+        ofLog(OF_ERROR, "ofEnableBlendMode: %d is not a blend mode; the mode stays %s", mode,
+              blendModeName(currentStyle.blendMode));
+        return;
+    }
+    applyBlendMode(mode);
+}
+
+void ofDisableBlendMode() {
+    applyBlendMode(OF_BLENDMODE_DISABLED);
+}
+
+void ofEnableAlphaBlending() {
+    ofEnableBlendMode(OF_BLENDMODE_ALPHA);
+}
+
+void ofDisableAlphaBlending() {
+    ofDisableBlendMode();
+}
+
+void ofSetupGraphicDefaults() {
+    ofFlush();
+    ofForgetAntiAliasingObjects();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_BLEND);
+    currentStyle.bBlending = false;
+    currentStyle.bSmoothing = false;
+    currentStyle.blendMode = OF_BLENDMODE_DISABLED;
+    ofBackground(200, 200, 200);
+    ofSetColor(255, 255, 255, 255);
+}
+
+void ofSetupScreen(int width, int height) {
+    ofFlush();
+    float w = (float)width;
+    // A zero height would make the aspect infinite and the eye distance zero; the
+    // viewport uses a height of at least 1 too.
+    float h = (float)(height > 0 ? height : 1);
+
+    // A 60-degree field of view at this distance shows exactly h units at z = 0.
+    float halfFov = 0.5235988f;  // 30 degrees
+    float dist = (h * 0.5f) / tanf(halfFov);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60.0, (double)(w / h), (double)(dist / 10.0f), (double)(dist * 10.0f));
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(w / 2.0f, h / 2.0f, dist, w / 2.0f, h / 2.0f, 0.0, 0.0, 1.0, 0.0);
+
+    // Flip y so that it grows downwards from the top-left corner.
+    glScalef(1, -1, 1);
+    glTranslatef(0, -h, 0);
+}
+
+// The projection of the drawing size, for a sketch that loads it itself.
+void ofSetupScreen() {
+    ofSetupScreen(ofGetWidth(), ofGetHeight());
+}
+
+// ---- transforms ------------------------------------------------------------------------
+
+void ofPushMatrix() {
+    // The batch is drawn with the transform it was gathered under.
+    ofFlush();
+    if (nMatrixPushes == maxMatrixPushes) {
+        ofLogRepeating(OF_ERROR, "ofPushMatrix: %d transforms are saved already, as many as GL keeps; "
+              "this one is not saved", maxMatrixPushes);
+        return;
+    }
+    glPushMatrix();
+    nMatrixPushes++;
+}
+
+void ofPopMatrix() {
+    ofFlush();
+    if (nMatrixPushes == 0) {
+        ofLogRepeating(OF_ERROR, "ofPopMatrix: no transform is saved; nothing to restore");
+        return;
+    }
+    glPopMatrix();
+    nMatrixPushes--;
+}
+
+void ofTranslate(float x, float y, float z) {
+    ofFlush();
+    glTranslatef(x, y, z);
+}
+
+void ofRotate(float degrees) {
+    ofFlush();
+    glRotatef(degrees, 0.0f, 0.0f, 1.0f);
+}
+
+void ofRotate(float degrees, float vx, float vy, float vz) {
+    ofFlush();
+    glRotatef(degrees, vx, vy, vz);
+}
+
+void ofScale(float x, float y, float z) {
+    ofFlush();
+    glScalef(x, y, z);
+}
+
+// ---- style -----------------------------------------------------------------------------
+
+void ofFill() {
+    currentStyle.bFill = true;
+}
+
+void ofNoFill() {
+    currentStyle.bFill = false;
+}
+
+bool ofGetFill() {
+    return currentStyle.bFill;
+}
+
+void ofSetLineWidth(float width) {
+    // GL rejects a width of 0 or less with an error; NaN fails the test too.
+    if (!(width > 0.0f) || !isfinite(width)) return;
+    ofFlush();
+    currentStyle.lineWidth = width;
+    glLineWidth(width);
+}
+
+void ofSetRectMode(int mode) {
+    if (mode != OF_RECTMODE_CORNER && mode != OF_RECTMODE_CENTER) return;
+    currentStyle.rectMode = mode;
+}
+
+// Builds the unit-circle table of n points, which the style then records.
+static void buildCircleTable(int n) {
+    numCirclePts = n;
+    currentStyle.circleResolution = n;
+
+    // The angle is a running single-precision sum, not i * step.
+    float step = (float)(6.283185307179586 / n);
+    float angle = 0.0f;
+    for (int i = 0; i < n; i++) {
+        circlePts[i * 2] = cosf(angle);
+        circlePts[i * 2 + 1] = sinf(angle);
+        angle += step;
+    }
+    bSetupCircle = true;
+}
+
+void ofSetCircleResolution(int res) {
+    int n = res >= maxCirclePts ? maxCirclePts : res;
+    if (n <= 1) return;
+    if (n == numCirclePts) return;
+    buildCircleTable(n);
+}
+
+// ---- saved styles ----------------------------------------------------------------------
+
+static const int maxSavedStyles = (int)(sizeof graphics.savedStyles / sizeof graphics.savedStyles[0]);
+
+void ofPushStyle() {
+    if (graphics.nSavedStyles == maxSavedStyles) {
+        ofLog(OF_ERROR, "ofPushStyle: %d styles are saved already; this one is not saved",
+              maxSavedStyles);
+        return;
+    }
+    graphics.savedStyles[graphics.nSavedStyles++] = currentStyle;
+}
+
+// Each part of the saved style goes back through its own setter, so that GL follows and
+// the circle table is rebuilt only when its resolution changes.
+void ofPopStyle() {
+    if (graphics.nSavedStyles == 0) {
+        if (!graphics.bStylePopReported)
+            ofLog(OF_ERROR, "ofPopStyle: no style is saved (ofPushStyle); nothing to restore "
+                  "(not said again)");
+        graphics.bStylePopReported = true;
+        return;
+    }
+    const ofStyle saved = graphics.savedStyles[--graphics.nSavedStyles];
+    ofSetColor(saved.color);
+    currentStyle.bFill = saved.bFill;
+    if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
+    currentStyle.rectMode = saved.rectMode;
+    // Before any table, the style's count is only what the first circle will not use.
+    if (bSetupCircle)
+        ofSetCircleResolution(saved.circleResolution);
+    else
+        currentStyle.circleResolution = saved.circleResolution;
+    currentStyle.curveResolution = saved.curveResolution;
+    if (saved.blendMode != currentStyle.blendMode) applyBlendMode(saved.blendMode);
+}
+
+// ---- shapes ----------------------------------------------------------------------------
+
+// Whether the x and y of n points, `stride` bytes apart, are all finite. v - v is 0 for a
+// finite v and NaN otherwise, so one comparison at the end covers every value.
+static bool allFinite(const float* xy, int n, size_t stride) {
+    const char* p = (const char*)xy;
+    float sum = 0.0f;
+    for (int i = 0; i < n; i++, p += stride) {
+        const float* point = (const float*)p;
+        sum += (point[0] - point[0]) + (point[1] - point[1]);
+    }
+    return sum == 0.0f;
+}
+
+// Closed shapes are one triangle fan when filled: every shape drawn here is convex.
+static GLenum closedShapeMode() {
+    return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
+}
+
+static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
+    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
+}
+
+// The first n corners in shapePts, unless one of them is not finite.
+static void drawShapePts(GLenum mode, int n) {
+    if (!allFinite(shapePts, n, 2 * sizeof(float))) return;
+    drawPoints(mode, shapePts, 0, n);
+}
+
+static void setShapePt(int i, float x, float y) {
+    shapePts[i * 2] = x;
+    shapePts[i * 2 + 1] = y;
+}
+
+// The circle table scaled by rx across and ry down, around (x, y).
+static void drawScaledCircle(float x, float y, float rx, float ry) {
+    if (!bSetupCircle) ofSetCircleResolution(22);
+
+    // Four points a step, written out, so that the compiler does them as vector
+    // arithmetic; each value is still one multiply and one add. The last step may run
+    // into unused room of both arrays, whose sizes are multiples of four points.
+    for (int i = 0; i < numCirclePts * 2; i += 8) {
+        float* out = &circlePtsScaled[i];
+        const float* in = &circlePts[i];
+        out[0] = rx * in[0] + x;
+        out[1] = ry * in[1] + y;
+        out[2] = rx * in[2] + x;
+        out[3] = ry * in[3] + y;
+        out[4] = rx * in[4] + x;
+        out[5] = ry * in[5] + y;
+        out[6] = rx * in[6] + x;
+        out[7] = ry * in[7] + y;
+    }
+    drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts);
+}
+
+// A circle makes its three GL calls whatever its numbers: GL draws nothing visible for
+// vertices that are not finite.
+void ofCircle(float x, float y, float radius) {
+    drawScaledCircle(x, y, radius, radius);
+}
+
+void ofEllipse(float x, float y, float width, float height) {
+    const float args[4] = {x, y, width, height};
+    if (!allFinite(args, 2, 2 * sizeof(float))) return;
+    drawScaledCircle(x, y, width * 0.5f, height * 0.5f);
+}
+
+void ofRect(float x, float y, float w, float h) {
+    if (currentStyle.rectMode == OF_RECTMODE_CENTER) {
+        x -= w * 0.5f;
+        y -= h * 0.5f;
+    }
+    setShapePt(0, x, y);
+    setShapePt(1, x + w, y);
+    setShapePt(2, x + w, y + h);
+    setShapePt(3, x, y + h);
+    drawShapePts(closedShapeMode(), 4);
+}
+
+void ofLine(float x1, float y1, float x2, float y2) {
+    setShapePt(0, x1, y1);
+    setShapePt(1, x2, y2);
+    drawShapePts(GL_LINES, 2);
+}
+
+void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+    setShapePt(0, x1, y1);
+    setShapePt(1, x2, y2);
+    setShapePt(2, x3, y3);
+    drawShapePts(closedShapeMode(), 3);
+}
+
+// GL reads x and y of each point in place, sizeof(ofPoint) apart: no copy, and no limit
+// on the number of points.
+void ofPolygon(const ofPoint* points, int nPoints) {
+    if (points == nullptr || nPoints < 3) return;
+    if (!allFinite(&points[0].x, nPoints, sizeof(ofPoint))) return;
+    drawPoints(closedShapeMode(), &points[0].x, (GLsizei)sizeof(ofPoint), nPoints);
+}

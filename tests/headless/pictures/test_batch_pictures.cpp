@@ -1,0 +1,233 @@
+// Batching on the real stack: every family of drawing gives the picture it gives when drawn
+// at once, byte for byte, alone and mixed with the others, and in a mixed sequence the
+// order of drawing still decides which colour each pixel ends up with.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "headless_picture.h"
+#include "of3dGraphics.h"
+#include "ofBitmapFont.h"
+#include "ofFbo.h"
+#include "ofGraphicsState.h"
+#include "ofMesh.h"
+#include "ofPixels.h"
+#include "ofPolyline.h"
+#include "ofShape.h"
+#include "ofTexture.h"
+#include "ofTrueTypeFont.h"
+
+namespace {
+
+constexpr int kWidth = 200, kHeight = 150;
+
+// A 4 x 4 picture of four colours, a quarter each.
+void loadQuarters(ofTexture& texture) {
+    ofPixels pixels;
+    if (!pixels.allocate(4, 4, 4)) std::_Exit(4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            pixels.setColor(x, y, x < 2 ? (y < 2 ? ofColor(255, 0, 0) : ofColor(0, 255, 0))
+                                        : (y < 2 ? ofColor(0, 0, 255) : ofColor(255, 255, 0)));
+    texture.setFilter(OF_FILTER_NEAREST);
+    if (!texture.loadData(pixels)) std::_Exit(4);
+}
+
+void drawFamily(const std::string& family) {
+    ofSetColor(40, 200, 180);
+    if (family == "filled shapes") {
+        ofSetCircleResolution(40);
+        ofRect(10, 10, 50, 30);
+        ofCircle(100, 40, 25);
+        ofEllipse(160, 40, 50, 20);
+        ofTriangle(20, 140, 60, 80, 90, 130);
+        const ofPoint hexagon[6] = {{130, 90}, {170, 90}, {190, 115}, {170, 140}, {130, 140}, {110, 115}};
+        ofPolygon(hexagon, 6);
+    } else if (family == "outlines and lines") {
+        ofNoFill();
+        ofRect(10.5f, 10.5f, 50, 30);
+        ofCircle(100, 40, 25);
+        ofTriangle(20, 140, 60, 80, 90, 130);
+        ofLine(120, 80, 190, 140);
+        ofSetLineWidth(3);
+        ofLine(120, 140, 190, 80);
+        ofFill();
+    } else if (family == "curves, polylines and free shapes") {
+        ofBezier(10, 140, 40, 10, 80, 10, 110, 140);
+        ofPolyline zigzag;
+        for (int i = 0; i < 8; i++) zigzag.addVertex(120 + 10 * i, i % 2 ? 20 : 60);
+        zigzag.draw();
+        ofBeginShape();  // concave, tessellated
+        ofVertex(120, 80);
+        ofVertex(190, 80);
+        ofVertex(190, 140);
+        ofVertex(155, 100);
+        ofVertex(120, 140);
+        ofEndShape(true);
+    } else if (family == "meshes") {
+        ofMesh strip;
+        strip.setMode(OF_PRIMITIVE_TRIANGLE_STRIP);
+        for (int i = 0; i < 6; i++) {
+            strip.addVertex(10 + 30 * i, i % 2 ? 70 : 20);
+            strip.addColor(ofColor::fromHsb(40 * i, 255, 255));
+        }
+        strip.draw();
+        ofMesh fan;
+        fan.setMode(OF_PRIMITIVE_TRIANGLE_FAN);
+        fan.addVertex(100, 110);
+        for (int i = 0; i < 7; i++) fan.addVertex(100 + 35 * cosf(i * 0.9f), 110 + 35 * sinf(i * 0.9f));
+        fan.draw();
+    } else if (family == "images") {
+        static ofTexture texture;
+        loadQuarters(texture);
+        for (int i = 0; i < 5; i++) texture.draw(10 + 36 * i, 10, 32, 32);
+        ofSetRectMode(OF_RECTMODE_CENTER);
+        texture.draw(100, 100, 64, 64);
+        ofSetRectMode(OF_RECTMODE_CORNER);
+    } else if (family == "text") {
+        static ofTrueTypeFont font;
+        if (!font.isLoaded() && !font.load("DejaVu Sans", 20)) std::_Exit(4);
+        font.drawString("Batch 42", 10, 60);
+        ofDrawBitmapString("bitmap text", 10, 100);
+        font.drawString("again", 110, 130);
+    } else if (family == "transformed shapes") {
+        for (int i = 0; i < 6; i++) {
+            ofPushMatrix();
+            ofTranslate(100, 75);
+            ofRotate(i * 17.0f);
+            ofScale(1.5f, 1);
+            ofRect(10, -5, 40, 10);
+            ofPopMatrix();
+        }
+    } else if (family == "blended shapes") {
+        ofEnableAlphaBlending();
+        ofSetColor(255, 0, 0, 128);
+        ofRect(20, 20, 100, 80);
+        ofSetColor(0, 0, 255, 100);
+        ofCircle(110, 80, 50);
+        ofDisableAlphaBlending();
+    }
+}
+
+const char* const kFamilies[] = {"filled shapes", "outlines and lines",
+                                 "curves, polylines and free shapes", "meshes", "images",
+                                 "text", "transformed shapes", "blended shapes"};
+
+// Pixels that differ, and where the first few are.
+std::string differences(const pic::Picture& a, const pic::Picture& b, int& nDiffer) {
+    nDiffer = 0;
+    std::string where;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            if (pic::near(a.at(x, y), b.at(x, y), 0)) continue;
+            if (nDiffer++ < 5)
+                where += " (" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                         pic::describe(a.at(x, y)) + " batched " + pic::describe(b.at(x, y));
+        }
+    return where;
+}
+
+int inkedPixels(const pic::Picture& p) {
+    int n = 0;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            if (!pic::near(p.at(x, y), {0, 0, 0}, 0)) n++;
+    return n;
+}
+
+TEST(BatchPictures, EveryFamilyDrawsTheSamePixelsBatchedAsAtOnce) {
+    for (const char* family : kFamilies) {
+        const pic::Picture atOnce = pic::draw(kWidth, kHeight, [&] { drawFamily(family); });
+        const pic::Picture batched = pic::draw(kWidth, kHeight, [&] {
+            ofEnableBatching();
+            drawFamily(family);
+            ofFlush();
+            pic::note(std::to_string(ofGetGraphicsState().renderer.nFlushes));
+        });
+        ASSERT_FALSE(atOnce.rgba.empty()) << family;
+        // Shapes of one kind, and one texture drawn again and again, are one draw.
+        if (family == std::string("filled shapes") || family == std::string("images")) {
+            EXPECT_EQ(batched.note, "1") << family;
+        }
+        ASSERT_FALSE(batched.rgba.empty()) << family;
+        // Two empty pictures would agree too.
+        EXPECT_GT(inkedPixels(atOnce), 300) << family;
+        int nDiffer = 0;
+        const std::string where = differences(atOnce, batched, nDiffer);
+        EXPECT_EQ(nDiffer, 0) << family << ":" << where;
+    }
+}
+
+TEST(BatchPictures, AllFamiliesInOneFrameDrawTheSamePixelsBatchedAsAtOnce) {
+    auto all = [] {
+        for (const char* family : kFamilies) drawFamily(family);
+    };
+    const pic::Picture atOnce = pic::draw(kWidth, kHeight, all);
+    const pic::Picture batched = pic::draw(kWidth, kHeight, [&] {
+        ofEnableBatching();
+        all();
+    });
+    int nDiffer = 0;
+    const std::string where = differences(atOnce, batched, nDiffer);
+    EXPECT_EQ(nDiffer, 0) << where;
+}
+
+// Overlapping opaque pieces drawn in turn: a shape, an image, text, a shape, then a target
+// drawn into and shown. Each test pixel has the colour of the last piece covering it, as
+// worked out here from the pieces' rectangles.
+TEST(BatchPictures, InAMixedSequenceTheLastPieceDrawnOverAPixelGivesItsColour) {
+    auto mixed = [] {
+        static ofTexture texture;
+        loadQuarters(texture);
+        static ofTrueTypeFont font;
+        if (!font.isLoaded() && !font.load("DejaVu Sans", 40)) std::_Exit(4);
+        static ofFbo target;
+        if (!target.isAllocated() && !target.allocate(40, 40)) std::_Exit(4);
+
+        ofSetColor(255, 255, 255);
+        ofRect(0, 0, 120, 100);           // white
+        texture.draw(40, 20, 80, 80);     // red, green, blue, yellow quarters
+        ofSetColor(255, 0, 255);
+        font.drawString("I", 100, 140);   // magenta ink
+        ofSetColor(0, 255, 255);
+        ofRect(60, 40, 30, 30);           // cyan, over the image's middle
+        target.begin();
+        ofClear(0, 0, 0, 255);
+        ofSetColor(128, 128, 128);
+        ofRect(0, 0, 20, 40);             // grey left half of the target
+        target.end();
+        ofSetColor(255, 255, 255);
+        target.draw(100, 0);              // over the white rectangle's right edge
+    };
+    const pic::Picture atOnce = pic::draw(kWidth, kHeight, mixed);
+    const pic::Picture batched = pic::draw(kWidth, kHeight, [&] {
+        ofEnableBatching();
+        mixed();
+    });
+    const struct {
+        int x, y;
+        pic::Rgb color;
+    } expected[] = {
+        {10, 10, {255, 255, 255}},   // the first rectangle alone
+        {45, 25, {255, 0, 0}},       // the image's top-left quarter over it
+        {115, 95, {255, 255, 0}},    // its bottom-right quarter
+        {75, 55, {0, 255, 255}},     // the cyan square over the image
+        {105, 10, {128, 128, 128}},  // the target's grey half over the white
+        {130, 10, {0, 0, 0}},        // its black half
+        {150, 75, {0, 0, 0}},        // nothing
+    };
+    for (const pic::Picture* p : {&atOnce, &batched}) {
+        ASSERT_FALSE(p->rgba.empty());
+        for (const auto& e : expected)
+            EXPECT_TRUE(pic::near(p->at(e.x, e.y), e.color, 0))
+                << (p == &batched ? "batched" : "at once") << " at (" << e.x << ", " << e.y
+                << "): " << pic::describe(p->at(e.x, e.y)) << " not " << pic::describe(e.color);
+    }
+    int nDiffer = 0;
+    const std::string where = differences(atOnce, batched, nDiffer);
+    EXPECT_EQ(nDiffer, 0) << where;
+}
+
+}  // namespace
