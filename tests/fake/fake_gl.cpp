@@ -1589,8 +1589,18 @@ int XFlush(Display* dpy) {
     return 1;
 }
 
-// The server's idea of the window's size is GLUT's: the last glutInitWindowSize or
-// glutReshapeWindow, whether or not a reshape callback has told the code under test.
+// The server's idea of the window's size is GLUT's: a request changes it at once, and the
+// reshape callback is the test's to call, as for glutReshapeWindow.
+int XResizeWindow(Display* dpy, Window w, unsigned int width, unsigned int height) {
+    record("XResizeWindow", {static_cast<double>(w), double(width), double(height)}, dpy);
+    gGlut.width = (int)width;
+    gGlut.height = (int)height;
+    return 1;
+}
+
+// The server's idea of the window's size is GLUT's: the last glutInitWindowSize,
+// glutReshapeWindow or XResizeWindow, whether or not a reshape callback has told the code
+// under test.
 Status XGetGeometry(Display* dpy, Drawable d, Window* root, int* x, int* y, unsigned int* width,
                     unsigned int* height, unsigned int* border, unsigned int* depth) {
     record("XGetGeometry", {static_cast<double>(d)}, dpy);
