@@ -199,13 +199,49 @@ static bool withinDrawableLimit(int w, int h) {
 // window system is held from the size check until the buffers are sized (through the
 // first clear where the pass clears before drawing, else through the swap), so the size
 // checked is the size drawn, and a pass that finds the window past the limit draws nothing.
-void ofAppGlutWindow::Callbacks::display() {
-    if (runningWindow == nullptr || glut().bDrawableTooLarge) return;
+//
+// The hold is also where the window is asked back within the limit, not the reshape past
+// it: a reshape can be one of several requests another client made back to back, and a
+// request GLUT sent for us after the reshape could land behind the last of them and undo
+// it. Asked inside the hold, about the size the server has then, the request comes before
+// any the server takes up after it, so the last size anyone asked wins.
+
+// What a hold asked the window back to, for the line said once the hold is over.
+struct KeptWithinLimit {
+    bool bAsked;
+    int w, h, keptW, keptH;
+};
+
+// Holds the window system; false while the server has the window past the limit, which is
+// then asked back, once for each reshape (a window system that keeps the window large is
+// not asked again at every pass). Without an answer the window is gone or not adopted, and
+// drawing into it is harmless.
+static bool holdWithinLimit(KeptWithinLimit& kept) {
     int w = 0, h = 0;
-    bool bHeld = ofPlatformHoldWindowSystem(w, h);
-    // Without an answer the window is gone or not adopted; drawing into it is harmless.
-    if (!bHeld || withinDrawableLimit(w, h)) ofFrameLoopDisplay(*runningWindow);
+    if (!ofPlatformHoldWindowSystem(w, h) || withinDrawableLimit(w, h)) return true;
+    if (glut().bKeepAsked) return false;
+    const int maxW = glut().maxDrawableWidth, maxH = glut().maxDrawableHeight;
+    kept = {true, w, h, w < maxW ? w : maxW, h < maxH ? h : maxH};
+    ofPlatformResizeHeldWindow(kept.keptW, kept.keptH);
+    glut().bKeepAsked = true;
+    return false;
+}
+
+// The line comes after the release: the terminal showing it may itself wait on the window
+// system.
+static void releaseHold(const KeptWithinLimit& kept) {
     ofPlatformReleaseWindowSystem();
+    if (!kept.bAsked) return;
+    ofLog(OF_WARNING, "window size %dx%d is more than the GL can render; keeping it at %dx%d",
+          kept.w, kept.h, kept.keptW, kept.keptH);
+}
+
+void ofAppGlutWindow::Callbacks::display() {
+    if (runningWindow == nullptr) return;
+    KeptWithinLimit kept{};
+    // Past the limit at the last reshape but not now: the reshape saying so is on its way.
+    if (holdWithinLimit(kept) && !glut().bDrawableTooLarge) ofFrameLoopDisplay(*runningWindow);
+    releaseHold(kept);
 }
 
 void ofAppGlutWindow::Callbacks::idle_cb() {
@@ -239,6 +275,12 @@ void ofAppGlutWindow::Callbacks::hidden_idle_cb(int) {
     glut().bHiddenTimerPending = false;
     // Drawing again meanwhile: the idle callback has taken over.
     if (!glut().bIdleFromTimer) return;
+    // A window that cannot be seen gets no display pass to ask it back within the limit.
+    if (glut().bDrawableTooLarge && glut().bWindowHidden) {
+        KeptWithinLimit kept{};
+        holdWithinLimit(kept);
+        releaseHold(kept);
+    }
     idle_cb();
     startHiddenIdleTimer();
 }
@@ -248,24 +290,18 @@ void ofAppGlutWindow::Callbacks::window_status_cb(int status) {
     chooseIdleSource();
 }
 
-// A drawable past the limit is not drawn into, nor reported: the window is asked back
-// within the limit, and the reshape that follows is the one the application sees.
-static bool keepDrawableWithinLimit(int w, int h) {
-    const int maxW = glut().maxDrawableWidth, maxH = glut().maxDrawableHeight;
-    glut().bDrawableTooLarge = !withinDrawableLimit(w, h);
-    chooseIdleSource();
-    if (!glut().bDrawableTooLarge) return false;
-    int keptW = w < maxW ? w : maxW;
-    int keptH = h < maxH ? h : maxH;
-    ofLog(OF_WARNING, "window size %dx%d is more than the GL can render; keeping it at %dx%d",
-          w, h, keptW, keptH);
-    glutReshapeWindow(keptW, keptH);
-    return true;
-}
-
+// A drawable past the limit is not drawn into, nor reported: the next hold asks the window
+// back within the limit if the server still has it past the limit then, and the reshape
+// that follows is the one the application sees.
 void ofAppGlutWindow::Callbacks::resize_cb(int w, int h) {
     static ofResizeEventArgs resizeEventArgs;
-    if (keepDrawableWithinLimit(w, h)) return;
+    glut().bDrawableTooLarge = !withinDrawableLimit(w, h);
+    glut().bKeepAsked = false;
+    chooseIdleSource();
+    if (glut().bDrawableTooLarge) {
+        glutPostRedisplay();
+        return;
+    }
     ofFrameLoopResized(resizeEventArgs, w, h);
 }
 

@@ -64,6 +64,7 @@ private:
     struct GlutState {
         bool bWindowHidden = false;        // GLUT reported the window hidden or covered
         bool bDrawableTooLarge = false;    // waiting for the window to shrink to the limit
+        bool bKeepAsked = false;           // asked back within the limit since the last reshape
         bool bIdleFromTimer = false;       // the timer runs the idle pass, not GLUT's idle
         bool bHiddenTimerPending = false;  // a timed idle pass is due
         // The largest drawable the GL renders, asked once the context exists; no limit

@@ -63,6 +63,12 @@ void ofPlatformAdoptWindow(const char* className);
 // without a current drawable, while already held, or without an answer.
 bool ofPlatformHoldWindowSystem(int& width, int& height);
 
+// Asks the window system, while held, to make the held drawable width x height. The
+// request reaches the server before any other client's request that the server takes up
+// after the hold's answer, so a resize another client asks for later still wins. Does
+// nothing without a hold.
+void ofPlatformResizeHeldWindow(int width, int height);
+
 // Ends the hold at once; does nothing without one. A program that exits while holding
 // (from inside a frame) is released before its exit hooks run, once the window has called
 // ofPlatformReleaseAtExit.

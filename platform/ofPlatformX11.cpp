@@ -24,9 +24,10 @@ static Window programWindow = 0;
 static Display* programDisplay = nullptr;
 static volatile bool bWindowLost = false;
 
-// The connection on which the server is grabbed for a frame, and whether the release at
-// exit is registered.
+// The connection on which the server is grabbed for a frame, the drawable held, and
+// whether the release at exit is registered.
 static Display* heldDisplay = nullptr;
+static GLXDrawable heldDrawable = 0;
 static bool bReleaseAtExitRegistered = false;
 
 // The handlers that were in place before the runtime's, and Xlib's conversion of
@@ -192,6 +193,7 @@ bool ofPlatformHoldWindowSystem(int& width, int& height) {
     if (display == nullptr || drawable == 0 || heldDisplay != nullptr) return false;
     XGrabServer(display);
     heldDisplay = display;
+    heldDrawable = drawable;
     Window root;
     int x, y;
     unsigned int w, h, border, depth;
@@ -204,6 +206,14 @@ bool ofPlatformHoldWindowSystem(int& width, int& height) {
     return true;
 }
 
+// On the held connection, not through GLUT, which would send it only after the frame,
+// once the hold is gone and another client's later request may have been taken up first.
+// The release flushes it.
+void ofPlatformResizeHeldWindow(int width, int height) {
+    if (heldDisplay == nullptr) return;
+    XResizeWindow(heldDisplay, (Window)heldDrawable, (unsigned int)width, (unsigned int)height);
+}
+
 // Flushed at once: left in Xlib's buffer, the release would reach the server together
 // with the next frame's grab, and the other clients would never get their turn.
 void ofPlatformReleaseWindowSystem() {
@@ -211,6 +221,7 @@ void ofPlatformReleaseWindowSystem() {
     XUngrabServer(heldDisplay);
     XFlush(heldDisplay);
     heldDisplay = nullptr;
+    heldDrawable = 0;
 }
 
 bool ofPlatformWindowManagerRuns() {

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -246,6 +247,7 @@ XState gX;
 std::atomic<bool> gFakeTime{false};
 std::atomic<long long> gFakeUs{0};
 std::atomic<long long> gUsleepTotalUs{0};
+std::atomic<long long> gFakeStepUs{0};  // added to the fake clock after each reading
 
 // Unknown procs get one stub per distinct name so a call says which one;
 // the last slot is shared once the others are used up. Names survive reset()
@@ -427,6 +429,15 @@ bool vertexArrayIsFloats() {
            (gGl.arrayStride == 0 || gGl.arrayStride >= size) && gGl.arrayBuffer == 0;
 }
 
+// Real GL leaves the current colour undefined after a draw that read a colour array (in
+// practice, the last vertex's colour): the mirror makes it NaN, so that code which does not
+// set the colour again after such a draw cannot pass for code that does.
+void leaveColorUndefinedAfterColorArray() {
+    if (!capOn(gGl.client, GL_COLOR_ARRAY)) return;
+    const float undefined = std::numeric_limits<float>::quiet_NaN();
+    for (float& c : gGl.color) c = undefined;
+}
+
 // Vertex i of a draw is vertex indices[i] of the array, or first + i without indices.
 // An indexed draw whose indices GL would read from a buffer object copies nothing.
 void captureDraw(GLenum mode, GLint first, GLsizei count, bool bIndexed = false,
@@ -590,7 +601,7 @@ __GLXextFuncPtr lookupProc(const char* who, const GLubyte* procName) {
 // ============================================================================
 
 extern "C" int fake_seam_gettimeofday(struct timeval* tv, void* tz) {
-    long long us = gFakeTime ? gFakeUs.load() : realNowUs();
+    long long us = gFakeTime ? gFakeUs.fetch_add(gFakeStepUs) : realNowUs();
     if (tv) {
         tv->tv_sec = static_cast<time_t>(us / 1000000);
         tv->tv_usec = static_cast<suseconds_t>(us % 1000000);
@@ -685,6 +696,7 @@ void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     record("glDrawArrays", {double(mode), double(first), double(count)},
            gGl.arrayPointer);
     captureDraw(mode, first, count);
+    leaveColorUndefinedAfterColorArray();
 }
 
 GLboolean glIsEnabled(GLenum cap) {
@@ -780,6 +792,7 @@ void glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indic
            indices);
     const bool bClientIndices = type == GL_UNSIGNED_INT && gGl.elementBuffer == 0 && indices;
     captureDraw(mode, 0, count, true, bClientIndices ? static_cast<const GLuint*>(indices) : nullptr);
+    leaveColorUndefinedAfterColorArray();
 }
 
 void glPolygonMode(GLenum face, GLenum mode) {
@@ -1576,8 +1589,18 @@ int XFlush(Display* dpy) {
     return 1;
 }
 
-// The server's idea of the window's size is GLUT's: the last glutInitWindowSize or
-// glutReshapeWindow, whether or not a reshape callback has told the code under test.
+// The server's idea of the window's size is GLUT's: a request changes it at once, and the
+// reshape callback is the test's to call, as for glutReshapeWindow.
+int XResizeWindow(Display* dpy, Window w, unsigned int width, unsigned int height) {
+    record("XResizeWindow", {static_cast<double>(w), double(width), double(height)}, dpy);
+    gGlut.width = (int)width;
+    gGlut.height = (int)height;
+    return 1;
+}
+
+// The server's idea of the window's size is GLUT's: the last glutInitWindowSize,
+// glutReshapeWindow or XResizeWindow, whether or not a reshape callback has told the code
+// under test.
 Status XGetGeometry(Display* dpy, Drawable d, Window* root, int* x, int* y, unsigned int* width,
                     unsigned int* height, unsigned int* border, unsigned int* depth) {
     record("XGetGeometry", {static_cast<double>(d)}, dpy);
@@ -1648,6 +1671,7 @@ void reset() {
     gGlx = GlxState{};
     gX = XState{};
     useRealTime();
+    gFakeStepUs = 0;
     gUsleepTotalUs = 0;
 }
 
@@ -1820,6 +1844,7 @@ void setTimeMs(long long ms) {
 }
 
 void advanceMs(long long ms) { gFakeUs += ms * 1000; }
+void stepAtEachReadingUs(long long us) { gFakeStepUs = us; }
 void useRealTime() { gFakeTime = false; }
 bool timeIsFake() { return gFakeTime; }
 long long usleepTotalUs() { return gUsleepTotalUs; }

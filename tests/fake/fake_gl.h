@@ -89,6 +89,8 @@ std::vector<std::string> names(std::initializer_list<const char*> only);
 // ---- GL state mirror --------------------------------------------------------
 // Starts as GL does: colour 1,1,1,1; clear colour 0,0,0,0; GL_MODELVIEW;
 // every capability off except GL_DITHER and GL_MULTISAMPLE; no client state.
+// A draw with GL_COLOR_ARRAY enabled leaves the current colour undefined, as in GL:
+// NaN here, until glColor4f sets it again.
 const float* currentColor();  // 4 floats
 const float* clearColor();    // 4 floats
 bool enabled(GLenum cap);
@@ -282,6 +284,9 @@ void setGeometryAnswered(bool on);
 // ---- time -------------------------------------------------------------------
 void setTimeMs(long long ms);  // ms >= 0
 void advanceMs(long long ms);
+// The fake clock moves on by us after each gettimeofday() reading (default 0, until
+// reset), as a real one does between any two readings.
+void stepAtEachReadingUs(long long us);
 void useRealTime();
 bool timeIsFake();
 long long usleepTotalUs();  // sum of usleep arguments since reset

@@ -52,13 +52,17 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The bytes of the files under dir that are not in the snapshot `before`.
+// The bytes of the files under dir that are not in the snapshot `before`. A run is under
+// way meanwhile, making and removing files of its own, so an entry may go between being
+// listed and being looked at: it counts for nothing, and the walk goes on.
 uintmax_t newBytes(const std::string& dir, const Snapshot& before) {
     uintmax_t n = 0;
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) {
-        std::string name = fs::relative(entry.path(), dir).string();
-        uintmax_t size = entry.is_regular_file(ignored) ? entry.file_size(ignored) : 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        std::string name = it->path().lexically_relative(dir).string();
+        uintmax_t size = it->is_regular_file(ignored) ? it->file_size(ignored) : 0;
         if (before.count(name) == 0 && size != (uintmax_t)-1) n += size;
     }
     return n;

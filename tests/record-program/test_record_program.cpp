@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,63 @@ TEST(RecordProgram, InterruptRemovesThePartialOutput) {
         expectOneLine(child.stderrText(), "interrupted after");
         EXPECT_NE(child.stderrText().find("the partial output was removed"), std::string::npos);
         EXPECT_EQ(dir.list(), std::vector<std::string>{});
+    }
+}
+
+// The signals a process ignores ("SigIgn") or catches ("SigCgt"), as the kernel reports
+// them: bit n - 1 for signal n.
+unsigned long long signalMask(pid_t pid, const std::string& which) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(which + ":", 0) == 0) return std::stoull(line.substr(which.size() + 1), nullptr, 16);
+    return 0;
+}
+
+bool inMask(unsigned long long mask, int signo) {
+    return (mask >> (signo - 1)) & 1;
+}
+
+// Started with SIGINT ignored, as a shell starts a background job or `trap '' INT` leaves
+// it: SIGINT stays ignored, and the run goes on until SIGTERM stops it.
+TEST(RecordProgram, ASignalIgnoredAtStartStaysIgnored) {
+    ScratchDir dir;
+    xh::Child child("/bin/sh",
+                    shellArgs("trap '' INT && exec \"$0\" \"$@\"",
+                              {"--out", dir / "clip.mp4", "--frames", "100000"}),
+                    "");
+    bool bStarted = xh::waitFor([&] {
+        std::vector<std::string> names = dir.list();
+        std::error_code ignored;
+        uintmax_t size = names.size() == 1 ? std::filesystem::file_size(dir / names[0], ignored) : 0;
+        return size > 4096 && size != (uintmax_t)-1;
+    }, std::chrono::milliseconds(60000));
+    ASSERT_TRUE(bStarted) << child.stderrText();
+    EXPECT_TRUE(inMask(signalMask(child.pid(), "SigIgn"), SIGINT));
+    EXPECT_FALSE(inMask(signalMask(child.pid(), "SigCgt"), SIGINT));
+    EXPECT_TRUE(inMask(signalMask(child.pid(), "SigCgt"), SIGTERM));
+    ::kill(child.pid(), SIGINT);
+    ::kill(child.pid(), SIGTERM);
+    xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(30000));
+    EXPECT_TRUE(status.exitedWith(128 + SIGTERM)) << status.describe() << "\n" << child.stderrText();
+    expectOneLine(child.stderrText(), "interrupted after");
+    EXPECT_EQ(dir.list(), std::vector<std::string>{});
+}
+
+// A sketch that never returns cannot be stopped by the first signal; the second ends the
+// program at once, by the signal's own default action.
+TEST(RecordProgram, ASecondSignalEndsAProgramTheFirstCouldNotStop) {
+    for (int signo : {SIGINT, SIGTERM}) {
+        ScratchDir dir;
+        xh::Child child(STUCK_RECORD_PATH, {"--out", dir / "clip.mp4", "--frames", "10"}, "");
+        ASSERT_TRUE(xh::waitFor([&] { return child.stdoutText() == "ready\n"; })) << child.stderrText();
+        ::kill(child.pid(), signo);
+        // Handled once, the signal is no longer caught.
+        ASSERT_TRUE(xh::waitFor([&] { return !inMask(signalMask(child.pid(), "SigCgt"), signo); }))
+            << strsignal(signo);
+        EXPECT_TRUE(child.running());
+        ::kill(child.pid(), signo);
+        xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(30000));
+        EXPECT_TRUE(status.signaled && status.code == signo) << status.describe();
     }
 }
 

@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "decode.h"
+#include "ofMuxerFile.h"
 #include "ofRecorder.h"
 #include "ofVideoJoin.h"
 #include "scratch.h"
@@ -266,10 +271,13 @@ struct ColorCase {
     int height;
     const char* matrix;  // as libavutil names it
     int nclxMatrix;      // its number in the container's colour box
+    int outWidth = 0;    // scaled to this size (0: not scaled)
+    int outHeight = 0;
 };
 
 void PrintTo(const ColorCase& c, std::ostream* out) {
     *out << c.width << "x" << c.height;
+    if (c.outWidth > 0) *out << " to " << c.outWidth << "x" << c.outHeight;
 }
 
 // The MP4 container's own colour description ("colr" box of type "nclx"): primaries,
@@ -301,6 +309,8 @@ TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
     Recording r;
     r.width = c.width;
     r.height = c.height;
+    r.outWidth = c.outWidth;
+    r.outHeight = c.outHeight;
     r.nFrames = 2;
     r.paint = paintTeal;
     ASSERT_EQ(record(dir / "teal.mp4", r), "");
@@ -317,14 +327,20 @@ TEST_P(RecorderColors, Mp4SaysWhichColoursItHoldsAndTheyDecodeAsDrawn) {
     EXPECT_EQ(box.matrix, c.nclxMatrix);
     EXPECT_FALSE(box.bFullRange);
     ASSERT_EQ((int)video.frames.size(), r.nFrames);
-    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, r.width, r.height, 1)), 3);
+    // Flat, so scaled or not every pixel is the colour drawn.
+    const int w = c.outWidth > 0 ? c.outWidth : c.width, h = c.outWidth > 0 ? c.outHeight : c.height;
+    ASSERT_EQ(video.width, w);
+    EXPECT_LE(maxDifference(video.frames[1], expectedRgb(r.paint, w, h, 1)), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecorderColors, ::testing::Values(
     ColorCase{640, 480, "smpte170m", 6},
     ColorCase{720, 576, "smpte170m", 6},
     ColorCase{1024, 768, "bt709", 1},
-    ColorCase{1280, 720, "bt709", 1}));
+    ColorCase{1280, 720, "bt709", 1},
+    // Scaled: the size that says which matrix is the output's, and the range stays video's.
+    ColorCase{1280, 960, "smpte170m", 6, 640, 480},
+    ColorCase{640, 360, "bt709", 1, 1280, 720}));
 
 struct GifTiming {
     int nFrames;
@@ -370,7 +386,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderGifTiming, ::testing::Values(
     GifTiming{1, 24, 4},
     GifTiming{3, 50, 6},
     GifTiming{7, 7, 100},
-    GifTiming{13, 30, 43}));
+    GifTiming{13, 30, 43},
+    // The last delay is not one frame's time rounded (3 and 4) but what is left to the end.
+    GifTiming{2, 30, 7},
+    GifTiming{3, 24, 13}));
 
 // The threads share each frame's conversion out in bands: what is written is the same
 // whatever their number.
@@ -559,6 +578,24 @@ TEST(Recorder, PngSequenceOnAFullDiskStopsTheWindowAndLeavesNothing) {
     EXPECT_LT(nAcquired, r.nFrames);  // the window was told to stop
     EXPECT_NE(recorder.getError().find(disk.message), std::string::npos) << recorder.getError();
     EXPECT_TRUE(std::filesystem::is_empty(disk.path));
+}
+
+// What a muxer wrote last may still be in its I/O buffer when the file is committed: it is
+// in the file by the time the file has its name.
+TEST(Recorder, AMuxersBufferedBytesAreInItsFileWhenTheFileTakesItsName) {
+    ScratchDir dir;
+    AVFormatContext* muxer = avformat_alloc_context();
+    ASSERT_NE(muxer, nullptr);
+    ofMuxerFile file;
+    ASSERT_EQ(file.create(dir / "clip.mp4"), 0);
+    ASSERT_TRUE(file.attach(muxer));
+    const char bytes[] = "the last bytes of a trailer";
+    avio_write(muxer->pb, (const unsigned char*)bytes, (int)sizeof bytes);
+    EXPECT_EQ(file.commit(muxer), 0);
+    EXPECT_EQ(muxer->pb, nullptr);
+    avformat_free_context(muxer);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"clip.mp4"});
+    EXPECT_EQ(readFile(dir / "clip.mp4"), std::vector<uint8_t>(bytes, bytes + sizeof bytes));
 }
 
 TEST(Recorder, DiscardRemovesWhatWasWritten) {
@@ -756,6 +793,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
     JoinRefusal{"overlap", [](const ScratchDir& d) {
         return recordParts(d, twentyFrames(), {{0, 10}, {8, 20}});
     }, "'@/part-8.mp4' (frames 8:20) overlaps '@/part-0.mp4' (frames 0:10)"},
+    JoinRefusal{"overlap by one frame", [](const ScratchDir& d) {
+        return recordParts(d, twentyFrames(), {{0, 10}, {9, 20}});
+    }, "'@/part-9.mp4' (frames 9:20) overlaps '@/part-0.mp4' (frames 0:10)"},
     JoinRefusal{"the same part twice", [](const ScratchDir& d) {
         std::vector<std::string> p = recordParts(d, twentyFrames(), {{0, 10}, {10, 20}});
         p.push_back(p[1]);
@@ -773,6 +813,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoJoinRefuses, ::testing::Values(
     JoinRefusal{"different size", [](const ScratchDir& d) {
         return withDifferent(d, [](Recording& r) { r.width = 80; });
     }, "'@/part-10.mp4' is 80x48, not 64x48 as '@/part-0.mp4'"},
+    JoinRefusal{"different height", [](const ScratchDir& d) {
+        return withDifferent(d, [](Recording& r) { r.height = 40; });
+    }, "'@/part-10.mp4' is 64x40, not 64x48 as '@/part-0.mp4'"},
     JoinRefusal{"different rate", [](const ScratchDir& d) {
         return withDifferent(d, [](Recording& r) { r.fps = 30; });
     }, "'@/part-10.mp4' runs at 30 fps, not 25 as '@/part-0.mp4'"},

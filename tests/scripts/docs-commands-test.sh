@@ -90,8 +90,15 @@ before_resize() {
   trail=$!
   until xvfb_find_window >/dev/null; do kill -0 "$trail" || return; sleep 0.1; done
 }
+# A resize the server takes up before the trail's first frame is undone by that frame, which
+# asks for the size the trail was set up at (its screen mode) after it: the last size asked
+# wins. While the window is back at that size, the reader's resize is made again.
 after_resize() {
-  until [ "$(window_width)" = 16384 ]; do kill -0 "$trail" || break; sleep 0.1; done
+  until [ "$(window_width)" = 16384 ]; do
+    kill -0 "$trail" || break
+    [ "$(window_width)" = 640 ] && xdotool windowsize "$(xvfb_find_window)" 65535 65535
+    sleep 0.1
+  done
   until ! kill -0 "$trail" 2>/dev/null; do xvfb_press_escape; sleep 0.5; done
   wait "$trail"
   echo $? >"$WORK/trail-beside.status"

@@ -71,12 +71,15 @@ TEST_F(Camera, BeginLoadsItsProjectionAndViewAndEndLoadsBackTheOnesBefore) {
 
 // Points at the target's distance land where similar triangles put them: the screen's
 // half height spans distance * tan(fov / 2) there; orthographic, one unit is one pixel.
+// Depth goes from 0 at the near clip to 1 at the far one: in proportion to the distance
+// orthographically, to its reciprocal in perspective.
 TEST_F(Camera, WorldAndScreenPointsMapBothWays) {
     struct Case {
         const char* what;
         bool bOrtho;
         ofPoint world;
         double x, y;
+        float nearClip = 1, farClip = 10000;
     };
     const double unitsToPixels = 240 / (500 * std::tan(30 * kPi / 180));
     const Case cases[] = {
@@ -86,16 +89,22 @@ TEST_F(Camera, WorldAndScreenPointsMapBothWays) {
         {"nearer, right", false, {50, 0, 250}, 320 + 100 * unitsToPixels, 240},
         {"ortho, right", true, {100, 0, 0}, 420, 240},
         {"ortho, below and far", true, {0, -30, -2000}, 320, 270},
+        {"clipped close", false, {0, 0, 0}, 320, 240, 400, 1500},
+        {"ortho, clipped close", true, {0, 0, 0}, 320, 240, 400, 1500},
+        {"ortho, clipped close, far", true, {0, 0, -900}, 320, 240, 400, 1500},
     };
     openWindow(640, 480);
     for (const Case& c : cases) {
         ofCamera cam;  // at (0, 0, 500) looking at the origin, 60 degrees
         if (c.bOrtho) cam.enableOrtho();
+        cam.setNearClip(c.nearClip);
+        cam.setFarClip(c.farClip);
+        const double n = c.nearClip, f = c.farClip, d = 500 - c.world.z;
+        const double depth = c.bOrtho ? (d - n) / (f - n) : (1 / n - 1 / d) / (1 / n - 1 / f);
         const ofPoint screen = cam.worldToScreen(c.world);
         EXPECT_NEAR(screen.x, c.x, 1e-3) << c.what;
         EXPECT_NEAR(screen.y, c.y, 1e-3) << c.what;
-        EXPECT_GT(screen.z, 0) << c.what;
-        EXPECT_LT(screen.z, 1) << c.what;
+        EXPECT_NEAR(screen.z, depth, 1e-5) << c.what;
         const ofPoint back = cam.screenToWorld(screen);
         EXPECT_NEAR(back.x, c.world.x, 0.05) << c.what;
         EXPECT_NEAR(back.y, c.world.y, 0.05) << c.what;

@@ -4,7 +4,9 @@
 // stays behind that was not committed.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +164,24 @@ TEST_F(OutputFile, WhatIsNotCommittedGoes) {
     ofOutputFile discarded;
     ASSERT_EQ(discarded.create(at("shot.png").c_str()), 0);
     discarded.discard();
+    EXPECT_EQ(files(), std::vector<std::string>{"shot.png"});
+    EXPECT_EQ(contents(at("shot.png")), "old\n");
+
+    // The last bytes, still in the stream's buffer, cannot be written (the file may not
+    // grow past 4 bytes): the commit fails with that error, before anything is renamed.
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*wasXfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+    ofOutputFile unflushed;
+    ASSERT_EQ(unflushed.create(at("shot.png").c_str()), 0);
+    fputs("new and longer\n", unflushed.stream());
+    struct rlimit small = before;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int err = unflushed.commit();
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, wasXfsz);
+    EXPECT_EQ(err, EFBIG);
     EXPECT_EQ(files(), std::vector<std::string>{"shot.png"});
     EXPECT_EQ(contents(at("shot.png")), "old\n");
 }

@@ -140,6 +140,36 @@ TEST_F(Polyline, InsideCountsCrossingsByTheOddRule) {
     } points[] = {{5, 5, true}, {15, 5, true}, {5, 25, true}, {15, 20, false},
                   {-1, 5, false}, {25, 5, false}, {5, 31, false}, {NAN, 5, false}};
     for (const auto& p : points) EXPECT_EQ(l.inside(p.x, p.y), p.in) << p.x << ", " << p.y;
+    // Rays through a vertex: one the boundary crosses there (the diamond's sides, the L's
+    // corner) counts once, one it only touches (the crown's dip, the diamond's tips) counts
+    // twice or not at all, whichever way round the vertices go.
+    const ofPolyline diamond = polyline({{10, 0}, {20, 10}, {10, 20}, {0, 10}}, true);
+    const ofPolyline crown = polyline({{0, 0}, {30, 0}, {30, 20}, {20, 10}, {10, 20}, {0, 20}}, true);
+    const struct {
+        const char* what;
+        const ofPolyline& shape;
+        float x, y;
+        bool in;
+    } atVertices[] = {
+        {"diamond", diamond, 5, 10, true},  {"diamond", diamond, -5, 10, false},
+        {"diamond", diamond, 25, 10, false}, {"diamond", diamond, 5, 20, false},
+        {"diamond", diamond, -5, 0, false},  {"diamond", diamond, 15, 0, false},
+        {"L", l, 5, 10, true},               {"L", l, -1, 10, false},
+        {"L", l, -1, 30, false},             {"L", l, -1, 0, false},
+        {"crown", crown, 5, 10, true},       {"crown", crown, 25, 10, true},
+        {"crown", crown, -5, 10, false},     {"crown", crown, 35, 10, false},
+        {"crown", crown, 15, 20, false},     {"crown", crown, -5, 20, false},
+    };
+    for (const auto& p : atVertices) {
+        for (bool bReversed : {false, true}) {
+            ofPolyline shape;
+            for (int i = 0; i < p.shape.size(); i++)
+                shape.addVertex(p.shape[bReversed ? p.shape.size() - 1 - i : i]);
+            shape.close();
+            EXPECT_EQ(shape.inside(p.x, p.y), p.in)
+                << p.what << (bReversed ? " reversed" : "") << " at " << p.x << ", " << p.y;
+        }
+    }
     // Open or closed, the area tested is the closed one.
     EXPECT_TRUE(square(false).inside(1, 9));
     // A self-crossing bow tie: both wings inside, by the odd rule.

@@ -46,6 +46,9 @@ struct JournalApp : ofBaseApp {
     void mouseDragged(int x, int y, int b) override {
         note("drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
     }
+    void mouseReleased(int x, int y, int b) override {
+        note("release " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
+    }
     void windowResized(int w, int h) override { note("resized " + std::to_string(w) + "x" + std::to_string(h)); }
 };
 
@@ -87,6 +90,8 @@ protected:
         later();
         glut.motion(30, 40);
         later();
+        glut.mouse(GLUT_LEFT_BUTTON, GLUT_UP, 30, 40);
+        later();
         glut.idle();
         // An idle pass with no display pass after it, as while the window is hidden.
         later();
@@ -109,49 +114,67 @@ protected:
     Lines journal;
 };
 
+// Twice: on a clock that stands still between readings, where the file's every reading is
+// known, and on one that moves on at each reading, as a real one does, where an input
+// stamped with another reading than the one its hooks see would replay differently.
 TEST_F(Session, ACaptureHoldsWhatDroveTheSessionAndAReplayGivesTheSketchTheSame) {
-    setenv("OF_CAPTURE", path.c_str(), 1);
-    Lines captured = run(true);
-    ofSessionEnd(OF_CAPTURE_END_ESCAPE);
-    unsetenv("OF_CAPTURE");
+    for (long long stepUs : {0LL, 1000LL}) {
+        SCOPED_TRACE("the clock moving on by " + std::to_string(stepUs) + " us at each reading");
+        delete runnerApp();
+        runnerApp() = nullptr;
+        ofResetWindowState();
+        unsetenv("OF_REPLAY");
+        fake::setTimeMs(startMs);
+        fake::stepAtEachReadingUs(stepUs);
+        setenv("OF_CAPTURE", path.c_str(), 1);
+        Lines captured = run(true);
+        ofSessionEnd(OF_CAPTURE_END_ESCAPE);
+        unsetenv("OF_CAPTURE");
 
-    const std::string file = readFile(path);
-    std::istringstream lines(file);
-    std::string first, seed, size;
-    std::getline(lines, first);
-    std::getline(lines, seed);
-    std::getline(lines, size);
-    EXPECT_EQ(first, "swaying-column capture 1");
-    EXPECT_EQ(seed, "seed " + std::to_string(ofGetRandomSeed()));
-    EXPECT_EQ(size, "size 1024 768");
-    // Each callback came 7 ms after the last, and each display pass took 3 ms more.
-    EXPECT_NE(file.find("\nstart 0 0\nresize 0 0 1024 768\ndraw 0 7\nupdate 1 17\nkey-pressed 1 24 107\n"
-                        "mouse-pressed 1 31 10 20 0\ndraw 1 38\nmouse-dragged 2 48 30 40\n"
-                        "update 2 55\nupdate 2 62\nresize 2 69 640 480\ndraw 2 76\nend escape\n"),
-              std::string::npos)
-        << file;
-    // Inside a captured pass the clock stood still although the real one moved on.
-    EXPECT_EQ(captured.back(), "draw 0 f2 t76");
+        const std::string file = readFile(path);
+        std::istringstream lines(file);
+        std::string first, seed, size;
+        std::getline(lines, first);
+        std::getline(lines, seed);
+        std::getline(lines, size);
+        EXPECT_EQ(first, "swaying-column capture 1");
+        EXPECT_EQ(seed, "seed " + std::to_string(ofGetRandomSeed()));
+        EXPECT_EQ(size, "size 1024 768");
+        if (stepUs == 0) {
+            // Each callback came 7 ms after the last, and each display pass took 3 ms more.
+            EXPECT_NE(file.find("\nstart 0 0\nresize 0 0 1024 768\ndraw 0 7\nupdate 1 17\n"
+                                "key-pressed 1 24 107\nmouse-pressed 1 31 10 20 0\ndraw 1 38\n"
+                                "mouse-dragged 2 48 30 40\nmouse-released 2 55 30 40 0\n"
+                                "update 2 62\nupdate 2 69\nresize 2 76 640 480\ndraw 2 83\n"
+                                "end escape\n"),
+                      std::string::npos)
+                << file;
+            // Inside a captured pass the clock stood still although the real one moved on.
+            EXPECT_EQ(captured.back(), "draw 0 f2 t83");
+        }
 
-    // The replay: the same seed, the same clock, the captured input; real input is dropped.
-    setenv("OF_REPLAY", path.c_str(), 1);
-    journal.clear();
-    delete runnerApp();
-    ofResetWindowState();
-    fake::advanceMs(12345);  // a seed from the clock would differ now
-    openWindow();
-    runApp(new JournalApp(journal));
-    const fake::Callbacks& glut = fake::callbacks();
-    for (int i = 0; i < 3; i++) {
-        glut.keyboard('x', 0, 0);
-        glut.mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 1, 1);
-        glut.reshape(10, 10);
-        fake::advanceMs(1000);
-        glut.idle();
-        glut.display();
+        // The replay: the same seed, the same clock, the captured input; real input is
+        // dropped.
+        setenv("OF_REPLAY", path.c_str(), 1);
+        journal.clear();
+        delete runnerApp();
+        ofResetWindowState();
+        fake::advanceMs(12345);  // a seed from the clock would differ now
+        openWindow();
+        runApp(new JournalApp(journal));
+        const fake::Callbacks& glut = fake::callbacks();
+        for (int i = 0; i < 3; i++) {
+            glut.keyboard('x', 0, 0);
+            glut.mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 1, 1);
+            glut.mouse(GLUT_RIGHT_BUTTON, GLUT_UP, 1, 1);
+            glut.reshape(10, 10);
+            fake::advanceMs(1000);
+            glut.idle();
+            glut.display();
+        }
+        EXPECT_EQ(journal, captured);
+        EXPECT_EQ(ofGetWidth(), 640);
     }
-    EXPECT_EQ(journal, captured);
-    EXPECT_EQ(ofGetWidth(), 640);
 }
 
 TEST_F(Session, AReplayThatRunsOutEndsAsTheSessionEnded) {

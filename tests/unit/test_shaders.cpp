@@ -2,9 +2,12 @@
 // message, a failed shader drawing as if none were bound, uniforms set by name (a missing
 // one said once), and reloading from files on the runtime's clock, a broken edit keeping
 // the program that ran.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,65 @@ TEST_F(Shaders, AnEditedFileIsReloadedAtTheNextCheckAndABrokenEditKeepsTheProgra
     frame();
     EXPECT_NE(shader.getProgram(), second);
     EXPECT_EQ(fake::livePrograms(), 1);
+}
+
+// Edits an editor can make that a check on the name, the size or one file alone would miss,
+// and a uniform whose location moves with the edit.
+TEST_F(Shaders, EveryKindOfEditToEitherFileIsReloadedWithTheNewProgramsLocations) {
+    write(vertexPath, "void main() { gl_Position = ftransform(); }");
+    std::string fragment = kFragment;
+    write(fragmentPath, fragment);
+    ofShader shader;
+    ASSERT_TRUE(shader.load(vertexPath, fragmentPath));
+    // Saved in place, same size, same inode: only the modification time tells. It moves a
+    // second each time, so that a file system's coarse clock cannot hide the edit.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    auto inPlace = [&](const std::string& path, const std::string& text) {
+        struct stat before, after;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        std::ofstream(path, std::ios::in | std::ios::out) << text;
+        times[1].tv_sec += 1;
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        ASSERT_EQ(after.st_size, before.st_size) << text;
+        ASSERT_EQ(after.st_ino, before.st_ino);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+    } edits[] = {
+        {"the fragment file replaced, its uniform moved",
+         [&] { write(fragmentPath, fragment = "uniform  vec4 colour; void main() { }"); }},
+        {"the fragment file saved in place at the same size, its uniform moved",
+         [&] { inPlace(fragmentPath, fragment = "uniform vec4 colour ; void main() { }"); }},
+        {"the vertex file alone, replaced",
+         [&] { write(vertexPath, "void main() { gl_Position = ftransform() ; }"); }},
+        {"the vertex file alone, saved in place at the same size",
+         [&] { inPlace(vertexPath, "void main() { gl_Position = ftransform();  }"); }},
+        {"the fragment file saved in place at the same size, its uniform gone",
+         [&] { inPlace(fragmentPath, fragment = "uniform vec4 COLOUR ; void main() { }"); }},
+        {"the fragment file saved in place at the same size, its uniform back",
+         [&] { inPlace(fragmentPath, fragment = "uniform vec4 colour;  void main() { }"); }},
+    };
+    for (const auto& e : edits) {
+        const unsigned int before = shader.getProgram();
+        e.edit();
+        fake::advanceMs(ofShader::reloadCheckMillis);
+        fake::clearCalls();
+        logOf([&] {
+            shader.begin();
+            shader.setUniform4f("colour", 0, 0, 0, 1);
+            shader.end();
+        });
+        EXPECT_NE(shader.getProgram(), before) << e.what;
+        EXPECT_EQ(fake::livePrograms(), 1) << e.what;
+        // The location is the new program's, asked for again and never carried over.
+        const size_t at = fragment.find("colour");
+        ASSERT_EQ(fake::count("glUniform4f"), at == std::string::npos ? 0u : 1u) << e.what;
+        if (at != std::string::npos) {
+            EXPECT_EQ(fake::last("glUniform4f")->a[0], at) << e.what;
+        }
+    }
 }
 
 TEST_F(Shaders, AShaderThatFailedAtFirstStartsWorkingWhenItsFileIsFixed) {

@@ -6,6 +6,8 @@
 #include "log_capture.h"
 
 #include <GL/gl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,6 +306,39 @@ TEST_F(TrueType, AStringIsBatchedTexturedAndBlendedAndTheStateGoesBack) {
     font.drawString("Hi", 0, INFINITY);
     ofTrueTypeFont().drawString("Hi", 0, 0);
     EXPECT_EQ(fake::callCount(), 0u);
+}
+
+// Each glyph's quad, from where it stands in a string to where it stands alone, moves by
+// FreeType's own advances of the glyphs before it (read here from the face, not the font):
+// whatever part of a bitmap has ink, the pen moves by the advance.
+TEST_F(TrueType, ThePenMovesByTheFacesOwnAdvances) {
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &face), 0);
+    ofTrueTypeFont font;
+    auto quadX = [&](const std::string& s, size_t glyph) {
+        fake::clearCalls();
+        font.drawString(s, 10, 40);
+        EXPECT_EQ(fake::drawCount(), 1u) << s;
+        return fake::drawCount() == 1 && fake::draw(0).stored > int(6 * glyph)
+                   ? fake::draw(0).v[2 * 6 * glyph]
+                   : NAN;
+    };
+    for (int size : {12, 24, 48}) {
+        ASSERT_TRUE(font.load(kDejaVuSans, size));
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)), 0);
+        const std::string s = "AVWij.m";
+        float pen = 10;
+        for (size_t k = 0; k < s.size(); k++) {
+            EXPECT_EQ(quadX(s, k) - quadX(s.substr(k, 1), 0), std::round(pen) - 10)
+                << s[k] << " at " << size << " px";
+            ASSERT_EQ(FT_Load_Char(face, FT_ULong(s[k]), FT_LOAD_DEFAULT), 0);
+            pen += face->glyph->advance.x / 64.0f;
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 TEST_F(TrueType, AFontMovesWithItsTextureAndDeletesItOnce) {

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "timeline.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -154,6 +155,48 @@ TEST_F(WindowVisibility, HiddenPassesKeepTheFramePeriod) {
 
 // ---- a drawable larger than the GL renders ------------------------------------------------
 
+// A window adopted with its context current, as GLUT's display passes run: each pass holds
+// the window system from its size check until the GL has sized the frame's buffers.
+class HeldWindow : public WindowVisibility {
+protected:
+    void beforeOpen() override { fake::setContextOnCreateWindow(true); }
+
+    // The reshape, with what it printed.
+    std::string reshape(int w, int h) {
+        ::testing::internal::CaptureStdout();
+        fake::callbacks().reshape(w, h);
+        std::fflush(stdout);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    // A display pass as the window system and the application saw it, with what it
+    // printed, checking that it ended released.
+    Strings pass(std::string* printed = nullptr) {
+        timeline.clear();
+        ::testing::internal::CaptureStdout();
+        fake::callbacks().display();
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        if (printed) *printed = out;
+        EXPECT_FALSE(fake::serverGrabbed());
+        return timeline.merged({"XGrabServer", "XGetGeometry", "XResizeWindow", "XUngrabServer",
+                                "XFlush", "glClear", "glutSwapBuffers", "glutReshapeWindow"});
+    }
+
+    // Another client's request as the server has taken it up: the size the hold is told.
+    static void resizedByAnotherClient(int w, int h) { glutReshapeWindow(w, h); }
+
+    static std::string warning(int w, int h, int keptW, int keptH) {
+        return "OF_WARNING: window size " + std::to_string(w) + "x" + std::to_string(h) +
+               " is more than the GL can render; keeping it at " + std::to_string(keptW) + "x" +
+               std::to_string(keptH) + "\n";
+    }
+
+    const Strings held = {"XGrabServer", "XGetGeometry"};
+    const Strings released = {"XUngrabServer", "XFlush"};
+    const Strings drawn = {"draw hook", "draw event", "glutSwapBuffers"};
+};
+
 struct OversizeCase {
     const char* name;
     int w, h;          // what the window system reshaped the window to
@@ -162,61 +205,95 @@ struct OversizeCase {
 
 void PrintTo(const OversizeCase& c, std::ostream* os) { *os << c.name; }
 
-class Oversized : public WindowVisibility, public ::testing::WithParamInterface<OversizeCase> {
-protected:
-    // The reshape, with what it printed.
-    std::string reshape(int w, int h) {
-        ::testing::internal::CaptureStdout();
-        fake::callbacks().reshape(w, h);
-        std::fflush(stdout);
-        return ::testing::internal::GetCapturedStdout();
-    }
-};
+class Oversized : public HeldWindow, public ::testing::WithParamInterface<OversizeCase> {};
 
 // Mesa crashes drawing into such a window (the viewport alone is harmless), so nothing is
 // drawn and the application hears of no size until the window is back within the limit.
-TEST_P(Oversized, IsAskedBackWithinTheLimitAndNotDrawnIntoMeanwhile) {
+// The window is asked back by the pass that finds it past the limit, inside its hold, once.
+TEST_P(Oversized, IsAskedBackByTheNextPassAndNotDrawnIntoMeanwhile) {
     const OversizeCase& c = GetParam();
-    const Strings before = visibleFrame();
+    const Strings before = pass();
 
+    resizedByAnotherClient(c.w, c.h);
     timeline.clear();
-    const std::string printed = reshape(c.w, c.h);
-    EXPECT_EQ(printed, "OF_WARNING: window size " + std::to_string(c.w) + "x" +
-                           std::to_string(c.h) + " is more than the GL can render; keeping it at " +
-                           std::to_string(c.keptW) + "x" + std::to_string(c.keptH) + "\n");
-    EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc", "glutReshapeWindow"}));
-    EXPECT_EQ(fake::last("glutReshapeWindow")->a[0], c.keptW);
-    EXPECT_EQ(fake::last("glutReshapeWindow")->a[1], c.keptH);
+    EXPECT_EQ(reshape(c.w, c.h), "");
+    EXPECT_EQ(timeline.merged(), (Strings{"glutIdleFunc", "glutTimerFunc", "glutPostRedisplay"}));
     EXPECT_EQ(ofGetWidth(), 1024);
     EXPECT_EQ(ofGetHeight(), 768);
 
-    // GLUT may still ask for a display pass of the large window; it draws nothing.
-    timeline.clear();
-    fake::callbacks().display();
-    EXPECT_EQ(timeline.merged(), Strings{});
+    std::string printed;
+    EXPECT_EQ(pass(&printed), held + Strings{"XResizeWindow"} + released);
+    EXPECT_EQ(printed, warning(c.w, c.h, c.keptW, c.keptH));
+    const fake::Call* asked = fake::last("XResizeWindow");
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->a[1], c.keptW);
+    EXPECT_EQ(asked->a[2], c.keptH);
+
+    // Passes before the reshape that answers it draw nothing and ask nothing again.
+    resizedByAnotherClient(c.w, c.h);
+    EXPECT_EQ(pass(&printed), held + released);
+    EXPECT_EQ(printed, "");
     // The application still updates.
+    timeline.clear();
     fake::callbacks().timer(fake::callbacks().timerValue);
     EXPECT_EQ(timeline.merged({}), (Strings{"update hook", "update event"}));
 
     // The window system's answer is an ordinary reshape, and frames go on as before.
+    resizedByAnotherClient(c.keptW, c.keptH);
     timeline.clear();
     EXPECT_EQ(reshape(c.keptW, c.keptH), "");
     const std::string kept = std::to_string(c.keptW) + "x" + std::to_string(c.keptH);
     EXPECT_EQ(timeline.merged(),
               (Strings{"glutIdleFunc", "windowResized hook " + kept, "windowResized event " + kept}));
     EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
+    resizedByAnotherClient(1024, 768);
     reshape(1024, 768);
-    EXPECT_EQ(visibleFrame(), before);
+    EXPECT_EQ(pass(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Oversized,
-    ::testing::Values(OversizeCase{"LargestXWindow", 32767, 32767, kLimit, kLimit},
+    ::testing::Values(OversizeCase{"LargestXWindow", 65535, 65535, kLimit, kLimit},
                       OversizeCase{"TooWide", 32766, 100, kLimit, 100},
                       OversizeCase{"TooHigh", 100, 32766, 100, kLimit},
                       OversizeCase{"OnePixelTooWide", kLimit + 1, kLimit, kLimit, kLimit},
                       OversizeCase{"OnePixelTooHigh", 1, kLimit + 1, 1, kLimit}),
     [](const ::testing::TestParamInfo<OversizeCase>& info) { return std::string(info.param.name); });
+
+// Another client's requests back to back: a size past the limit, then one within it. The
+// last size asked is the window's, whichever of them the window hears of before its next
+// pass; nothing asks it back to the limit behind the last request.
+TEST_F(HeldWindow, TheLastSizeAskedWinsOverOnePastTheLimitBeforeIt) {
+    struct Case {
+        const char* name;
+        bool bSecondReshapeBeforePass;  // both reshapes arrive before the next pass
+    };
+    for (const Case& c : {Case{"both reshapes before the pass", true},
+                          Case{"the second reshape after the pass", false}}) {
+        SCOPED_TRACE(c.name);
+        resizedByAnotherClient(65535, 65535);
+        reshape(65535, 65535);
+        resizedByAnotherClient(800, 600);
+        if (c.bSecondReshapeBeforePass) reshape(800, 600);
+        std::string printed;
+        const Strings first = pass(&printed);
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(fake::count("XResizeWindow") + fake::count("glutReshapeWindow"), 0u);
+        if (!c.bSecondReshapeBeforePass) {
+            EXPECT_EQ(first, held + released);
+            reshape(800, 600);
+            EXPECT_EQ(pass(), held + Strings{"glClear"} + released + drawn);
+            EXPECT_EQ(fake::count("XResizeWindow") + fake::count("glutReshapeWindow"), 0u);
+        } else {
+            EXPECT_EQ(first, held + Strings{"glClear"} + released + drawn);
+        }
+        EXPECT_EQ(ofGetWidth(), 800);
+        EXPECT_EQ(ofGetHeight(), 600);
+        EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
+        resizedByAnotherClient(1024, 768);
+        reshape(1024, 768);
+    }
+}
 
 // Up to the limit, and below zero, reshapes are recorded and forwarded exactly as before.
 TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
@@ -237,25 +314,9 @@ TEST_F(WindowVisibility, SizesTheGLRendersAreForwardedAsBefore) {
 // renders, before the reshape saying so, or while another client resizes the window: the
 // GL would draw and swap past its buffers, which it sizes at the frame's first clear or
 // drawing. The window system is held from the size check until then, so the size checked
-// is the size drawn, and a pass that finds the window past the limit draws nothing and is
-// not counted.
-class QueuedDisplayPass : public WindowVisibility {
-protected:
-    void beforeOpen() override { fake::setContextOnCreateWindow(true); }
-
-    // The pass as the window system and the application saw it, and whether it ended held.
-    Strings pass() {
-        timeline.clear();
-        fake::callbacks().display();
-        EXPECT_FALSE(fake::serverGrabbed());
-        return timeline.merged({"XGrabServer", "XGetGeometry", "XUngrabServer", "XFlush",
-                                "glClear", "glutSwapBuffers"});
-    }
-
-    const Strings held = {"XGrabServer", "XGetGeometry"};
-    const Strings released = {"XUngrabServer", "XFlush"};
-    const Strings drawn = {"draw hook", "draw event", "glutSwapBuffers"};
-};
+// is the size drawn, and a pass that finds the window past the limit draws nothing, is
+// not counted, and asks the window back within the limit before the hold ends.
+using QueuedDisplayPass = HeldWindow;
 
 TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheFirstClear) {
     struct Case {
@@ -267,10 +328,18 @@ TEST_F(QueuedDisplayPass, DrawsOnlyADrawableWithinTheLimitAndHoldsItUntilTheFirs
                           {1, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        glutReshapeWindow(c.w, c.h);
+        resizedByAnotherClient(c.w, c.h);
         const int frames = ofGetFrameNum();
-        EXPECT_EQ(pass(), c.bDrawn ? held + Strings{"glClear"} + released + drawn : held + released);
+        EXPECT_EQ(pass(), c.bDrawn ? held + Strings{"glClear"} + released + drawn
+                                   : held + Strings{"XResizeWindow"} + released);
         EXPECT_EQ(ofGetFrameNum(), frames + (c.bDrawn ? 1 : 0));
+        if (c.bDrawn) continue;
+        // The window system's answer to the request.
+        const fake::Call* asked = fake::last("XResizeWindow");
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(asked->a[1], std::min(c.w, kLimit));
+        EXPECT_EQ(asked->a[2], std::min(c.h, kLimit));
+        reshape(int(asked->a[1]), int(asked->a[2]));
     }
 }
 
@@ -288,15 +357,26 @@ TEST_F(QueuedDisplayPass, WithoutAnAnswerTheWindowDrawsUnheld) {
     EXPECT_EQ(pass(), held + released + Strings{"glClear"} + drawn);
 }
 
-// Hidden and too large at once: the window draws again only when both are over.
-TEST_F(WindowVisibility, HiddenAndTooLargeResumeWhenBothAreOver) {
+// Hidden and too large at once: GLUT runs no display pass, so the timed idle pass asks the
+// window back within the limit, inside a hold of its own; the window draws again only
+// when both are over.
+TEST_F(HeldWindow, HiddenAndTooLargeIsAskedBackAndResumesWhenBothAreOver) {
     status(GLUT_HIDDEN);
+    resizedByAnotherClient(32767, 32767);
+    reshape(32767, 32767);
+    timeline.clear();
     ::testing::internal::CaptureStdout();
-    fake::callbacks().reshape(32767, 32767);
-    ::testing::internal::GetCapturedStdout();
+    fake::callbacks().timer(fake::callbacks().timerValue);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), warning(32767, 32767, kLimit, kLimit));
+    EXPECT_EQ(timeline.merged({"XGrabServer", "XGetGeometry", "XResizeWindow", "XUngrabServer",
+                               "XFlush", "glClear"}),
+              (held + Strings{"XResizeWindow"} + released + Strings{"update hook", "update event"}));
+    EXPECT_FALSE(fake::serverGrabbed());
+
     status(GLUT_FULLY_RETAINED);
     EXPECT_EQ(fake::callbacks().idle, nullptr);
-    fake::callbacks().reshape(kLimit, kLimit);
+    reshape(kLimit, kLimit);
     EXPECT_EQ(fake::callbacks().idle, &ofAppGlutWindow::Callbacks::idle_cb);
 }
 

@@ -11,6 +11,7 @@
 #include <GL/glu.h>
 #include <GL/glx.h>
 
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -92,6 +93,21 @@ TEST_F(Fake, MirrorsTheStateCodeReadsBack) {
     EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_PROJECTION);
+
+    // A draw that read a colour array leaves the current colour undefined, as GL does; one
+    // without keeps it.
+    const float colors[4] = {1, 0, 0, 1};
+    glColorPointer(4, GL_FLOAT, 0, colors);
+    glDrawArrays(GL_POINTS, 0, 1);
+    EXPECT_FLOAT_EQ(fake::currentColor()[0], 0.1f);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_POINTS, 0, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isnan(fake::currentColor()[i])) << i;
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    const GLuint index = 0;
+    glDrawElements(GL_POINTS, 1, GL_UNSIGNED_INT, &index);
+    EXPECT_TRUE(std::isnan(fake::currentColor()[0]));
+    glDisableClientState(GL_COLOR_ARRAY);
 
     glDisable(GL_BLEND);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -312,6 +328,16 @@ TEST_F(Fake, FakeClockReturnsExactlyTheTimeSetIncludingPast32Bits) {
     EXPECT_EQ(fake::last("usleep")->a[0], 3600.0 * 1000000);
     // Reached through the fake, not libc.
     EXPECT_EQ(fake::count("gettimeofday"), 10u);
+    // A clock that moves on at every reading: each one answers where the last left it.
+    fake::setTimeMs(100);
+    fake::stepAtEachReadingUs(250);
+    EXPECT_EQ(late_caller_now_us(), 100000);
+    EXPECT_EQ(late_caller_now_us(), 100250);
+    fake::advanceMs(1);
+    EXPECT_EQ(late_caller_now_us(), 101500);
+    fake::stepAtEachReadingUs(0);
+    EXPECT_EQ(late_caller_now_us(), 101750);
+    EXPECT_EQ(late_caller_now_us(), 101750);
 
     fake::useRealTime();
     long long before = realNowUs();
