@@ -33,6 +33,8 @@ class ofRendererBackend {
 public:
     virtual void useTexture(unsigned int texture) = 0;
     virtual void draw(const ofVertexRun& run) = 0;
+    // Lets go of the client state one draw left for the next of its layout.
+    virtual void releaseArrays() = 0;
 
 protected:
     // Backends live as long as the program and are never deleted through this; a trivial
@@ -45,7 +47,11 @@ namespace {
 
 // GL's fixed function, from client arrays: each attribute is enabled and pointed at for
 // the draw, and those beyond the position disabled again, so that the next run finds only
-// the vertex array on, as the window's defaults leave it.
+// the vertex array on, as the window's defaults leave it. The texture-coordinate array is
+// the exception: an image drawn many times in a row would otherwise pay for switching it
+// on and off and pointing it around every draw, so it stays on (pointed again only where
+// it is to point elsewhere) until a draw without texture coordinates, ofFlush() or the
+// frame's end.
 class FixedFunctionBackend : public ofRendererBackend {
 public:
     void useTexture(unsigned int texture) override {
@@ -77,9 +83,22 @@ public:
             glColorPointer(4, GL_FLOAT, run.color.stride, place(run.color));
         }
         const bool bTexCoords = run.texCoord.data != nullptr || run.texCoord.buffer != 0;
+        ofRendererState& r = renderer();
         if (bTexCoords) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, run.texCoord.stride, place(run.texCoord));
+            if (!r.bTexCoordArray) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            // The same client memory pointed at again is GL's state already (GL reads it
+            // at the draw), and the pointer call is most of what an image costs GL.
+            const bool bSame = r.bTexCoordArray && r.bTexCoordsPointed &&
+                               run.texCoord.buffer == 0 && run.texCoord.data == r.texCoordData &&
+                               run.texCoord.stride == r.texCoordStride;
+            r.bTexCoordArray = true;
+            if (!bSame)
+                glTexCoordPointer(2, GL_FLOAT, run.texCoord.stride, place(run.texCoord));
+            r.bTexCoordsPointed = run.texCoord.buffer == 0;
+            r.texCoordData = run.texCoord.data;
+            r.texCoordStride = run.texCoord.stride;
+        } else {
+            releaseArrays();
         }
         const bool bNormals = run.normal.data != nullptr || run.normal.buffer != 0;
         if (bNormals) {
@@ -93,13 +112,21 @@ public:
             glDrawArrays(run.mode, run.first, run.count);
 
         if (bNormals) glDisableClientState(GL_NORMAL_ARRAY);
-        if (bTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         if (run.color.data != nullptr || run.color.buffer != 0) {
             glDisableClientState(GL_COLOR_ARRAY);
             // GL leaves the current colour undefined after drawing from a colour array.
             // The style holds it already clamped, so it goes back to GL as it is.
             applyStyleColor();
         }
+    }
+
+    void releaseArrays() override {
+        ofRendererState& r = renderer();
+        if (!r.bTexCoordArray) return;
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        r.bTexCoordArray = false;
+        // GL of a sketch's own may point the array elsewhere before the next draw.
+        r.bTexCoordsPointed = false;
     }
 
 private:
@@ -616,6 +643,7 @@ void ofRendererBindTexture(unsigned int texture) {
 
 void ofRendererUnbindTexture() {
     flushBatch();
+    backend->releaseArrays();
     backend->useTexture(renderer().userTexture);
 }
 
@@ -635,6 +663,9 @@ bool ofGetBatching() {
 void ofFlush() {
     flushBatch();
     syncModelView();
+    // GL of a sketch's own after a flush finds only the vertex array on, as without
+    // batching. The texture stays, so that images drawn around a flush bind it once.
+    backend->releaseArrays();
 }
 
 void ofRendererForgetTextureBinding() {

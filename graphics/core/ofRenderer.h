@@ -61,8 +61,9 @@ static const int ofBatchCapacity = 1 << 16;
 // names none of its own is drawn with. 0 unbinds it, and GL's texturing is off again.
 void ofRendererBindTexture(unsigned int texture);
 
-// Lets go of the texture the last run was drawn with, at the end of each frame: GL is left
-// texturing with what a sketch bound, or not at all, as each frame starts.
+// Lets go of the texture the last run was drawn with and of its texture-coordinate array,
+// at the end of each frame: GL is left texturing with what a sketch bound, or not at all,
+// and with only the vertex array on, as each frame starts.
 void ofRendererUnbindTexture();
 
 // Code that binds a texture itself (to upload pixels, to set a filter, to hand a shader a
@@ -119,6 +120,10 @@ void ofRendererLoadModelView(const glm::mat4& modelView);
 // The renderer's state, part of the drawing state (ofGraphicsState).
 struct ofRendererState {
     bool bTexturing;            // GL_TEXTURE_2D is enabled
+    bool bTexCoordArray;        // GL_TEXTURE_COORD_ARRAY is left enabled by a textured draw
+    bool bTexCoordsPointed;     // and points at texCoordData in client memory, texCoordStride apart
+    const void* texCoordData;
+    int texCoordStride;
     bool bTextureKnown;         // boundTexture is what GL has bound
     unsigned int boundTexture;  // bound to unit 0
     unsigned int userTexture;   // what ofTexture::bind() bound, 0 for none

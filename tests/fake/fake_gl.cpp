@@ -449,6 +449,7 @@ void captureDraw(GLenum mode, GLint first, GLsizei count, bool bIndexed = false,
     d.first = first;
     d.count = count;
     d.vertexArrayEnabled = capOn(gGl.client, GL_VERTEX_ARRAY);
+    d.texCoordArrayEnabled = capOn(gGl.client, GL_TEXTURE_COORD_ARRAY);
     std::memcpy(d.color, gGl.color, sizeof d.color);
     d.stored = 0;
     // Read the array only where real GL would: a disabled array's pointer may

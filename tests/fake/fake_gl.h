@@ -189,6 +189,7 @@ struct Draw {
     int first, count;
     int stored;               // vertices copied, min(count, kMaxDrawVertices)
     bool vertexArrayEnabled;  // GL_VERTEX_ARRAY client state at the draw
+    bool texCoordArrayEnabled;  // GL_TEXTURE_COORD_ARRAY client state at the draw
     float color[4];           // current colour at the draw
     float v[2 * kMaxDrawVertices];  // x0, y0, x1, y1, ...
 };

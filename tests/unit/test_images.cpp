@@ -15,6 +15,7 @@
 #include "log_capture.h"
 #include "fixture.h"
 #include "ofImage.h"
+#include "ofRenderer.h"
 #include "picture_files.h"
 
 namespace {
@@ -398,11 +399,12 @@ TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) 
     const float* tex = static_cast<const float*>(fake::last("glTexCoordPointer")->p);
     EXPECT_EQ(std::vector<float>(tex, tex + 8), (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1}));
     EXPECT_TRUE(fake::enabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_TRUE(fake::clientState(GL_TEXTURE_COORD_ARRAY)) << "kept for the next image";
     fake::clearCalls();
     ofRect(0, 0, 4, 4);
     EXPECT_EQ(fake::names({"glBindTexture", "glDisable", "glDrawArrays"}),
               (std::vector<std::string>{"glBindTexture", "glDisable", "glDrawArrays"}));
+    EXPECT_FALSE(fake::draw(0).texCoordArrayEnabled);
     EXPECT_EQ(fake::calls("glBindTexture")[0]->a[1], 0);
     EXPECT_FALSE(fake::enabled(GL_TEXTURE_2D));
 
@@ -420,6 +422,89 @@ TEST_F(Textures, DrawingBindsTheTextureAndDrawsOneTintedQuadFromTopRowToBottom) 
     texture.draw(0, 0, INFINITY, 4);
     EXPECT_EQ(fake::drawCount(), 0u);
     EXPECT_EQ(fake::count("glBindTexture"), 0u);
+}
+
+// Images drawn one after another share the texture-coordinate array: each draw points it
+// anew and draws, and the array goes off before anything drawn without texture
+// coordinates, at a flush and at the frame's end, in both modes.
+TEST_F(Textures, ImagesInARowKeepTheTexCoordArrayUntilAnotherLayoutAFlushOrTheFrameEnds) {
+    openWindow(64, 48);
+    runApp(new ofBaseApp());
+    frame();
+    struct Case {
+        const char* what;
+        bool bBatching;
+        void (*release)();
+    };
+    const Case cases[] = {
+        {"a shape", false, [] { ofRect(0, 0, 4, 4); }},
+        {"a flush", false, [] { ofFlush(); }},
+        {"the frame's end", false, [] { fake::callbacks().display(); }},
+        {"a shape, batching", true, [] { ofRect(0, 0, 4, 4); ofFlush(); }},
+        {"a flush, batching", true, [] { ofFlush(); }},
+        {"the frame's end, batching", true, [] { fake::callbacks().display(); }},
+    };
+    for (const Case& c : cases) {
+        ofTexture texture;
+        ASSERT_TRUE(texture.allocate(8, 8, 4));
+        if (c.bBatching) ofEnableBatching();
+        fake::clearCalls();
+        for (int i = 0; i < 3; i++) texture.draw(10.0f * i, 0, 8, 8);
+        if (!c.bBatching) {
+            // After the first, only the vertex pointer and the draw: the images' corners
+            // are where the array points already.
+            EXPECT_EQ(fake::count("glEnableClientState"), 3u + 1u) << c.what;
+            EXPECT_EQ(fake::count("glDisableClientState"), 0u) << c.what;
+            EXPECT_EQ(fake::count("glTexCoordPointer"), 1u) << c.what;
+            ASSERT_EQ(fake::drawCount(), 3u) << c.what;
+            for (std::size_t i = 0; i < 3; i++) {
+                EXPECT_TRUE(fake::draw(i).texCoordArrayEnabled) << c.what;
+                EXPECT_EQ(fake::draw(i).v[0], 10.0f * i) << c.what;
+            }
+        }
+        c.release();
+        EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY)) << c.what;
+        EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY)) << c.what;
+        if (c.bBatching) {
+            // The three images are one draw with the array on, what follows one without.
+            ASSERT_GE(fake::drawCount(), 1u) << c.what;
+            EXPECT_TRUE(fake::draw(0).texCoordArrayEnabled) << c.what;
+            EXPECT_EQ(fake::draw(0).count, 3 * 6) << c.what;
+            EXPECT_EQ(std::vector<float>(fake::draw(0).v, fake::draw(0).v + 2),
+                      (std::vector<float>{0, 0})) << c.what;
+            EXPECT_EQ(fake::draw(0).v[2 * 6], 10.0f) << "the second image's first corner";
+        }
+        for (std::size_t i = c.bBatching ? 1 : 3; i < fake::drawCount(); i++)
+            EXPECT_FALSE(fake::draw(i).texCoordArrayEnabled) << c.what;
+        ofDisableBatching();
+    }
+}
+
+// A textured run whose coordinates lie elsewhere points the kept array there, and an image
+// after it points it back.
+TEST_F(Textures, ARunWithOtherTexCoordsAfterAnImagePointsTheKeptArrayAnew) {
+    ofTexture texture;
+    ASSERT_TRUE(texture.allocate(8, 8, 4));
+    static const float xy[8] = {0, 0, 4, 0, 4, 4, 0, 4};
+    static const float st[8] = {0, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f};
+    texture.draw(0, 0);
+    const void* image = fake::last("glTexCoordPointer")->p;
+    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, xy, 0, 4);
+    run.texCoord = {st, 0, 0};
+    run.texture = texture.getTextureId();
+    fake::clearCalls();
+    ofRendererDraw(run);
+    ASSERT_EQ(fake::count("glTexCoordPointer"), 1u);
+    EXPECT_EQ(fake::last("glTexCoordPointer")->p, (const void*)st);
+    run.texCoord = {st, 4 * (int)sizeof(float), 0};
+    ofRendererDraw(run);
+    ASSERT_EQ(fake::count("glTexCoordPointer"), 2u) << "another stride is another array";
+    EXPECT_EQ(fake::last("glTexCoordPointer")->a[2], 4 * (int)sizeof(float));
+    texture.draw(0, 0);
+    ASSERT_EQ(fake::count("glTexCoordPointer"), 3u);
+    EXPECT_EQ(fake::last("glTexCoordPointer")->p, image);
+    EXPECT_EQ(fake::count("glDisableClientState"), 0u);
+    ofFlush();
 }
 
 TEST_F(Textures, UploadsUnpaddedRowsAndPutTheAlignmentBack) {

@@ -90,11 +90,15 @@ TEST_F(Mesh, AttributesWithOneItemPerVertexAreDrawnAndSwitchedOffAfter) {
               (Names{"glEnableClientState", "glEnableClientState", "glColorPointer",
                      "glEnableClientState", "glTexCoordPointer", "glEnableClientState",
                      "glNormalPointer", "glDrawElements", "glDisableClientState",
-                     "glDisableClientState", "glDisableClientState"}));
+                     "glDisableClientState"}));
     EXPECT_EQ(fake::last("glColorPointer")->a[0], 4);
     EXPECT_EQ(fake::last("glTexCoordPointer")->a[0], 2);
-    for (GLenum array : {GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_NORMAL_ARRAY})
+    for (GLenum array : {GL_COLOR_ARRAY, GL_NORMAL_ARRAY})
         EXPECT_FALSE(fake::clientState(array)) << array;
+    // The texture coordinates' array is kept for the next textured draw, until a flush.
+    EXPECT_TRUE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
+    ofFlush();
+    EXPECT_FALSE(fake::clientState(GL_TEXTURE_COORD_ARRAY));
     EXPECT_TRUE(fake::clientState(GL_VERTEX_ARRAY));
     // The colour array leaves GL's current colour undefined; the drawing colour is back.
     for (int i = 0; i < 4; i++) EXPECT_EQ(fake::currentColor()[i], drawingColor[i]) << i;
