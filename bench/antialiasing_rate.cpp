@@ -8,22 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "discarding_sink.h"
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
 #include "testApp.h"
 
 namespace {
-
-class DiscardingSink : public ofFrameSink {
-public:
-    explicit DiscardingSink(size_t bytes) : pixels_(bytes) {}
-    unsigned char* acquireFrame() override { return pixels_.data(); }
-    void submitFrame(int) override {}
-
-private:
-    std::vector<unsigned char> pixels_;
-};
 
 // The sketch as it is, with the samples asked for in its setup.
 class SampledSketch : public testApp {

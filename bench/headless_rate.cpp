@@ -10,21 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "discarding_sink.h"
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
 #include "testApp.h"
 
 namespace {
-
-class DiscardingSink : public ofFrameSink {
-public:
-    explicit DiscardingSink(size_t bytes) : pixels_(bytes) {}
-    unsigned char* acquireFrame() override { return pixels_.data(); }
-    void submitFrame(int) override {}
-
-private:
-    std::vector<unsigned char> pixels_;
-};
 
 class RawFileSink : public ofFrameSink {
 public:
