@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "ofFrameLoop.h"
+#include "ofFrameReader.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
 #include "ofOffscreenGL.h"
@@ -27,7 +28,10 @@ void keepFreedMemory() {
 
 ofAppHeadlessWindow::ofAppHeadlessWindow() : gl(new ofOffscreenGL) {}
 
-ofAppHeadlessWindow::~ofAppHeadlessWindow() {}
+// The reading thread ends before the GL it reads from goes.
+ofAppHeadlessWindow::~ofAppHeadlessWindow() {
+    reader.reset();
+}
 
 // k * 1000 / fps in 64 bits, rounded down, then wrapped to the clock's 32 bits.
 int ofAppHeadlessWindow::fixedClockMillis() {
@@ -72,6 +76,38 @@ bool ofAppHeadlessWindow::deliverUpTo(int n) {
     return true;
 }
 
+// The reading thread, once there is a sink to read for. Where it cannot start, frames are
+// read back on this thread as they always could be, a frame behind the renderer.
+void ofAppHeadlessWindow::startReader() {
+    if (bReaderTried || !bReady || sink == nullptr) return;
+    bReaderTried = true;
+    std::string why;
+    reader.reset(new ofFrameReader(*gl));
+    if (reader->start(sink, why)) {
+        readBackMode = "on a thread of its own, in a second context sharing the frame's buffers";
+    } else {
+        reader.reset();
+        readBackMode = "on the rendering thread, a frame behind (" + why + ")";
+    }
+}
+
+// Frame k, just drawn, goes to the reading thread with its fence (a frame before the
+// first without one); false once reading has failed.
+bool ofAppHeadlessWindow::handOn(int k) {
+    void* fence = k < firstFrame ? nullptr : gl->fence();
+    reader->post(k, k % ofOffscreenGL::nFramebuffers, fence);
+    return !reader->hasFailed();
+}
+
+// Waits for the reading thread to hand on every frame drawn; false if it failed, with
+// its reason as the window's error unless the sink failed, which says why itself.
+bool ofAppHeadlessWindow::finishReading() {
+    bool bOk = reader->waitUntilDone(nFramesDrawn);
+    nFramesDone = reader->getFramesDone();
+    if (!bOk && !reader->getError().empty()) error = reader->getError();
+    return bOk;
+}
+
 // One frame on the clock of frame k: the idle pass's update (but before frame 0, whose
 // update the start made; and no pause: the loop runs as fast as it can), the display pass
 // into the framebuffer of its turn, then the previous frame's read-back. Until the display
@@ -80,6 +116,8 @@ bool ofAppHeadlessWindow::deliverUpTo(int n) {
 bool ofAppHeadlessWindow::runFrame(int k) {
     clockFrame = k;
     if (k > 0) ofFrameLoopUpdate();
+    // The framebuffer of this turn is drawn into only once its last frame is copied out.
+    if (reader != nullptr && !reader->waitUntilDone(k - ofOffscreenGL::nFramebuffers + 1)) return false;
     gl->bind(k % ofOffscreenGL::nFramebuffers);
     // A render target ended in this frame gives back this framebuffer, not GL's own.
     ofSetScreenFramebuffer(gl->framebufferOf(k % ofOffscreenGL::nFramebuffers));
@@ -93,6 +131,7 @@ bool ofAppHeadlessWindow::runFrame(int k) {
         nFramesDone++;
         return true;
     }
+    if (reader != nullptr) return handOn(k);
     // The frame just drawn may still be in the renderer: its read-back waits until the
     // next frame is under way in the other framebuffer.
     return deliverUpTo(nFramesDrawn - 1);
@@ -124,6 +163,10 @@ const std::string& ofAppHeadlessWindow::getError() const {
     return error;
 }
 
+const std::string& ofAppHeadlessWindow::getReadBackMode() const {
+    return readBackMode;
+}
+
 void ofAppHeadlessWindow::stop() {
     bStopRequested = 1;
 }
@@ -133,6 +176,7 @@ bool ofAppHeadlessWindow::wasStopped() const {
 }
 
 int ofAppHeadlessWindow::getFramesDone() const {
+    if (reader != nullptr) return reader->getFramesDone();
     return nFramesDone;
 }
 
@@ -150,6 +194,7 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
         // The first framebuffer is the screen until the first frame binds its own.
         ofSetScreenFramebuffer(gl->framebufferOf(0));
         ofSetupGraphicDefaults();
+        startReader();
     }
 }
 
@@ -167,6 +212,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     clockFrame = 0;
     nFramesDone = nFramesDrawn = 0;
     bStopped = false;
+    startReader();
     ofFrameLoopStart(*this, appPtr);
 
     bool bSinkFine = true;
@@ -174,7 +220,11 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     for (; k < nFrames && bSinkFine && !bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
-    if (bSinkFine && sink != nullptr) bSinkFine = deliverUpTo(nFramesDrawn);
+    if (reader != nullptr) {
+        bSinkFine = finishReading() && bSinkFine;
+    } else if (bSinkFine && sink != nullptr) {
+        bSinkFine = deliverUpTo(nFramesDrawn);
+    }
     bStopped = !bSinkFine || k < nFrames;
 }
 

@@ -25,6 +25,7 @@
 #include "ofFrameSink.h"
 
 class ofOffscreenGL;
+class ofFrameReader;
 
 class ofAppHeadlessWindow : public ofAppFrameLoopWindow {
 public:
@@ -43,9 +44,15 @@ public:
     void setFirstFrame(int firstFrame);
 
     // False once setupOpenGL has failed (no EGL, no surfaceless platform, a size the GL
-    // cannot take); getError then says why in one line.
+    // cannot take); getError then says why in one line. After a run that stopped because
+    // a frame could not be read back, getError says that.
     bool isReady() const;
     const std::string& getError() const;
+
+    // How frames are read back, in one line: on a thread of their own, or on the
+    // rendering thread and why (no second context could be made). Known once setupOpenGL
+    // has run with a sink set, or once a run with one has started.
+    const std::string& getReadBackMode() const;
 
     // Ends the loop after the frame being drawn; safe to call from a signal handler.
     void stop();
@@ -81,8 +88,15 @@ private:
     bool runFrame(int k);
     bool deliverOldest();
     bool deliverUpTo(int nFrames);
+    void startReader();
+    bool handOn(int k);
+    bool finishReading();
 
     std::unique_ptr<ofOffscreenGL> gl;  // the context and its framebuffers
+    // The read-back's own thread; none without a sink, or where it could not start.
+    std::unique_ptr<ofFrameReader> reader;
+    std::string readBackMode;
+    bool bReaderTried = false;     // startReader has run for this window's GL
     std::string error = "setupOpenGL has not run";
     // The settings are the sketch's, made before ofRunApp; the counts belong to one run.
     int nFrames = 1;               // display passes to make

@@ -53,6 +53,14 @@ bool lookUpCore(void* library) {
            lookUp(library, "eglGetError", egl.getError);
 }
 
+// The runtime draws with the fixed-function pipeline, so the context must be desktop
+// OpenGL with the compatibility profile; the reading context is made alike, as a context
+// shares objects only with one of its kind.
+const EGLint contextAttributes[] = {
+    EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+    EGL_NONE,
+};
+
 std::string hex(unsigned int value) {
     char text[16];
     snprintf(text, sizeof(text), "0x%04x", value);
@@ -69,7 +77,8 @@ std::string eglFailure(const char* what) {
 
 ofOffscreenGL::ofOffscreenGL()
     : width(0), height(0), library(nullptr), display(nullptr), context(nullptr),
-      boundSlot(0), framebuffers{}, colorBuffers{}, depthBuffers{} {}
+      readContext(nullptr), boundSlot(0), framebuffers{}, colorBuffers{}, depthBuffers{},
+      readFramebuffers{} {}
 
 ofOffscreenGL::~ofOffscreenGL() {
     release();
@@ -134,17 +143,11 @@ bool ofOffscreenGL::createContext(std::string& error) {
         return false;
     }
 
-    // The runtime draws with the fixed-function pipeline, so the context must be desktop
-    // OpenGL with the compatibility profile.
-    const EGLint attributes[] = {
-        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-        EGL_NONE,
-    };
     if (!egl.bindAPI(EGL_OPENGL_API)) {
         error = eglFailure("EGL offers no desktop OpenGL");
         return false;
     }
-    context = egl.createContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    context = egl.createContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         context = nullptr;
         error = eglFailure("EGL cannot create an OpenGL compatibility-profile context");
@@ -204,6 +207,9 @@ bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error
 }
 
 void ofOffscreenGL::release() {
+    // The reading thread has ended, and with it the reading context's currency.
+    if (readContext != nullptr) egl.destroyContext(display, readContext);
+    readContext = nullptr;
     if (context != nullptr) {
         // Names that were never made are 0, which GL skips.
         glDeleteFramebuffers(nFramebuffers, framebuffers);
@@ -236,4 +242,68 @@ void ofOffscreenGL::readBack(int slot, unsigned char* pixels) {
 
 void ofOffscreenGL::flush() {
     glFlush();
+}
+
+bool ofOffscreenGL::createReadContext(std::string& error) {
+    if (context == nullptr) {
+        error = "there is no context to share";
+        return false;
+    }
+    readContext = egl.createContext(display, EGL_NO_CONFIG_KHR, context, contextAttributes);
+    if (readContext == EGL_NO_CONTEXT) {
+        readContext = nullptr;
+        error = eglFailure("EGL cannot create a second context sharing the frame's buffers");
+        return false;
+    }
+    return true;
+}
+
+bool ofOffscreenGL::beginReading(std::string& error) {
+    if (readContext == nullptr || !egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, readContext)) {
+        error = eglFailure("EGL cannot make the second context current");
+        return false;
+    }
+    glGenFramebuffers(nFramebuffers, readFramebuffers);
+    for (int slot = 0; slot < nFramebuffers; slot++) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[slot]);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colorBuffers[slot]);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        GLenum status = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            error = "the second context's framebuffer is incomplete (status " + hex(status) + ")";
+            endReading();
+            return false;
+        }
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+}
+
+void ofOffscreenGL::endReading() {
+    if (readFramebuffers[0] != 0) glDeleteFramebuffers(nFramebuffers, readFramebuffers);
+    for (int slot = 0; slot < nFramebuffers; slot++) readFramebuffers[slot] = 0;
+    egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+// Flushed at once: a fence the renderer has not been given never signals, and the
+// reading context cannot flush another's commands.
+void* ofOffscreenGL::fence() {
+    GLsync sync = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    return sync;
+}
+
+bool ofOffscreenGL::readBackAfter(void* fence, int slot, unsigned char* pixels, double timeoutSeconds) {
+    GLsync sync = static_cast<GLsync>(fence);
+    GLenum waited = glClientWaitSync(sync, 0, (GLuint64)(timeoutSeconds * 1e9));
+    glDeleteSync(sync);
+    if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffers[slot]);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return true;
+}
+
+void ofOffscreenGL::dropFence(void* fence) {
+    glDeleteSync(static_cast<GLsync>(fence));
 }

@@ -3,6 +3,10 @@
 // in turn, so that a frame can be read back while the renderer is still busy with the
 // next one in the other.
 //
+// A second context, sharing the first one's colour buffers, can read frames back on a
+// thread of its own: the renderer then draws the next frame while the last is copied
+// out, each read waiting on a fence the renderer set at that frame's end.
+//
 // libEGL is loaded at run time, so a machine without it gets an error message, not a
 // program that fails to start.
 #pragma once
@@ -35,6 +39,24 @@ public:
     // Hands the frame to the renderer, in place of a buffer swap.
     void flush();
 
+    // The reading context, which shares this one's buffers. Made on the thread that
+    // made the context; false with a one-line reason, and then there is none.
+    bool createReadContext(std::string& error);
+    // On the reading thread: makes the reading context current there with framebuffers
+    // of its own on the shared colour buffers (framebuffers are not shared between
+    // contexts). False with a one-line reason; endReading undoes what was made.
+    bool beginReading(std::string& error);
+    void endReading();
+    // On the rendering thread, after a frame: a fence that signals once the renderer has
+    // finished everything asked of it so far, handed to the renderer at once.
+    void* fence();
+    // On the reading thread: waits up to timeoutSeconds for the fence, then copies the
+    // frame in framebuffer `slot` into `pixels` as readBack does. The fence is deleted
+    // either way; false if it had not signalled in time, and nothing was copied.
+    bool readBackAfter(void* fence, int slot, unsigned char* pixels, double timeoutSeconds);
+    // Deletes a fence nobody will wait on; from either thread.
+    void dropFence(void* fence);
+
 private:
     bool createContext(std::string& error);
     // Whether the GL renders and reads back frames of w x h.
@@ -46,8 +68,10 @@ private:
     void* library;  // the dlopen handle of libEGL
     void* display;  // EGLDisplay
     void* context;  // EGLContext
+    void* readContext;  // EGLContext sharing context's buffers; nullptr without one
     int boundSlot;
     unsigned int framebuffers[nFramebuffers];
     unsigned int colorBuffers[nFramebuffers];
     unsigned int depthBuffers[nFramebuffers];
+    unsigned int readFramebuffers[nFramebuffers];  // the reading context's own
 };

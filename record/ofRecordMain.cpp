@@ -140,6 +140,7 @@ static int record(const std::string& program, const ofRecordOptions& options,
         recorder.discard();
         return fail(program, window.getError(), 1);
     }
+    if (options.bVerbose) fprintf(stderr, "%s: read-back %s\n", program.c_str(), window.getReadBackMode().c_str());
     if (caughtSignal == 0) ofRunApp(makeApp());
     bar.end();
     if (caughtSignal != 0) {
@@ -148,7 +149,10 @@ static int record(const std::string& program, const ofRecordOptions& options,
     }
     if (window.wasStopped() || recorder.hasFailed() || !recorder.finish()) {
         recorder.discard();
-        std::string why = recorder.getError().empty() ? "the recording stopped early" : recorder.getError();
+        // The recorder's own failure first: the window stopped because of it.
+        std::string why = !recorder.getError().empty() ? recorder.getError()
+                          : !window.getError().empty() ? window.getError()
+                                                       : "the recording stopped early";
         return fail(program, why, 1);
     }
     return 0;

@@ -247,6 +247,11 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
     Seen seen;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
+        // The one option without a value.
+        if (arg == "--verbose") {
+            o.bVerbose = true;
+            continue;
+        }
         std::string name = arg;
         const char* value = nullptr;
         size_t equals = arg.find('=');
@@ -272,6 +277,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
            "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
+           "       [--verbose]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -305,6 +311,8 @@ std::string ofRecordUsage(const std::string& program) {
            "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
            "                   without re-encoding; refuses parts that overlap, leave a gap or\n"
            "                   differ in size, rate or encoding\n"
+           "  --verbose        says on standard error, before the first frame, how frames are\n"
+           "                   read back and how many threads each side runs on which cores\n"
            "  --help           this text\n"
            "Nothing half-written appears under PATH: the output is written beside it under a\n"
            "name of its own (NAME.<random>.part) and renamed over PATH once complete, so a\n"

@@ -9,6 +9,7 @@
 //   --range A:B | --chunk K/N   only frames A to B-1 of the timeline, or the K-th of N
 //                         near-equal ranges; the frames before run without being written
 //   --replay FILE         the input, clock and seed of a captured session
+//   --verbose             how frames are read back and the threads placed, on stderr
 //   --help
 // or, to put the MP4 parts of a ranged render back together,
 //   --join OUT.mp4 PART.mp4...
@@ -30,6 +31,7 @@ struct ofRecordOptions {
     bool bRange = false;  // --range or --chunk was given
     int nThreads = 0;   // 0: chosen from the cores
     bool bHelp = false;
+    bool bVerbose = false;  // --verbose: the read-back and the threads' placement, on stderr
 
     // A replay: the capture to play, and which of the above were given (a replay takes
     // the others from the capture).

@@ -48,6 +48,14 @@ inline std::vector<std::pair<std::string, std::string>> preload(const std::strin
     return {{"LD_PRELOAD", shim}, {"ASAN_OPTIONS", options + "verify_asan_link_order=0"}};
 }
 
+// A program's output, a line each.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
 struct Run {
     xh::ExitStatus status;
     std::string out, err;

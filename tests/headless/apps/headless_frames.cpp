@@ -11,6 +11,9 @@
 //   alloc    the sketch, counting heap allocations from frame 60 to the last.
 //   ahead    the sketch, with the first half of the frames run ahead of the window's first
 //            frame: not read back, the sink told of each.
+//   slowsink the sketch, with a sink as slow as a slow encoder: it takes 1 to 12 ms over
+//            each frame, by turns.
+//   slowdraw the sketch, drawing as slowly as a heavy sketch: its draw takes 1 to 12 ms.
 // Lines:
 //   "frame K HASH"        a 64-bit FNV-1a hash of the pixels of frame K as the sink got it
 //                         (not for clock);
@@ -27,7 +30,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "malloc_counter.h"
@@ -56,6 +61,12 @@ std::uint64_t fnv1a(const unsigned char* bytes, size_t n) {
     return h;
 }
 
+// 1 to 12 ms by turns: long and short frames side by side, so that the side waiting on
+// the other changes from frame to frame.
+void takeTime(int k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + (k * 7) % 12));
+}
+
 class ReportingSink : public ofFrameSink {
 public:
     explicit ReportingSink(const Options& options) : options_(options) {}
@@ -80,6 +91,7 @@ public:
             }
             return;
         }
+        if (options_.mode == "slowsink") takeTime(frameIndex);
         report("frame %d %016llx", frameIndex,
                (unsigned long long)fnv1a(pixels_.data(), pixels_.size()));
         if (frameIndex == options_.saveFrame) save();
@@ -141,6 +153,14 @@ public:
     }
 };
 
+class SlowApp : public testApp {
+public:
+    void draw() override {
+        takeTime(window.getFrameNum());
+        testApp::draw();
+    }
+};
+
 class StoppingApp : public testApp {
 public:
     void draw() override {
@@ -153,6 +173,7 @@ ofBaseApp* makeApp(const Options& options) {
     if (options.mode == "formula") return new FormulaApp(options.fps);
     if (options.mode == "clock") return new ClockApp();
     if (options.mode == "stop") return new StoppingApp();
+    if (options.mode == "slowdraw") return new SlowApp();
     return new testApp();
 }
 
