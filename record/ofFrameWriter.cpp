@@ -8,13 +8,15 @@
 #include <thread>
 
 #include "ofPngSequenceWriter.h"
+#include "ofThreadPlacement.h"
 #include "ofVideoWriter.h"
 
-// The cores this process may run on, which under taskset are fewer than the machine's.
+// The cores this process may run on, which under taskset or a cgroup's CPU limit are
+// fewer than the machine's.
 static int usableCores() {
-    cpu_set_t cores;
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
-    return (int)std::thread::hardware_concurrency();
+    int n = (int)ofProcessCores().size();
+    int limit = ofCgroupCpuLimit();
+    return limit > 0 && limit < n ? limit : n;
 }
 
 int ofRecordThreads(int nRequested) {

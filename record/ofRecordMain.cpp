@@ -23,6 +23,7 @@ extern "C" {
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
 #include "ofSession.h"
+#include "ofThreadPlacement.h"
 #include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
@@ -90,14 +91,6 @@ static bool signalCaught() {
 static int interrupted(const std::string& program, int nFrames) {
     return fail(program, "interrupted after " + std::to_string(nFrames) +
                          " frames; the partial output was removed", 128 + caughtSignal);
-}
-
-// Mesa's software renderer starts a thread a core, which beside the conversion and the
-// encoder costs CPU time and gains no speed; it reads the count when the window's GL
-// starts. A count in the environment is the user's and stays.
-static void sizeRenderer(int nThreads) {
-    std::string n = std::to_string(ofRecordThreads(nThreads));
-    setenv("LP_NUM_THREADS", n.c_str(), 0);
 }
 
 // Mesa's renderer does not survive every allocation that fails while it creates its
@@ -237,14 +230,24 @@ static int recordMain(const std::string& program, int argc, char** argv,
             return fail(program, error, caughtSignal != 0 ? 128 + caughtSignal : 1);
         return 0;
     }
-    sizeRenderer(options.nThreads);
+    // The writer's threads start in open, the renderer's with the window's GL: each side
+    // starts on its own cores, and the renderer's count is in the environment by then.
+    std::string warning;
+    ofThreadPlacement placement =
+        ofPlaceRecordingThreads(options.width, options.height, options.nThreads, warning);
+    if (!warning.empty()) fprintf(stderr, "%s: %s\n", program.c_str(), warning.c_str());
+    if (options.bVerbose)
+        fprintf(stderr, "%s: %s\n", program.c_str(), ofDescribeThreadPlacement(placement).c_str());
+    ofApplyRendererThreads(placement);
     ofRecorder recorder;
     recorder.setOutputSize(options.outWidth, options.outHeight);
     recorder.setThreads(options.nThreads);
     if (options.bRange) recorder.setRange(options.firstFrame, options.endFrame, options.nFrames);
     if (caughtSignal != 0) return interrupted(program, 0);
+    ofKeepToWriterCores(placement);
     if (!recorder.open(options.outPath, options.width, options.height, options.fps, options.endFrame))
         return fail(program, recorder.getError(), 1);
+    ofKeepToRendererCores(placement);
     return record(program, options, recorder, makeApp);
 }
 

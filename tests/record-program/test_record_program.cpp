@@ -1,6 +1,7 @@
 // swaying-column-record from the outside: what each bad input prints, the status it
 // ends with and that nothing is left behind; Ctrl-C; and that two recordings are the
 // same. No display: the program renders on EGL's surfaceless platform.
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -210,6 +211,57 @@ TEST(RecordProgram, TwoRecordingsAreTheSameAndSilent) {
     for (int k = 0; k < 20; k++) EXPECT_TRUE(a.frames[k] == b.frames[k]) << "frame " << k;
     // The frames move: a recording of one frame twenty times would pass the above too.
     EXPECT_NE(a.frames[0], a.frames[19]);
+}
+
+// The threads placed any way the machine or the user asks record the same frames: a
+// value of LP_NUM_THREADS that is no count is set aside with one line, a single core and
+// a renderer with no threads of its own record as all cores do.
+TEST(RecordProgram, ThreadsPlacedAnyWayRecordTheSameFrames) {
+    cpu_set_t cores;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    int firstCore = 0;
+    while (!CPU_ISSET(firstCore, &cores)) firstCore++;
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+        std::string pin;  // a taskset core list, "" for none
+        const char* line;   // what standard error holds, "" for nothing
+    };
+    const Case cases[] = {
+        {"as chosen", {}, "", ""},
+        {"LP_NUM_THREADS=abc", {"LP_NUM_THREADS=abc"}, "",
+         "swaying-column-record: LP_NUM_THREADS='abc' is not a whole number from 0 to 64: ignored, "
+         "the recorder chooses the renderer's threads\n"},
+        {"LP_NUM_THREADS empty", {"LP_NUM_THREADS="}, "",
+         "swaying-column-record: LP_NUM_THREADS='' is not a whole number from 0 to 64: ignored, "
+         "the recorder chooses the renderer's threads\n"},
+        {"LP_NUM_THREADS=0", {"LP_NUM_THREADS=0"}, "", ""},
+        {"one core", {}, std::to_string(firstCore), ""},
+    };
+    ScratchDir dir;
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string folder = dir / std::to_string(i++);
+        mkdir(folder.c_str(), 0755);
+        std::vector<std::string> args = {"--out", folder + "/shot.png", "--frames", "8", "--fps", "30",
+                                         "--size", "320x240"};
+        Result r;
+        if (c.pin.empty()) {
+            r = runRecord(args, c.env);
+        } else {
+            xh::Child child("/bin/sh", shellArgs("exec taskset -c " + c.pin + " \"$0\" \"$@\"", args), "");
+            r = collect(child);
+        }
+        ASSERT_TRUE(r.status.exitedWith(0)) << c.what << ": " << r.status.describe() << "\n" << r.err;
+        EXPECT_EQ(r.err, c.line) << c.what;
+    }
+    for (int k = 0; k < 8; k++) {
+        char name[32];
+        snprintf(name, sizeof name, "/shot-%05d.png", k);
+        const std::vector<uint8_t> first = readFile(dir / "0" + name);
+        ASSERT_FALSE(first.empty()) << name;
+        for (int j = 1; j < i; j++) EXPECT_EQ(readFile(dir / std::to_string(j) + name), first) << cases[j].what << name;
+    }
 }
 
 }  // namespace
