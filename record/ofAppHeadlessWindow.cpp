@@ -24,6 +24,16 @@ void keepFreedMemory() {
     mallopt(M_TRIM_THRESHOLD, trimThreshold);
 }
 
+// The GL whose framebuffers get a depth buffer once the sketch uses depth: the one
+// headless window's.
+ofOffscreenGL* depthTarget = nullptr;
+
+void makeScreenDepth() {
+    std::string error;
+    if (depthTarget != nullptr && !depthTarget->addDepth(error))
+        ofLog(OF_ERROR, "the depth test has no depth buffer to test against: %s", error.c_str());
+}
+
 }  // namespace
 
 ofAppHeadlessWindow::ofAppHeadlessWindow() : gl(new ofOffscreenGL) {}
@@ -31,6 +41,10 @@ ofAppHeadlessWindow::ofAppHeadlessWindow() : gl(new ofOffscreenGL) {}
 // The reading thread ends before the GL it reads from goes.
 ofAppHeadlessWindow::~ofAppHeadlessWindow() {
     reader.reset();
+    if (depthTarget == gl.get()) {
+        depthTarget = nullptr;
+        ofSetScreenDepthMaker(nullptr);
+    }
 }
 
 // k * 1000 / fps in 64 bits, rounded down, then wrapped to the clock's 32 bits.
@@ -193,6 +207,8 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int screenMode) {
     if (bReady) {
         // The first framebuffer is the screen until the first frame binds its own.
         ofSetScreenFramebuffer(gl->framebufferOf(0));
+        depthTarget = gl.get();
+        ofSetScreenDepthMaker(makeScreenDepth);
         ofSetupGraphicDefaults();
         startReader();
     }

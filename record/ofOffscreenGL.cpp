@@ -180,9 +180,6 @@ bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error
     glGenRenderbuffers(1, &colorBuffers[slot]);
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffers[slot]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glGenRenderbuffers(1, &depthBuffers[slot]);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffers[slot]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         error = "not enough memory for a " + std::to_string(w) + "x" + std::to_string(h) +
@@ -194,8 +191,6 @@ bool ofOffscreenGL::createFramebuffer(int slot, int w, int h, std::string& error
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[slot]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               colorBuffers[slot]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              depthBuffers[slot]);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         error = "the off-screen framebuffer is incomplete (status " + hex(status) + ")";
@@ -225,6 +220,53 @@ void ofOffscreenGL::release() {
     }
     context = nullptr;
     display = nullptr;
+}
+
+// A depth buffer attached in the middle of a frame holds what the frame's clear would have
+// left in it, as one attached from the start does: the clear is made as the frame's is,
+// with the clear depth in force, but whatever the sketch left of the depth mask and the
+// scissor, which would keep parts of it.
+bool ofOffscreenGL::addDepth(std::string& error) {
+    if (hasDepth()) return true;
+    GLint drawBinding = 0, readBinding = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBinding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+    GLboolean bDepthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+    GLboolean bScissor = glIsEnabled(GL_SCISSOR_TEST);
+    // Errors left by the sketch are not the depth buffers'.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; i++) {}
+
+    glGenRenderbuffers(nFramebuffers, depthBuffers);
+    bool bMade = true;
+    for (int slot = 0; slot < nFramebuffers; slot++) {
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffers[slot]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "not enough memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+                " depth buffer";
+        bMade = false;
+    }
+    if (bMade) {
+        glDepthMask(GL_TRUE);
+        if (bScissor) glDisable(GL_SCISSOR_TEST);
+        for (int slot = 0; slot < nFramebuffers; slot++) {
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[slot]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      depthBuffers[slot]);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDepthMask(bDepthMask);
+        if (bScissor) glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDeleteRenderbuffers(nFramebuffers, depthBuffers);
+        for (int slot = 0; slot < nFramebuffers; slot++) depthBuffers[slot] = 0;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)drawBinding);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)readBinding);
+    return bMade;
 }
 
 void ofOffscreenGL::bind(int slot) {

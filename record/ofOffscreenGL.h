@@ -24,9 +24,16 @@ public:
     ofOffscreenGL& operator=(const ofOffscreenGL&) = delete;
 
     // Creates the context, makes it current, makes the w x h framebuffers with colour
-    // (RGBA, 8 bits a channel) and depth renderbuffers, and binds the first. False with a
-    // one-line reason in error if any step fails; whatever was made is released again.
+    // renderbuffers (RGBA, 8 bits a channel) and binds the first. False with a one-line
+    // reason in error if any step fails; whatever was made is released again.
     bool create(int w, int h, std::string& error);
+
+    // Gives every framebuffer a depth renderbuffer (24 bits), cleared, once depth is
+    // used: a frame that never tests depth then clears none. The bindings stay as they
+    // were. False with a one-line reason if the GL cannot make them; nothing is attached
+    // then, and a later call tries again.
+    bool addDepth(std::string& error);
+    bool hasDepth() const { return depthBuffers[0] != 0; }
 
     // Makes framebuffer `slot` the one drawn into and read from.
     void bind(int slot);

@@ -20,6 +20,9 @@ static int sphereResolution = 20;
 // before allocates nothing.
 static ofMesh boxMesh, planeMesh, sphereMesh, cylinderMesh, coneMesh;
 static int sphereBuiltFor = 0, cylinderBuiltFor = 0, coneBuiltFor = 0;
+// What gives the screen a depth buffer where the window makes one only on demand; wiring
+// the window installs, which the reset leaves.
+static void (*screenDepthMaker)() = nullptr;
 
 // The meshes are given back whole, so the next draw of each builds it as the first did.
 void ofReset3dState() {
@@ -39,8 +42,19 @@ static const float twoPi = 6.283185307f;
 
 // ---- depth ------------------------------------------------------------------------------
 
+void ofSetScreenDepthMaker(void (*makeDepth)()) {
+    screenDepthMaker = makeDepth;
+}
+
+void ofRequestDepthBuffer() {
+    if (screenDepthMaker == nullptr) return;
+    ofFlush();
+    screenDepthMaker();
+}
+
 void ofEnableDepthTest() {
     ofFlush();
+    if (screenDepthMaker != nullptr) screenDepthMaker();
     glEnable(GL_DEPTH_TEST);
     ofGetGraphicsState().bDepthTest = true;
 }

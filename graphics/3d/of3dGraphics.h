@@ -2,9 +2,10 @@
 // cylinder, cone, plane) with their normals, for lighting.
 //
 // Nothing here is on until a sketch asks: the depth test starts off, so 2D drawing keeps
-// covering what was drawn before it. The window's depth buffer is always there and is
-// cleared with the colour before every frame; a render target has one when allocated
-// with it.
+// covering what was drawn before it. The window's depth buffer is cleared with the colour
+// before every frame; the live window's is always there, the headless window's from the
+// moment a sketch turns the depth test on or asks for one (a 2D sketch's frames then carry
+// and clear no depth); a render target has one when allocated with it.
 //
 // Each primitive is centred where it is placed and drawn in the current colour (or the
 // current material under lighting), filled, or as the edges of its triangles after
@@ -22,6 +23,10 @@
 void ofEnableDepthTest();
 void ofDisableDepthTest();
 bool ofGetDepthTest();
+
+// Gives the window a depth buffer now, as ofEnableDepthTest does, for a sketch that turns
+// the depth test on with GL's own glEnable(GL_DEPTH_TEST). Nothing where it has one.
+void ofRequestDepthBuffer();
 
 // Segments around spheres, cylinders and cones (a sphere has half as many rings), 20 at
 // the start; clamped to 3..128. The meshes are rebuilt only when the number changes.

@@ -94,3 +94,9 @@ void ofGraphicsEndPass();
 // names it with ofSetScreenFramebuffer.
 void ofBindScreenFramebuffer();
 void ofSetScreenFramebuffer(unsigned int framebuffer);
+
+// A window whose screen has no depth buffer until one is needed (the headless one) names
+// what gives it one; ofEnableDepthTest and ofRequestDepthBuffer call it before the depth
+// test takes effect, and it leaves every binding as it found it. Null, the start and a
+// window whose screen always has one: nothing to do. Wiring, not state: a reset keeps it.
+void ofSetScreenDepthMaker(void (*makeDepth)());

@@ -1,5 +1,7 @@
 // The headless window on the real stack with no X server: its one-line errors, its fixed
 // clock, its geometry, and how its loop ends.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,32 @@ TEST(HeadlessWindow, TwoRunsGiveTheSameFrames) {
     ASSERT_TRUE(first.status.exitedWith(0)) << first.err;
     ASSERT_EQ(first.frames.size(), 40u);
     EXPECT_EQ(first.frames, second.frames);
+}
+
+// A 2D sketch's frames carry no depth buffer; one that asks for it has one from setup on,
+// and GL's own depth test then hides the farther square behind the nearer one drawn first
+// (without a depth buffer the farther one, drawn last, would cover it). The depth test
+// through ofEnableDepthTest is the 3D pictures' own test.
+TEST(HeadlessWindow, ADepthBufferOnlyOnceTheSketchUsesDepth) {
+    const rec::Run flat = rec::runHeadless({"flat", "64", "48", "30", "3"});
+    ASSERT_TRUE(flat.status.exitedWith(0)) << flat.err;
+    const std::string path = std::string(::testing::TempDir()) + "rawdepth-" + std::to_string(getpid()) + ".rgba";
+    const rec::Run raw = rec::runHeadless({"rawdepth", "64", "48", "30", "3", "2", path});
+    ASSERT_TRUE(raw.status.exitedWith(0)) << raw.err;
+    const std::vector<std::string> flatLines = lines(flat.out), rawLines = lines(raw.out);
+    for (int k = 0; k < 3; k++) {
+        const std::string depth = "depth " + std::to_string(k) + " ";
+        EXPECT_NE(std::find(flatLines.begin(), flatLines.end(), depth + "0"), flatLines.end()) << flat.out;
+        EXPECT_NE(std::find(rawLines.begin(), rawLines.end(), depth + "1"), rawLines.end()) << raw.out;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_EQ(pixels.size(), 64u * 48u * 4u);
+    const size_t centre = ((size_t)24 * 64 + 32) * 4;
+    EXPECT_EQ((unsigned char)pixels[centre], 0);
+    EXPECT_EQ((unsigned char)pixels[centre + 1], 255);
+    EXPECT_EQ((unsigned char)pixels[centre + 2], 0);
 }
 
 }  // namespace

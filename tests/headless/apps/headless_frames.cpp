@@ -14,6 +14,10 @@
 //   slowsink the sketch, with a sink as slow as a slow encoder: it takes 1 to 12 ms over
 //            each frame, by turns.
 //   slowdraw the sketch, drawing as slowly as a heavy sketch: its draw takes 1 to 12 ms.
+//   flat     the sketch, reporting after each draw whether the frame has a depth buffer.
+//   rawdepth a sketch that asks for a depth buffer in setup and turns the depth test on
+//            with GL's own call, then draws a green square near the eye and a red one
+//            behind it, near one first; reports as flat does.
 // Lines:
 //   "frame K HASH"        a 64-bit FNV-1a hash of the pixels of frame K as the sink got it
 //                         (not for clock);
@@ -23,6 +27,8 @@
 //   "geometry W H SW SH X Y MODE"  the window's answers after the run (clock);
 //   "allocations N frames M"       (alloc);
 //   "skip K"              frame K was run without read-back (ahead);
+//   "depth K D"           whether frame K's framebuffer has a depth buffer, 1 or 0 (flat,
+//                         rawdepth);
 //   "done FRAMES STOPPED" after the run: frames handed on, and whether the loop stopped
 //                         early.
 // With SAVE_FRAME, frame SAVE_FRAME's pixels (RGBA, bottom row first) go to SAVE_PATH.
@@ -35,7 +41,12 @@
 #include <thread>
 #include <vector>
 
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include "malloc_counter.h"
+#include "of3dGraphics.h"
 #include "ofAppHeadlessWindow.h"
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
@@ -161,6 +172,44 @@ public:
     }
 };
 
+void reportDepth() {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    report("depth %d %d", window.getFrameNum(), type != GL_NONE ? 1 : 0);
+}
+
+class FlatApp : public testApp {
+public:
+    void draw() override {
+        testApp::draw();
+        reportDepth();
+    }
+};
+
+class RawDepthApp : public ofBaseApp {
+public:
+    void setup() override { ofRequestDepthBuffer(); }
+    void draw() override {
+        glEnable(GL_DEPTH_TEST);
+        const float cx = ofGetWidth() / 2.0f, cy = ofGetHeight() / 2.0f;
+        ofSetColor(0, 255, 0);
+        square(cx, cy, 10);
+        ofSetColor(255, 0, 0);
+        square(cx, cy, -10);
+        glDisable(GL_DEPTH_TEST);
+        reportDepth();
+    }
+
+private:
+    static void square(float x, float y, float z) {
+        ofPushMatrix();
+        ofTranslate(x, y, z);
+        ofRect(-8, -8, 16, 16);
+        ofPopMatrix();
+    }
+};
+
 class StoppingApp : public testApp {
 public:
     void draw() override {
@@ -174,6 +223,8 @@ ofBaseApp* makeApp(const Options& options) {
     if (options.mode == "clock") return new ClockApp();
     if (options.mode == "stop") return new StoppingApp();
     if (options.mode == "slowdraw") return new SlowApp();
+    if (options.mode == "flat") return new FlatApp();
+    if (options.mode == "rawdepth") return new RawDepthApp();
     return new testApp();
 }
 
