@@ -38,9 +38,16 @@ A 1024 x 768 window in which a column of 150 dots rises on black, swaying sidewa
 slow wave and stretching and shrinking every 6.3 seconds. Escape ends it. With it comes
 swaying-column-record, which renders the same animation without a display to PNG, MP4
 or GIF.")
-# Their shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them, and libEGL, which the
-# record program loads when it starts rendering.
+# Their shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them, and what the record
+# program loads itself, which it cannot see: libEGL when rendering starts, FFmpeg's codec
+# and container libraries (of the major versions built against) when an MP4 or GIF is
+# written.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SC_FFMPEG_CODEC QUIET libavcodec libavformat)
+string(REGEX MATCH "^[0-9]+" SC_AVCODEC_MAJOR "${SC_FFMPEG_CODEC_libavcodec_VERSION}")
+string(REGEX MATCH "^[0-9]+" SC_AVFORMAT_MAJOR "${SC_FFMPEG_CODEC_libavformat_VERSION}")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libegl1")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+  "libegl1, libavcodec${SC_AVCODEC_MAJOR}, libavformat${SC_AVFORMAT_MAJOR}")
 
 include(CPack)

@@ -92,12 +92,20 @@ bool ofAppHeadlessWindow::deliverUpTo(int n) {
 
 // The reading thread, once there is a sink to read for. Where it cannot start, frames are
 // read back on this thread as they always could be, a frame behind the renderer.
+// The thread makes its context while the sketch sets up and draws its first frame; the
+// first frame handed on waits until it is known whether it could (settleReader).
 void ofAppHeadlessWindow::startReader() {
     if (bReaderTried || !bReady || sink == nullptr) return;
     bReaderTried = true;
-    std::string why;
     reader.reset(new ofFrameReader(*gl));
-    if (reader->start(sink, why)) {
+    reader->start(sink);
+}
+
+void ofAppHeadlessWindow::settleReader() {
+    if (reader == nullptr || bReaderSettled) return;
+    bReaderSettled = true;
+    std::string why;
+    if (reader->waitStarted(why)) {
         readBackMode = "on a thread of its own, in a second context sharing the frame's buffers";
     } else {
         reader.reset();
@@ -145,6 +153,7 @@ bool ofAppHeadlessWindow::runFrame(int k) {
         nFramesDone++;
         return true;
     }
+    settleReader();
     if (reader != nullptr) return handOn(k);
     // The frame just drawn may still be in the renderer: its read-back waits until the
     // next frame is under way in the other framebuffer.
@@ -236,6 +245,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     for (; k < nFrames && bSinkFine && !bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
+    settleReader();
     if (reader != nullptr) {
         bSinkFine = finishReading() && bSinkFine;
     } else if (bSinkFine && sink != nullptr) {

@@ -50,8 +50,8 @@ public:
     const std::string& getError() const;
 
     // How frames are read back, in one line: on a thread of their own, or on the
-    // rendering thread and why (no second context could be made). Known once setupOpenGL
-    // has run with a sink set, or once a run with one has started.
+    // rendering thread and why (no second context could be made). Known once a run with
+    // a sink has drawn its first frame; empty before.
     const std::string& getReadBackMode() const;
 
     // Ends the loop after the frame being drawn; safe to call from a signal handler.
@@ -89,6 +89,7 @@ private:
     bool deliverOldest();
     bool deliverUpTo(int nFrames);
     void startReader();
+    void settleReader();
     bool handOn(int k);
     bool finishReading();
 
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<ofFrameReader> reader;
     std::string readBackMode;
     bool bReaderTried = false;     // startReader has run for this window's GL
+    bool bReaderSettled = false;   // whether the reader could start is known
     std::string error = "setupOpenGL has not run";
     // The settings are the sketch's, made before ofRunApp; the counts belong to one run.
     int nFrames = 1;               // display passes to make

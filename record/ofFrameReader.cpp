@@ -10,16 +10,18 @@ ofFrameReader::~ofFrameReader() {
     stop();
 }
 
-bool ofFrameReader::start(ofFrameSink* frameSink, std::string& why) {
+void ofFrameReader::start(ofFrameSink* frameSink) {
     sink = frameSink;
-    if (!gl.createReadContext(why)) return false;
     thread = std::thread(&ofFrameReader::run, this);
+}
+
+bool ofFrameReader::waitStarted(std::string& why) {
     std::unique_lock<std::mutex> hold(lock);
     changed.wait(hold, [this] { return started != 0; });
     if (started > 0) return true;
     why = error;
     hold.unlock();
-    thread.join();
+    if (thread.joinable()) thread.join();
     return false;
 }
 
@@ -82,7 +84,7 @@ bool ofFrameReader::doJob(const Job& job, std::string& failure) {
 
 void ofFrameReader::run() {
     std::string why;
-    bool bReading = gl.beginReading(why);
+    bool bReading = gl.createReadContext(why) && gl.beginReading(why);
     {
         std::lock_guard<std::mutex> hold(lock);
         started = bReading ? 1 : -1;

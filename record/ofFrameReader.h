@@ -31,10 +31,14 @@ public:
     ofFrameReader(const ofFrameReader&) = delete;
     ofFrameReader& operator=(const ofFrameReader&) = delete;
 
-    // Makes the reading context and starts the thread in it, for frames going to sink.
-    // False with a one-line reason when either cannot be made; then no thread runs and
-    // the window reads back on its own thread, as before.
-    bool start(ofFrameSink* sink, std::string& error);
+    // Starts the thread, which makes the reading context and its framebuffers while the
+    // window goes on (making a context is a good part of a short run's start), for frames
+    // going to sink.
+    void start(ofFrameSink* sink);
+    // Waits until the thread has its context: false with a one-line reason when it could
+    // not be made, and then the thread has ended and the window reads back on its own
+    // thread, as it always could. Before the first post.
+    bool waitStarted(std::string& error);
 
     // Hands frame `frame` on, drawn into framebuffer `slot`, with its fence; a frame
     // before the first one has no fence and is only told to the sink. At most

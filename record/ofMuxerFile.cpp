@@ -1,4 +1,5 @@
 #include "ofMuxerFile.h"
+#include "ofFfmpeg.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -48,7 +49,7 @@ int ofMuxerFile::create(const std::string& path) {
 AVIOContext* ofMakeFileIo(int* fd, bool bWritable) {
     unsigned char* buffer = (unsigned char*)av_malloc(kIoBufferSize);
     if (buffer == nullptr) return nullptr;
-    AVIOContext* io = avio_alloc_context(buffer, kIoBufferSize, bWritable ? 1 : 0, fd,
+    AVIOContext* io = ofFfmpeg().avio_alloc_context(buffer, kIoBufferSize, bWritable ? 1 : 0, fd,
                                          readFromFile, bWritable ? writeToFile : nullptr,
                                          seekInFile);
     if (io == nullptr) av_free(buffer);
@@ -58,7 +59,7 @@ AVIOContext* ofMakeFileIo(int* fd, bool bWritable) {
 void ofFreeFileIo(AVIOContext** io) {
     if (*io == nullptr) return;
     av_freep(&(*io)->buffer);
-    avio_context_free(io);
+    ofFfmpeg().avio_context_free(io);
 }
 
 bool ofMuxerFile::attach(AVFormatContext* muxer) {
@@ -70,7 +71,7 @@ bool ofMuxerFile::attach(AVFormatContext* muxer) {
 
 void ofMuxerFile::detach(AVFormatContext* muxer) {
     if (muxer == nullptr || muxer->pb == nullptr || muxer->pb->opaque != &fd) return;
-    avio_flush(muxer->pb);
+    ofFfmpeg().avio_flush(muxer->pb);
     ofFreeFileIo(&muxer->pb);
 }
 

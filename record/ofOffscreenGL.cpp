@@ -291,6 +291,11 @@ bool ofOffscreenGL::createReadContext(std::string& error) {
         error = "there is no context to share";
         return false;
     }
+    // The API bound is the calling thread's own.
+    if (!egl.bindAPI(EGL_OPENGL_API)) {
+        error = eglFailure("EGL offers no desktop OpenGL to a second thread");
+        return false;
+    }
     readContext = egl.createContext(display, EGL_NO_CONFIG_KHR, context, contextAttributes);
     if (readContext == EGL_NO_CONTEXT) {
         readContext = nullptr;

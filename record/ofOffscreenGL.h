@@ -46,8 +46,9 @@ public:
     // Hands the frame to the renderer, in place of a buffer swap.
     void flush();
 
-    // The reading context, which shares this one's buffers. Made on the thread that
-    // made the context; false with a one-line reason, and then there is none.
+    // The reading context, which shares this one's buffers; made on any thread, while
+    // this context is current on its own. False with a one-line reason, and then there
+    // is none.
     bool createReadContext(std::string& error);
     // On the reading thread: makes the reading context current there with framebuffers
     // of its own on the shared colour buffers (framebuffers are not shared between

@@ -133,8 +133,10 @@ static int record(const std::string& program, const ofRecordOptions& options,
         recorder.discard();
         return fail(program, window.getError(), 1);
     }
-    if (options.bVerbose) fprintf(stderr, "%s: read-back %s\n", program.c_str(), window.getReadBackMode().c_str());
     if (caughtSignal == 0) ofRunApp(makeApp());
+    // Known once the first frame was handed on: the reading context is made meanwhile.
+    if (options.bVerbose && !window.getReadBackMode().empty())
+        fprintf(stderr, "%s: read-back %s\n", program.c_str(), window.getReadBackMode().c_str());
     bar.end();
     if (caughtSignal != 0) {
         recorder.discard();

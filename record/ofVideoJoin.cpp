@@ -1,4 +1,5 @@
 #include "ofVideoJoin.h"
+#include "ofFfmpeg.h"
 #include "ofQuoted.h"
 
 #include <errno.h>
@@ -55,7 +56,7 @@ struct Part {
     int firstFrame = 0, endFrame = 0, nTimelineFrames = 0, fps = 0;
 
     void close() {
-        avformat_close_input(&input);
+        if (input != nullptr) ofFfmpeg().avformat_close_input(&input);
         ofFreeFileIo(&io);
         if (fd >= 0) ::close(fd);
         fd = -1;
@@ -79,10 +80,10 @@ std::string frames(const Part& p) {
 // Whether the samples the index promises lie within the file: a part cut short keeps the
 // index at its front (it is written there) but loses the samples at its end.
 bool holdsEverySample(const Part& p) {
-    int64_t size = avio_size(p.input->pb);
-    int n = avformat_index_get_entries_count(p.stream);
+    int64_t size = ofFfmpeg().avio_size(p.input->pb);
+    int n = ofFfmpeg().avformat_index_get_entries_count(p.stream);
     for (int i = 0; i < n; i++) {
-        const AVIndexEntry* e = avformat_index_get_entry(p.stream, i);
+        const AVIndexEntry* e = ofFfmpeg().avformat_index_get_entry(p.stream, i);
         if (size < 0 || e->pos + e->size > size) return false;
     }
     return true;
@@ -100,23 +101,23 @@ bool openPart(Part& p, std::string& error) {
         return false;
     }
     p.io = ofMakeFileIo(&p.fd, false);
-    p.input = avformat_alloc_context();
+    p.input = ofFfmpeg().avformat_alloc_context();
     if (p.io == nullptr || p.input == nullptr) {
         error = "out of memory";
         return false;
     }
     p.input->pb = p.io;
-    int status = avformat_open_input(&p.input, p.path.c_str(), nullptr, nullptr);
+    int status = ofFfmpeg().avformat_open_input(&p.input, p.path.c_str(), nullptr, nullptr);
     if (status < 0) {
         error = name + " is not an MP4 part: " + avError(status);
         return false;
     }
     if (strstr(p.input->iformat->name, "mp4") == nullptr ||
-        avformat_find_stream_info(p.input, nullptr) < 0) {
+        ofFfmpeg().avformat_find_stream_info(p.input, nullptr) < 0) {
         error = name + " is not an MP4 part (it reads as " + p.input->iformat->name + ")";
         return false;
     }
-    int index = av_find_best_stream(p.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int index = ofFfmpeg().av_find_best_stream(p.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0 || p.input->nb_streams != 1) {
         error = name + " is not an MP4 part: it should hold one video stream";
         return false;
@@ -128,7 +129,7 @@ bool openPart(Part& p, std::string& error) {
         error = name + " notes no range of a timeline (record parts with --range or --chunk)";
         return false;
     }
-    int nFrames = avformat_index_get_entries_count(p.stream);
+    int nFrames = ofFfmpeg().avformat_index_get_entries_count(p.stream);
     if (nFrames != p.endFrame - p.firstFrame || !holdsEverySample(p)) {
         error = name + " is truncated: it should hold " + frames(p) + ", " +
                 std::to_string(p.endFrame - p.firstFrame) + " frames";
@@ -164,9 +165,9 @@ bool matches(const Part& p, const Part& reference, std::string& error) {
                         memcmp(a->extradata, b->extradata, a->extradata_size) == 0);
     if (!bSameCoding) {
         std::string how = a->codec_id != b->codec_id
-                              ? std::string(avcodec_get_name(a->codec_id)) + " against " +
-                                    avcodec_get_name(b->codec_id)
-                              : std::string(avcodec_get_name(a->codec_id)) + " with other settings";
+                              ? std::string(ofFfmpeg().avcodec_get_name(a->codec_id)) + " against " +
+                                    ofFfmpeg().avcodec_get_name(b->codec_id)
+                              : std::string(ofFfmpeg().avcodec_get_name(a->codec_id)) + " with other settings";
         error = name + " is encoded differently from " + other + " (" + how + ")";
         return false;
     }
@@ -205,23 +206,23 @@ bool coverTimeline(const std::vector<const Part*>& parts, std::string& error) {
 class FrameCheck {
 public:
     ~FrameCheck() {
-        avcodec_free_context(&decoder);
+        ofFfmpeg().avcodec_free_context(&decoder);
         av_frame_free(&frame);
     }
 
     bool open(const Part& part, std::string& error) {
-        const AVCodec* codec = avcodec_find_decoder(part.stream->codecpar->codec_id);
-        decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        const AVCodec* codec = ofFfmpeg().avcodec_find_decoder(part.stream->codecpar->codec_id);
+        decoder = codec != nullptr ? ofFfmpeg().avcodec_alloc_context3(codec) : nullptr;
         frame = av_frame_alloc();
         if (decoder == nullptr || frame == nullptr ||
-            avcodec_parameters_to_context(decoder, part.stream->codecpar) < 0) {
+            ofFfmpeg().avcodec_parameters_to_context(decoder, part.stream->codecpar) < 0) {
             error = codec == nullptr ? quoted(part.path) + " is in a coding this program cannot decode"
                                      : "out of memory";
             return false;
         }
         decoder->err_recognition |= AV_EF_EXPLODE;
         decoder->thread_count = ofRecordThreads(0);
-        int status = avcodec_open2(decoder, codec, nullptr);
+        int status = ofFfmpeg().avcodec_open2(decoder, codec, nullptr);
         if (status < 0) {
             error = quoted(part.path) + " cannot be decoded: " + avError(status);
             return false;
@@ -233,9 +234,9 @@ public:
 
     // Decodes packet (nullptr: the end of the part).
     bool feed(const AVPacket* packet, std::string& error) {
-        int status = avcodec_send_packet(decoder, packet);
+        int status = ofFfmpeg().avcodec_send_packet(decoder, packet);
         while (status >= 0) {
-            status = avcodec_receive_frame(decoder, frame);
+            status = ofFfmpeg().avcodec_receive_frame(decoder, frame);
             if (status < 0) break;
             bool bDamaged = frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0;
             av_frame_unref(frame);
@@ -267,11 +268,12 @@ class JoinedFile {
 public:
     JoinedFile(const std::string& path_) : path(path_) {}
     // A file not finished goes.
+    // Each of FFmpeg's objects is there only if its libraries were loaded.
     ~JoinedFile() {
-        if (bHeaderWritten) av_write_trailer(muxer);
+        if (bHeaderWritten) ofFfmpeg().av_write_trailer(muxer);
         output.discard(muxer);
-        avformat_free_context(muxer);
-        av_packet_free(&packet);
+        if (muxer != nullptr) ofFfmpeg().avformat_free_context(muxer);
+        if (packet != nullptr) ofFfmpeg().av_packet_free(&packet);
     }
 
     bool open(const Part& reference, std::string& error);
@@ -297,12 +299,12 @@ private:
 bool JoinedFile::open(const Part& reference, std::string& error) {
     int err = output.create(path);
     if (err != 0) return failed(AVERROR(err), error);
-    packet = av_packet_alloc();
+    packet = ofFfmpeg().av_packet_alloc();
     if (packet == nullptr ||
-        avformat_alloc_output_context2(&muxer, nullptr, "mp4", output.temporaryPath()) < 0 ||
-        (stream = avformat_new_stream(muxer, nullptr)) == nullptr || !output.attach(muxer))
+        ofFfmpeg().avformat_alloc_output_context2(&muxer, nullptr, "mp4", output.temporaryPath()) < 0 ||
+        (stream = ofFfmpeg().avformat_new_stream(muxer, nullptr)) == nullptr || !output.attach(muxer))
         return failed(AVERROR(ENOMEM), error);
-    avcodec_parameters_copy(stream->codecpar, reference.stream->codecpar);
+    ofFfmpeg().avcodec_parameters_copy(stream->codecpar, reference.stream->codecpar);
     stream->codecpar->codec_tag = 0;
     stream->time_base = AVRational{1, reference.fps};
     stream->avg_frame_rate = AVRational{reference.fps, 1};
@@ -312,7 +314,7 @@ bool JoinedFile::open(const Part& reference, std::string& error) {
     av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
-    int status = avformat_write_header(muxer, &options);
+    int status = ofFfmpeg().avformat_write_header(muxer, &options);
     av_dict_free(&options);
     if (status < 0) return failed(status, error);
     bHeaderWritten = true;
@@ -331,7 +333,7 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
                     " frames; the partial output was removed";
             return false;
         }
-        int status = av_read_frame(part.input, packet);
+        int status = ofFfmpeg().av_read_frame(part.input, packet);
         if (status == AVERROR_EOF) break;
         if (status < 0 || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0) {
             error = quoted(part.path) + " is truncated or damaged: " +
@@ -339,20 +341,20 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
             return false;
         }
         if (nPackets++ == 0 && (packet->flags & AV_PKT_FLAG_KEY) == 0) {
-            av_packet_unref(packet);
+            ofFfmpeg().av_packet_unref(packet);
             error = quoted(part.path) + " does not start on a key frame";
             return false;
         }
         if (!check.feed(packet, error)) {
-            av_packet_unref(packet);
+            ofFfmpeg().av_packet_unref(packet);
             return false;
         }
-        av_packet_rescale_ts(packet, part.stream->time_base, stream->time_base);
+        ofFfmpeg().av_packet_rescale_ts(packet, part.stream->time_base, stream->time_base);
         packet->pts += offset;
         packet->dts += offset;
         packet->pos = -1;
         packet->stream_index = stream->index;
-        status = av_interleaved_write_frame(muxer, packet);
+        status = ofFfmpeg().av_interleaved_write_frame(muxer, packet);
         if (status < 0) return failed(status, error);
         nJoined++;
     }
@@ -371,10 +373,10 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
 }
 
 bool JoinedFile::finish(std::string& error) {
-    int status = av_write_trailer(muxer);
+    int status = ofFfmpeg().av_write_trailer(muxer);
     bHeaderWritten = false;
     if (status < 0) return failed(status, error);
-    avio_flush(muxer->pb);
+    ofFfmpeg().avio_flush(muxer->pb);
     if (muxer->pb->error < 0) return failed(muxer->pb->error, error);
     int err = output.commit(muxer);
     if (err != 0) return failed(AVERROR(err), error);
@@ -418,6 +420,7 @@ bool ofJoinVideoParts(const std::string& outPath, const std::vector<std::string>
         error = "--join needs at least one part";
         return false;
     }
+    if (!ofLoadFfmpeg(error)) return false;
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); i++) parts[i].path = paths[i];
     bool bOk = joinOpened(outPath, parts, shouldStop, error);

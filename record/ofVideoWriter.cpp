@@ -1,4 +1,5 @@
 #include "ofVideoWriter.h"
+#include "ofFfmpeg.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -57,6 +58,7 @@ int ofVideoWriter::getMaxWorkers() const {
 }
 
 bool ofVideoWriter::open(std::string& error) {
+    if (!ofLoadFfmpeg(error)) return false;
     // The folder first: it is the mistake a user makes, and needs no encoder to show.
     int err = output.create(path);
     if (err != 0) {
@@ -64,7 +66,7 @@ bool ofVideoWriter::open(std::string& error) {
         return false;
     }
     AVPixelFormat pixels = kind == MP4 ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB24;
-    packet = av_packet_alloc();
+    packet = ofFfmpeg().av_packet_alloc();
     bool bOk = packet != nullptr &&
                converter.setup(format.width, format.height, format.outWidth, format.outHeight,
                                pixels, videoColorSpace(format.outWidth, format.outHeight),
@@ -75,14 +77,14 @@ bool ofVideoWriter::open(std::string& error) {
 }
 
 bool ofVideoWriter::openEncoder(std::string& error) {
-    const AVCodec* codec = kind == MP4 ? avcodec_find_encoder_by_name("libx264")
-                                       : avcodec_find_encoder(AV_CODEC_ID_GIF);
+    const AVCodec* codec = kind == MP4 ? ofFfmpeg().avcodec_find_encoder_by_name("libx264")
+                                       : ofFfmpeg().avcodec_find_encoder(AV_CODEC_ID_GIF);
     if (codec == nullptr) {
         error = kind == MP4 ? "this FFmpeg has no libx264 encoder for MP4"
                             : "this FFmpeg has no GIF encoder";
         return false;
     }
-    encoder = avcodec_alloc_context3(codec);
+    encoder = ofFfmpeg().avcodec_alloc_context3(codec);
     if (encoder == nullptr) return false;
     encoder->width = format.outWidth;
     encoder->height = format.outHeight;
@@ -106,7 +108,7 @@ bool ofVideoWriter::openEncoder(std::string& error) {
         if (!palette.setup(format.outWidth, format.outHeight)) return false;
     }
     heldStderr.hold();
-    int status = avcodec_open2(encoder, codec, &options);
+    int status = ofFfmpeg().avcodec_open2(encoder, codec, &options);
     heldStderr.release();
     av_dict_free(&options);
     if (status < 0) {
@@ -119,11 +121,11 @@ bool ofVideoWriter::openEncoder(std::string& error) {
 
 bool ofVideoWriter::openMuxer(std::string& error) {
     const char* name = kind == MP4 ? "mp4" : "gif";
-    if (avformat_alloc_output_context2(&muxer, nullptr, name, output.temporaryPath()) < 0)
+    if (ofFfmpeg().avformat_alloc_output_context2(&muxer, nullptr, name, output.temporaryPath()) < 0)
         return false;
-    stream = avformat_new_stream(muxer, nullptr);
+    stream = ofFfmpeg().avformat_new_stream(muxer, nullptr);
     if (stream == nullptr) return false;
-    avcodec_parameters_from_context(stream->codecpar, encoder);
+    ofFfmpeg().avcodec_parameters_from_context(stream->codecpar, encoder);
     stream->time_base = encoder->time_base;
     stream->avg_frame_rate = encoder->framerate;
     if (!output.attach(muxer)) return false;
@@ -135,7 +137,7 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
-    int status = avformat_write_header(muxer, &options);
+    int status = ofFfmpeg().avformat_write_header(muxer, &options);
     av_dict_free(&options);
     bHeaderWritten = status >= 0;
     if (status < 0) {
@@ -166,16 +168,16 @@ bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
 bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
     // libx264 makes frames as its pipeline fills, well into the recording.
     heldStderr.hold();
-    int status = avcodec_send_frame(encoder, frame);
+    int status = ofFfmpeg().avcodec_send_frame(encoder, frame);
     while (status >= 0) {
-        status = avcodec_receive_packet(encoder, packet);
+        status = ofFfmpeg().avcodec_receive_packet(encoder, packet);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) break;
         if (status < 0) break;
         // Constant frame rate: every frame lasts one step.
         if (packet->duration == 0) packet->duration = 1;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        ofFfmpeg().av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
-        status = av_interleaved_write_frame(muxer, packet);
+        status = ofFfmpeg().av_interleaved_write_frame(muxer, packet);
         if (status >= 0 && muxer->pb->error < 0) break;
     }
     heldStderr.release();
@@ -199,9 +201,9 @@ bool ofVideoWriter::finish(std::string& error) {
         return false;
     }
     if (kind == GIF) endGifOnTime();
-    int status = av_write_trailer(muxer);
+    int status = ofFfmpeg().av_write_trailer(muxer);
     bHeaderWritten = false;
-    avio_flush(muxer->pb);
+    ofFfmpeg().avio_flush(muxer->pb);
     bool bOk = !outputFailed(error);
     if (bOk && status < 0) {
         error = "cannot write " + ofQuoted(path) + ": " + avError(status);
@@ -230,17 +232,18 @@ void ofVideoWriter::endGifOnTime() {
 void ofVideoWriter::discard() {
     // Some muxers free what they keep between packets only in the trailer; it goes into
     // the temporary file, which goes anyway.
-    if (bHeaderWritten) av_write_trailer(muxer);
+    if (bHeaderWritten) ofFfmpeg().av_write_trailer(muxer);
     bHeaderWritten = false;
     close();
 }
 
 // Frees everything; a file not committed by now goes.
+// Each of FFmpeg's objects is there only if its libraries were loaded.
 void ofVideoWriter::close() {
     output.discard(muxer);
-    avformat_free_context(muxer);
+    if (muxer != nullptr) ofFfmpeg().avformat_free_context(muxer);
     muxer = nullptr;
-    avcodec_free_context(&encoder);
-    av_packet_free(&packet);
+    if (encoder != nullptr) ofFfmpeg().avcodec_free_context(&encoder);
+    if (packet != nullptr) ofFfmpeg().av_packet_free(&packet);
     palette.release();
 }

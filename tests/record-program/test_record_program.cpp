@@ -68,6 +68,41 @@ TEST(RecordProgram, WithoutEglSaysSoAndLeavesNothing) {
     EXPECT_EQ(dir.list(), std::vector<std::string>{});
 }
 
+// FFmpeg's codec and container libraries are loaded only for an MP4 or a GIF: without
+// them those end with one line and leave nothing, and a PNG sequence records as ever.
+// Nor does the program load them when it starts.
+TEST(RecordProgram, WithoutFfmpegOnlyVideoFailsAndTheProgramStartsWithoutIt) {
+    const std::vector<std::string> env = {std::string("LD_PRELOAD=") + NO_FFMPEG_PATH,
+                                          "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"};
+    struct Case {
+        std::vector<std::string> args;  // "@" stands for the scratch folder
+        int status;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"--out", "@/clip.mp4", "--frames", "3"}, 1, {}},
+        {{"--out", "@/loop.gif", "--frames", "3", "--fps", "25"}, 1, {}},
+        {{"--join", "@/joined.mp4", "@/part.mp4"}, 1, {}},
+        {{"--out", "@/shot.png", "--frames", "2"}, 0, {"shot-00000.png", "shot-00001.png"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(a[0] == '@' ? dir.path + a.substr(1) : a);
+        Result r = runRecord(args, env);
+        EXPECT_TRUE(r.status.exitedWith(c.status)) << args[1] << ": " << r.status.describe() << "\n" << r.err;
+        if (c.status != 0) expectOneLine(r.err, "FFmpeg is not available: libav");
+        else EXPECT_EQ(r.err, "") << args[1];
+        EXPECT_EQ(dir.list(), c.left) << args[1];
+    }
+    xh::Child ldd("/usr/bin/ldd", {RECORD_PATH}, "");
+    ASSERT_TRUE(ldd.waitExit().exitedWith(0));
+    const std::string needed = ldd.stdoutText();
+    EXPECT_NE(needed.find("libavutil"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libavcodec"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libavformat"), std::string::npos) << needed;
+}
+
 TEST(RecordProgram, UnwritableFolderSaysSoAndLeavesNothing) {
     ScratchDir dir;
     std::string ro = dir / "ro";
