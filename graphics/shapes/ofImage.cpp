@@ -12,12 +12,24 @@
 #include "ofScreenshot.h"
 #include "ofUtils.h"
 
-ofImage::ofImage() : bUploadPending(false) {}
+ofImage::ofImage() : bUploadPending(false), bKeepPixels(true) {}
 
 void ofImage::upload() const {
     // Without a context the picture waits for the first draw, when there is one.
     bUploadPending = ofTexture::getMaxSize() == 0;
-    if (!bUploadPending) texture.loadData(pixels);
+    if (bUploadPending) return;
+    texture.loadData(pixels);
+    // Assigned, not cleared: the memory itself goes back.
+    if (!bKeepPixels && texture.isAllocated()) pixels = ofPixels();
+}
+
+void ofImage::setKeepPixels(bool bKeep) {
+    bKeepPixels = bKeep;
+    if (!bKeepPixels && !bUploadPending && texture.isAllocated()) pixels = ofPixels();
+}
+
+bool ofImage::getKeepPixels() const {
+    return bKeepPixels;
 }
 
 bool ofImage::load(const std::string& name) {
@@ -61,11 +73,11 @@ void ofImage::clear() {
 }
 
 bool ofImage::isAllocated() const {
-    return pixels.isAllocated();
+    return pixels.isAllocated() || texture.isAllocated();
 }
 
 void ofImage::draw(float x, float y) const {
-    draw(x, y, (float)pixels.getWidth(), (float)pixels.getHeight());
+    draw(x, y, (float)getWidth(), (float)getHeight());
 }
 
 void ofImage::draw(float x, float y, float w, float h) const {
@@ -73,12 +85,13 @@ void ofImage::draw(float x, float y, float w, float h) const {
     texture.draw(x, y, w, h);
 }
 
+// A picture whose pixels were let go has its size on the GL.
 int ofImage::getWidth() const {
-    return pixels.getWidth();
+    return pixels.isAllocated() ? pixels.getWidth() : texture.getWidth();
 }
 
 int ofImage::getHeight() const {
-    return pixels.getHeight();
+    return pixels.isAllocated() ? pixels.getHeight() : texture.getHeight();
 }
 
 ofPixels& ofImage::getPixels() {

@@ -37,6 +37,15 @@ public:
     void draw(float x, float y) const;
     void draw(float x, float y, float w, float h) const;
 
+    // Whether the picture stays in memory beside its copy on the GL (true, the start). An
+    // image that is drawn but never read can let go of it: with false its pixels are freed
+    // as soon as they are on the GL (at once if they are, else once uploaded), and it costs
+    // what its texture costs. It still draws and answers its size; its pixels, colours and
+    // save are then those of an empty picture until load, allocate or grabScreen give it
+    // new ones, which go the same way.
+    void setKeepPixels(bool bKeep);
+    bool getKeepPixels() const;
+
     int getWidth() const;
     int getHeight() const;
     ofPixels& getPixels();
@@ -60,10 +69,12 @@ private:
     // Puts the picture on the GL, or leaves it for the first draw without a context.
     void upload() const;
 
-    ofPixels pixels;
+    // Freed by the upload, which a draw may make, when the pixels are not kept.
+    mutable ofPixels pixels;
     // Uploading is part of drawing a picture that could not be uploaded when it was made.
     mutable ofTexture texture;
     mutable bool bUploadPending;
+    bool bKeepPixels;
 };
 
 // Saves the window's pixels (the whole ofGetWidth() x ofGetHeight() viewport) as an RGB PNG

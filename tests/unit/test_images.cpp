@@ -551,6 +551,52 @@ TEST_F(Textures, AnImageMadeBeforeTheGlHasAContextIsUploadedAtItsFirstDraw) {
     EXPECT_EQ(fake::liveTextures(), 0);
 }
 
+// A picture drawn but never read lets go of its pixels once they are on the GL, whether
+// they get there at once or at the first draw with a context, and still draws at its size.
+TEST_F(Textures, AnImageThatKeepsNoPixelsFreesThemOnceOnTheGlAndStillDraws) {
+    ofImage kept;
+    ASSERT_TRUE(kept.allocate(4, 4, 4));
+    EXPECT_TRUE(kept.getKeepPixels());
+    EXPECT_TRUE(kept.getPixels().isAllocated());
+
+    ofImage drawn;
+    ASSERT_TRUE(drawn.allocate(4, 4, 4));
+    drawn.setKeepPixels(false);
+    EXPECT_FALSE(drawn.getPixels().isAllocated());
+    EXPECT_TRUE(drawn.isAllocated());
+    EXPECT_EQ(drawn.getWidth(), 4);
+    EXPECT_EQ(drawn.getHeight(), 4);
+    const size_t drawsBefore = fake::drawCount();
+    drawn.draw(0, 0);
+    EXPECT_EQ(fake::drawCount(), drawsBefore + 1);
+    // New pixels go the same way; the texture takes their size.
+    ASSERT_TRUE(drawn.allocate(6, 2, 3));
+    EXPECT_FALSE(drawn.getPixels().isAllocated());
+    EXPECT_EQ(drawn.getWidth(), 6);
+    EXPECT_EQ(drawn.getHeight(), 2);
+
+    fake::setMaxTextureSize(0);
+    ofImage early;
+    early.setKeepPixels(false);
+    ASSERT_TRUE(early.allocate(8, 2, 3));
+    EXPECT_TRUE(early.getPixels().isAllocated()) << "freed before they were on the GL";
+    fake::setMaxTextureSize(1024);
+    const size_t uploadsBefore = fake::count("glTexImage2D");
+    early.draw(0, 0);
+    EXPECT_EQ(fake::count("glTexImage2D"), uploadsBefore + 1);
+    EXPECT_FALSE(early.getPixels().isAllocated());
+    EXPECT_EQ(early.getWidth(), 8);
+    early.draw(0, 0);
+    EXPECT_EQ(fake::count("glTexImage2D"), uploadsBefore + 1);
+
+    // Keeping them again keeps the next ones.
+    early.setKeepPixels(true);
+    ASSERT_TRUE(early.allocate(2, 2, 1));
+    EXPECT_TRUE(early.getPixels().isAllocated());
+    for (ofImage* image : {&kept, &drawn, &early}) image->clear();
+    EXPECT_EQ(fake::liveTextures(), 0);
+}
+
 TEST_F(Textures, GrabScreenReadsTheRegionTopRowFirstAndRefusesOneOutside) {
     openWindow(64, 48);
     runApp(new ofBaseApp());
