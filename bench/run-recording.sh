@@ -102,7 +102,7 @@ summarise() {
     function sortn(a, n,   i, j, t) { for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j-1] > a[j]; j--) { t = a[j]; a[j] = a[j-1]; a[j-1] = t } }
     function med(a, n) { sortn(a, n); return (n % 2) ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
     function cell(kind, field,   i, n, v) { n = 0; for (i = 1; i <= nr; i++) if ((kind, i) in w) v[++n] = (field == "w") ? w[kind, i] : c[kind, i]; if (n == 0) return "–"; sortn(v, n); return sprintf("%.2f (%.2f–%.2f)", med(v, n), v[1], v[n]) }
-    function ratio(num, den1, den2,   i, n, v, d) { n = 0; for (i = 1; i <= nr; i++) { if (!((num, i) in w)) continue; d = w[den1, i]; if (den2 != "" && w[den2, i] > d) d = w[den2, i]; v[++n] = w[num, i] / d } if (n == 0) return "–"; sortn(v, n); return sprintf("%.3f (%.3f–%.3f)", med(v, n), v[1], v[n]) }
+    function ratio(num, den1, den2,   i, n, v, d) { n = 0; for (i = 1; i <= nr; i++) { if (!((num, i) in w) || !((den1, i) in w)) continue; d = w[den1, i]; if (den2 != "" && w[den2, i] > d) d = w[den2, i]; v[++n] = w[num, i] / d } if (n == 0) return "–"; sortn(v, n); return sprintf("%.3f (%.3f–%.3f)", med(v, n), v[1], v[n]) }
     function cpu(kind,   i, n, v) { n = 0; for (i = 1; i <= nr; i++) if ((kind, i) in c) v[++n] = 1000 * c[kind, i] / frames; if (n == 0) return "–"; sortn(v, n); return sprintf("%.2f (%.2f–%.2f)", med(v, n), v[1], v[n]) }
     /^round/ { nr++; next }
     { w[$1, nr] = $2; c[$1, nr] = $3; rss[$1, nr] = $4 }
