@@ -133,7 +133,7 @@ bool ofLiveHost::load(const std::string& library, Version& version) {
                   "): build it without the runtime's libraries";
     } else if (!bDefined[0]) {
         refusal = "the library exports no application: name the class in one source with "
-                  "OF_LIVE_APP(ClassName);";
+                  "the line OF_LIVE_APP(ClassName)";
     } else if (!bDefined[1]) {
         refusal = "the library names no runtime version: it was built against another "
                   "runtime than " OF_LIVE_RUNTIME_VERSION;

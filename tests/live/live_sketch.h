@@ -31,7 +31,7 @@ struct LiveSketch {
              "    int setupMillis = -1;\n"
              "    void setup() override {\n"
              "        setupMillis = ofGetElapsedTimeMillis();\n";
-        if (fault == "exit-setup") s += "        exit(7);\n";
+        if (fault == "exit-setup") s += "        ::exit(7);\n";
         s += "    }\n"
              "    void update() override {\n";
         if (fault == "throw-update") s += "        throw std::runtime_error(\"no update today\");\n";
