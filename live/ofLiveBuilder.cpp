@@ -1,8 +1,10 @@
 #include "ofLiveBuilder.h"
 
+#include <ctype.h>
+#include <stdio.h>
+
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -30,8 +32,19 @@ std::string readAll(const std::string& path) {
 // A program's entry point: `int main(` with any spacing. Comments are not told apart; a
 // sketch that mentions one in a comment names its source instead of its folder.
 bool definesMain(const std::string& path) {
-    static const std::regex entry("\\bint\\s+main\\s*\\(");
-    return std::regex_search(readAll(path), entry);
+    const std::string text = readAll(path);
+    auto isWordChar = [](char c) { return isalnum((unsigned char)c) || c == '_'; };
+    for (size_t at = text.find("int"); at != std::string::npos; at = text.find("int", at + 1)) {
+        if (at > 0 && isWordChar(text[at - 1])) continue;
+        size_t i = at + 3;
+        const size_t spaceStart = i;
+        while (i < text.size() && isspace((unsigned char)text[i])) i++;
+        if (i == spaceStart || text.compare(i, 4, "main") != 0) continue;
+        i += 4;
+        while (i < text.size() && isspace((unsigned char)text[i])) i++;
+        if (i < text.size() && text[i] == '(') return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -138,9 +151,10 @@ ofLiveBuilder::Result ofLiveBuilder::build(const std::atomic<bool>& bStop) {
         }
         if (waited >= settings.timeLimitMillis) {
             ofPlatformKillProcess(pid);
-            result.message = "the build took longer than " +
-                             std::to_string(settings.timeLimitMillis / 1000) +
-                             " s and was stopped";
+            char line[96];
+            snprintf(line, sizeof(line), "the build took longer than %g s and was stopped",
+                     settings.timeLimitMillis / 1000.0);
+            result.message = line;
             return result;
         }
     }
