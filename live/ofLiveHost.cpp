@@ -74,6 +74,9 @@ bool ofLiveHost::start(std::string& problem) {
     } else if (load(first.library, version)) {
         versions.push_back(version);
         running = 0;
+        bMeasureFirstFrame = true;
+        lastBuildSeconds = first.seconds;
+        firstFrameFrom = std::chrono::steady_clock::now();
     }
     watcher = std::thread([this, built] {
         ofLiveSnapshot seen = built, done = built;
