@@ -370,6 +370,14 @@ TEST_F(LiveHeadless, TwentyReloadsKeepMemoryBounded) {
     EXPECT_TRUE(said(*host, "version 22 running")) << host->stderrText();
 }
 
+// The program's own sketch, its folder given as it is: the two entry points are left out
+// and the application runs.
+TEST(LiveHostCommandLine, RunsTheProgramsOwnSketchFolder) {
+    xh::Child host(kLive, {"--headless", "--size", "320x240", SKETCH_SOURCE_DIR}, "");
+    EXPECT_TRUE(xh::waitFor([&] { return said(host, "version 1 running"); })) << host.stderrText();
+    host.kill();
+}
+
 // The GLUT window under Xvfb: a colour edit reaches the screen.
 TEST(LiveGlut, ColourEditReachesTheWindow) {
     Scratch scratch;
