@@ -395,6 +395,10 @@ TEST(LiveGlut, ColourEditReachesTheWindow) {
     writeFile(source, sketch.source());
     EXPECT_TRUE(xh::waitFor([&] { return centre() == (xh::Rgb{220, 40, 90}); })) << host.stderrText();
     EXPECT_TRUE(said(host, "version 2 running")) << host.stderrText();
+    // Escape ends the host as it ends the sketch's own program.
+    xh::sendKey(server.connection(), win, "Escape");
+    const xh::ExitStatus status = host.waitExit();
+    EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << host.stderrText();
 }
 
 }  // namespace
