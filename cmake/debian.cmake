@@ -37,7 +37,8 @@ set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "A column of teal dots swaying in an OpenGL
 A 1024 x 768 window in which a column of 150 dots rises on black, swaying sideways in a
 slow wave and stretching and shrinking every 6.3 seconds. Escape ends it. With it comes
 swaying-column-record, which renders the same animation without a display to PNG, MP4
-or GIF.")
+or GIF, and swaying-column-live, which runs a sketch from its sources and swaps each
+saved edit in while it runs.")
 # Their shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them, and what the record
 # program loads itself, which it cannot see: libEGL when rendering starts, FFmpeg's codec
 # and container libraries (of the major versions built against) when an MP4 or GIF is
@@ -49,5 +50,7 @@ string(REGEX MATCH "^[0-9]+" SC_AVFORMAT_MAJOR "${SC_FFMPEG_CODEC_libavformat_VE
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
   "libegl1, libavcodec${SC_AVCODEC_MAJOR}, libavformat${SC_AVFORMAT_MAJOR}")
+# swaying-column-live builds sketches with the runtime's headers and a C++ compiler.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "swaying-column-dev, g++")
 
 include(CPack)

@@ -137,6 +137,7 @@ bool ofAppHeadlessWindow::finishReading() {
 // frame last drawn.
 bool ofAppHeadlessWindow::runFrame(int k) {
     clockFrame = k;
+    if (bRealClock) ofFrameLoopPace();
     if (k > 0) ofFrameLoopUpdate();
     // The framebuffer of this turn is drawn into only once its last frame is copied out.
     if (reader != nullptr && !reader->waitUntilDone(k - ofOffscreenGL::nFramebuffers + 1)) return false;
@@ -168,6 +169,10 @@ void ofAppHeadlessWindow::setFrames(int n) {
 
 void ofAppHeadlessWindow::setFixedRate(int rate) {
     if (rate > 0) fps = rate;
+}
+
+void ofAppHeadlessWindow::setRealClock() {
+    bRealClock = true;
 }
 
 void ofAppHeadlessWindow::setFrameSink(ofFrameSink* frameSink) {
@@ -238,11 +243,12 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     nFramesDone = nFramesDrawn = 0;
     bStopped = false;
     startReader();
+    if (bRealClock) ofFrameLoopSetFrameRate(60);
     ofFrameLoopStart(*this, appPtr);
 
     bool bSinkFine = true;
     int k = 0;
-    for (; k < nFrames && bSinkFine && !bStopRequested; k++) {
+    for (; (bRealClock || k < nFrames) && bSinkFine && !bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
     settleReader();
@@ -255,9 +261,9 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
 }
 
 // Nothing paces a loop that runs as fast as it can, and the rate figures stay those of
-// the fixed clock.
+// the fixed clock; on the real clock the sketch's rate paces it as it would a window.
 void ofAppHeadlessWindow::setFrameRate(float targetRate) {
-    (void)targetRate;
+    if (bRealClock) ofFrameLoopSetFrameRate(targetRate);
 }
 
 ofPoint ofAppHeadlessWindow::getWindowPosition() {
