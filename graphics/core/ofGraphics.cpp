@@ -10,6 +10,7 @@
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
+#include "ofStroke.h"
 #include "ofTypes.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
@@ -382,11 +383,31 @@ bool ofGetFill() {
 }
 
 void ofSetLineWidth(float width) {
-    // GL rejects a width of 0 or less with an error; NaN fails the test too.
-    if (!(width > 0.0f) || !isfinite(width)) return;
+    if (isinf(width)) return;
+    // GL rejects a width of 0 or less with an error, so GL keeps the one it has: the
+    // strokes themselves draw nothing at 0.
+    if (!(width > 0.0f)) {
+        currentStyle.lineWidth = 0.0f;
+        return;
+    }
     ofFlush();
     currentStyle.lineWidth = width;
     glLineWidth(width);
+}
+
+void ofSetLineCap(int cap) {
+    if (cap != OF_LINE_CAP_BUTT && cap != OF_LINE_CAP_ROUND && cap != OF_LINE_CAP_SQUARE) return;
+    currentStyle.lineCap = cap;
+}
+
+void ofSetLineJoin(int join) {
+    if (join != OF_LINE_JOIN_MITER && join != OF_LINE_JOIN_ROUND && join != OF_LINE_JOIN_BEVEL)
+        return;
+    currentStyle.lineJoin = join;
+}
+
+void ofSetMiterLimit(float limit) {
+    currentStyle.miterLimit = limit >= 1.0f ? limit : 1.0f;
 }
 
 void ofSetRectMode(int mode) {
@@ -444,6 +465,9 @@ void ofPopStyle() {
     ofSetColor(saved.color);
     currentStyle.bFill = saved.bFill;
     if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
+    currentStyle.lineCap = saved.lineCap;
+    currentStyle.lineJoin = saved.lineJoin;
+    currentStyle.miterLimit = saved.miterLimit;
     currentStyle.rectMode = saved.rectMode;
     // Before any table, the style's count is only what the first circle will not use.
     if (bSetupCircle)
@@ -473,8 +497,13 @@ static GLenum closedShapeMode() {
     return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
 }
 
+// Outlines and lines are strokes, of the style's width, cap and join.
 static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
-    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
+    const ofVertexRun run = ofPositionRun(mode, 2, xy, stride, n);
+    if (mode == GL_TRIANGLE_FAN)
+        ofRendererDraw(run);
+    else
+        ofDrawStroke(run);
 }
 
 // The first n corners in shapePts, unless one of them is not finite.
