@@ -35,18 +35,19 @@ const int kCornerRoom = 6 + 6 + 3 * (kMaxTurnSteps + 1) + 3 * (kMaxTurnSteps / 2
 // stroke because the renderer is done with it (drawn, or copied into the batch) when it
 // returns.
 struct Stroke {
-    V out[ofStrokeCapacity];
+    float out[ofStrokeCapacity * 3];  // packed, positionSize floats a vertex
     int n;
     float hw;  // half the width
     int cap, join;
     float miterLimit2;  // squared
     int turnSteps;      // steps of a round cap or join for a whole turn
+    int positionSize;   // what GL is given of out: x and y for a path in the plane z = 0
 };
 Stroke stroke;
 
 void flushStroke() {
     if (stroke.n == 0) return;
-    ofRendererDraw(ofPositionRun(GL_TRIANGLES, 3, stroke.out, 0, stroke.n));
+    ofRendererDraw(ofPositionRun(GL_TRIANGLES, stroke.positionSize, stroke.out, 0, stroke.n));
     stroke.n = 0;
 }
 
@@ -56,11 +57,15 @@ void makeRoom(int n) {
     if (stroke.n + n > ofStrokeCapacity) flushStroke();
 }
 
+// Packed as GL reads them fastest: x and y alone in the plane z = 0.
 inline void tri(const V& a, const V& b, const V& c) {
-    V* o = &stroke.out[stroke.n];
-    o[0] = a;
-    o[1] = b;
-    o[2] = c;
+    float* o = &stroke.out[stroke.n * stroke.positionSize];
+    if (stroke.positionSize == 2) {
+        o[0] = a.x, o[1] = a.y, o[2] = b.x, o[3] = b.y, o[4] = c.x, o[5] = c.y;
+    } else {
+        o[0] = a.x, o[1] = a.y, o[2] = a.z, o[3] = b.x, o[4] = b.y, o[5] = b.z;
+        o[6] = c.x, o[7] = c.y, o[8] = c.z;
+    }
     stroke.n += 3;
 }
 
@@ -209,6 +214,23 @@ void dot(const V& p) {
     }
 }
 
+// One piece on its own, with its caps: a line, the commonest stroke, without the walk
+// along a path.
+void segment(const V& a, const V& b) {
+    float dx, dy, len;
+    if (!direction(a, b, dx, dy, len)) {
+        dot(a);
+        return;
+    }
+    makeRoom(kCornerRoom);
+    const float square = stroke.cap == OF_LINE_CAP_SQUARE ? stroke.hw : 0.0f;
+    const Edge start = across(a, dx, dy, -square), end = across(b, dx, dy, square);
+    quad(start, end);
+    if (stroke.cap != OF_LINE_CAP_ROUND) return;
+    roundCap(a, start, true);
+    roundCap(b, end, false);
+}
+
 // The points first .. first + count - 1, open or closed. A point at the place of the one
 // before it adds nothing: a piece needs a direction.
 void strokePath(const Points& pts, int first, int count, bool bClosed) {
@@ -266,11 +288,15 @@ void strokePath(const Points& pts, int first, int count, bool bClosed) {
     roundCap(b, endE, false);
 }
 
-bool allFinite(const Points& pts, int first, int count) {
+// Whether every point is finite, and whether all lie in the plane z = 0, where GL is given
+// only x and y of the triangles, as it is of the plane's other shapes.
+bool allFinite(const Points& pts, int first, int count, bool& bFlat) {
     float sum = 0.0f;
+    bFlat = true;
     for (int i = first; i < first + count; i++) {
         const V p = pts.at(i);
         sum += (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
+        bFlat = bFlat && p.z == 0.0f;
     }
     return sum == 0.0f;
 }
@@ -294,9 +320,11 @@ void ofDrawStroke(const ofVertexRun& run) {
     const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride
                                                    : (size_t)positionSize * sizeof(float);
     const Points pts = {(const char*)run.position.data, stride, positionSize == 3};
-    if (run.count < 2 || !allFinite(pts, run.first, run.count)) return;
+    bool bFlat = true;
+    if (run.count < 2 || !allFinite(pts, run.first, run.count, bFlat)) return;
 
     stroke.n = 0;
+    stroke.positionSize = bFlat ? 2 : 3;
     stroke.hw = width * 0.5f;
     stroke.cap = style.lineCap;
     stroke.join = style.lineJoin;
@@ -311,8 +339,8 @@ void ofDrawStroke(const ofVertexRun& run) {
                            : steps > (float)kMaxTurnSteps ? kMaxTurnSteps
                                                           : (int)steps;
     }
-    if (run.mode == GL_LINES) {
-        for (int i = 0; i + 1 < run.count; i += 2) strokePath(pts, run.first + i, 2, false);
+    if (run.mode == GL_LINES || (run.mode == GL_LINE_STRIP && run.count == 2)) {
+        for (int i = 0; i + 1 < run.count; i += 2) segment(pts.at(run.first + i), pts.at(run.first + i + 1));
     } else {
         strokePath(pts, run.first, run.count, run.mode == GL_LINE_LOOP);
     }
