@@ -11,16 +11,14 @@
 //   stroke_rate lines|polyline runtime|batched|hand [FRAMES]
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "ofAppHeadlessWindow.h"
-#include "ofAppRunner.h"
-#include "ofBaseApp.h"
+#include "headless_rate_run.h"
 #include "ofGraphics.h"
 #include "ofPolyline.h"
 
@@ -158,30 +156,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* scenes[] = {"lines", "polyline"};
-    const char* ways[] = {"runtime", "batched", "hand"};
-    int scene = -1, way = -1;
-    for (int i = 0; i < 2 && argc > 1; i++)
-        if (std::strcmp(argv[1], scenes[i]) == 0) scene = i;
-    for (int i = 0; i < 3 && argc > 2; i++)
-        if (std::strcmp(argv[2], ways[i]) == 0) way = i;
+    const char* const scenes[] = {"lines", "polyline"};
+    const char* const ways[] = {"runtime", "batched", "hand"};
+    const int scene = headlessRate::pick(argc, argv, 1, scenes, 2);
+    const int way = headlessRate::pick(argc, argv, 2, ways, 3);
     if (scene < 0 || way < 0) {
         std::fprintf(stderr, "usage: stroke_rate lines|polyline runtime|batched|hand [FRAMES]\n");
         return 2;
     }
-    const int frames = argc > 3 ? std::atoi(argv[3]) : 300;
-
-    ofAppHeadlessWindow window;
-    window.setFrames(frames);
-    ofSetupOpenGL(&window, 640, 480, OF_MODE_WINDOW);
-    if (!window.isReady()) {
-        std::fprintf(stderr, "stroke_rate: %s\n", window.getError().c_str());
-        return 1;
-    }
-    auto start = std::chrono::steady_clock::now();
-    ofRunApp(new SceneApp((Scene)scene, (Way)way));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s, %s: %d frames in %.3f s, %.1f frames per second\n", argv[1], argv[2],
-                window.getFramesDone(), seconds, window.getFramesDone() / seconds);
-    return 0;
+    const std::string label = std::string(argv[1]) + ", " + argv[2];
+    return headlessRate::run("stroke_rate", label.c_str(), argc > 3 ? std::atoi(argv[3]) : 300,
+                             [&] { return new SceneApp((Scene)scene, (Way)way); });
 }
