@@ -45,9 +45,13 @@ struct Stroke {
 };
 Stroke stroke;
 
+// Every point of a stroke is finite: the path's were.
 void flushStroke() {
     if (stroke.n == 0) return;
-    ofRendererDraw(ofPositionRun(GL_TRIANGLES, stroke.positionSize, stroke.out, 0, stroke.n));
+    if (stroke.positionSize == 2)
+        ofRendererDrawPlane(GL_TRIANGLES, stroke.out, 0, stroke.n, true);
+    else
+        ofRendererDraw(ofPositionRun(GL_TRIANGLES, 3, stroke.out, 0, stroke.n));
     stroke.n = 0;
 }
 
@@ -303,25 +307,20 @@ bool allFinite(const Points& pts, int first, int count, bool& bFlat) {
 
 }  // namespace
 
-void ofDrawStroke(const ofVertexRun& run) {
-    const bool bLines = run.mode == GL_LINES || run.mode == GL_LINE_STRIP || run.mode == GL_LINE_LOOP;
-    if (!bLines) {
-        ofRendererDraw(run);
-        return;
-    }
+// The width's rule: GL's own lines up to 1 (drawn by `thin`), nothing at 0, and wider the
+// stroke through the points, which `bFinite` says are all finite already.
+template <typename Thin>
+static void drawLines(unsigned int mode, const Points& pts, int first, int count, bool bFinite,
+                      Thin thin) {
     const ofStyle& style = ofGetStyle();
     const float width = style.lineWidth;
     if (!(width > 0.0f)) return;
-    if (width <= 1.0f || run.bIndexed || run.position.buffer != 0) {
-        ofRendererDraw(run);
+    if (width <= 1.0f) {
+        thin();
         return;
     }
-    const int positionSize = run.positionSize == 3 ? 3 : 2;
-    const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride
-                                                   : (size_t)positionSize * sizeof(float);
-    const Points pts = {(const char*)run.position.data, stride, positionSize == 3};
-    bool bFlat = true;
-    if (run.count < 2 || !allFinite(pts, run.first, run.count, bFlat)) return;
+    bool bFlat = !pts.b3;
+    if (count < 2 || (!bFinite && !allFinite(pts, first, count, bFlat))) return;
 
     stroke.n = 0;
     stroke.positionSize = bFlat ? 2 : 3;
@@ -339,10 +338,35 @@ void ofDrawStroke(const ofVertexRun& run) {
                            : steps > (float)kMaxTurnSteps ? kMaxTurnSteps
                                                           : (int)steps;
     }
-    if (run.mode == GL_LINES || (run.mode == GL_LINE_STRIP && run.count == 2)) {
-        for (int i = 0; i + 1 < run.count; i += 2) segment(pts.at(run.first + i), pts.at(run.first + i + 1));
+    if (mode == GL_LINES || (mode == GL_LINE_STRIP && count == 2)) {
+        for (int i = 0; i + 1 < count; i += 2) segment(pts.at(first + i), pts.at(first + i + 1));
     } else {
-        strokePath(pts, run.first, run.count, run.mode == GL_LINE_LOOP);
+        strokePath(pts, first, count, mode == GL_LINE_LOOP);
     }
     flushStroke();
+}
+
+static bool isLines(unsigned int mode) {
+    return mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP;
+}
+
+void ofDrawStroke(const ofVertexRun& run) {
+    if (!isLines(run.mode) || run.bIndexed || run.position.buffer != 0) {
+        ofRendererDraw(run);
+        return;
+    }
+    const bool b3 = run.positionSize == 3;
+    const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride
+                                                   : (b3 ? 3 : 2) * sizeof(float);
+    const Points pts = {(const char*)run.position.data, stride, b3};
+    drawLines(run.mode, pts, run.first, run.count, false, [&] { ofRendererDraw(run); });
+}
+
+void ofDrawStrokePlane(unsigned int mode, const void* xy, int stride, int n, bool bFinite) {
+    if (!isLines(mode)) {
+        ofRendererDrawPlane(mode, xy, stride, n, bFinite);
+        return;
+    }
+    const Points pts = {(const char*)xy, stride != 0 ? (size_t)stride : 2 * sizeof(float), false};
+    drawLines(mode, pts, 0, n, bFinite, [&] { ofRendererDrawPlane(mode, xy, stride, n, bFinite); });
 }

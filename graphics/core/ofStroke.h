@@ -22,5 +22,9 @@
 // drawn as it is. Never allocates.
 void ofDrawStroke(const ofVertexRun& run);
 
+// The same for n points of the plane, stride bytes apart (0: packed), as the shapes hand
+// them to ofRendererDrawPlane; bFinite: the caller has seen every point finite.
+void ofDrawStrokePlane(unsigned int mode, const void* xy, int stride, int n, bool bFinite);
+
 // Vertices of triangles one draw of a stroke holds at most: room made once.
 static const int ofStrokeCapacity = 1 << 15;
