@@ -45,11 +45,13 @@ struct Stroke {
 };
 Stroke stroke;
 
-// Every point of a stroke is finite: the path's were.
+// The path's points were finite, and so is every point of its stroke unless the width is
+// so large that a corner's points pass the largest float: only then does the batch look
+// at them again.
 void flushStroke() {
     if (stroke.n == 0) return;
     if (stroke.positionSize == 2)
-        ofRendererDrawPlane(GL_TRIANGLES, stroke.out, 0, stroke.n, true);
+        ofRendererDrawPlane(GL_TRIANGLES, stroke.out, 0, stroke.n, stroke.hw <= 1e20f);
     else
         ofRendererDraw(ofPositionRun(GL_TRIANGLES, 3, stroke.out, 0, stroke.n));
     stroke.n = 0;

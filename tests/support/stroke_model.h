@@ -74,13 +74,19 @@ inline bool inJoin(const Stroke& s, P q, P from, P p, P to) {
     return inTriangle(q, p, outA, outB);
 }
 
-inline bool inside(const Stroke& s, P q) {
-    // The places of the path, a point at the place of the one before it left out.
+// The places of the path: a point at the place of the one before it left out, and those
+// at the end of a closed path back at its start.
+inline std::vector<P> places(const Stroke& s) {
     std::vector<P> pts;
     for (const P& p : s.points)
         if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
     if (s.bClosed)
         while (pts.size() > 1 && pts.back().x == pts[0].x && pts.back().y == pts[0].y) pts.pop_back();
+    return pts;
+}
+
+// Whether q is inside the stroke whose places are pts.
+inline bool inside(const Stroke& s, const std::vector<P>& pts, P q) {
     const double h = s.width / 2;
     const size_t n = pts.size();
     if (n == 1) {
@@ -106,12 +112,12 @@ inline bool inside(const Stroke& s, P q) {
 }
 
 // 1 inside, 0 outside, -1 within `margin` of the edge (the point and eight around it at
-// that distance do not agree).
-inline int classify(const Stroke& s, P q, double margin) {
-    const bool bIn = inside(s, q);
+// that distance do not agree); pts are the stroke's places().
+inline int classify(const Stroke& s, const std::vector<P>& pts, P q, double margin) {
+    const bool bIn = inside(s, pts, q);
     for (int k = 0; k < 8; k++) {
         const double a = k * M_PI / 4;
-        if (inside(s, {q.x + margin * std::cos(a), q.y + margin * std::sin(a)}) != bIn) return -1;
+        if (inside(s, pts, {q.x + margin * std::cos(a), q.y + margin * std::sin(a)}) != bIn) return -1;
     }
     return bIn ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -142,11 +143,21 @@ std::vector<Case> cases() {
     return out;
 }
 
-// Points on a grid off every vertex and edge the strokes above have.
+// Points on a grid off every vertex and edge the strokes above have, over the stroke's
+// reach (its points, as far round as a miter of the sharpest corner here goes) and some.
 template <typename Fn>
-void forSamples(Fn fn) {
-    for (double y = -10.0 + 0.0173; y < 70; y += 0.61)
-        for (double x = -10.0 + 0.0291; x < 100; x += 0.61) fn(P{x, y});
+void forSamples(const strokemodel::Stroke& s, Fn fn) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const P& p : s.points) {
+        x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y);
+        x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+    }
+    const double reach = 4 * s.width;
+    for (double y = -10.0 + 0.0173; y < 70; y += 0.61) {
+        if (y < y0 - reach || y > y1 + reach) continue;
+        for (double x = -10.0 + 0.0291; x < 100; x += 0.61)
+            if (x >= x0 - reach && x <= x1 + reach) fn(P{x, y});
+    }
 }
 
 // Round caps and joins are chords no further than a quarter of a unit inside the arc.
@@ -164,10 +175,11 @@ TEST_F(Strokes, WideStrokesAreOneDrawCoveringTheirAreaExactlyOnceBatchedOrNot) {
             const bool bDraws = !(c.model.points.size() == 1 && c.model.cap == OF_LINE_CAP_BUTT);
             ASSERT_EQ(fake::drawCount(), bDraws ? 1u : 0u);
             const std::vector<Triangle> triangles = drawnTriangles();
+            const std::vector<P> places = strokemodel::places(c.model);
             int nInside = 0, nWrong = 0;
             std::string where;
-            forSamples([&](P q) {
-                const int expected = strokemodel::classify(c.model, q, kMargin);
+            forSamples(c.model, [&](P q) {
+                const int expected = strokemodel::classify(c.model, places, q, kMargin);
                 if (expected < 0) return;
                 nInside += expected;
                 const int got = cover(triangles, q);
@@ -199,9 +211,10 @@ TEST_F(Strokes, ShortPiecesAtSharpCornersLeaveNoGap) {
         fake::clearCalls();
         drawLike(s, [&] { polylineOf(path.path, path.bClosed).draw(); });
         const std::vector<Triangle> triangles = drawnTriangles();
+        const std::vector<P> places = strokemodel::places(s);
         int nWrong = 0;
-        forSamples([&](P q) {
-            const int expected = strokemodel::classify(s, q, kMargin);
+        forSamples(s, [&](P q) {
+            const int expected = strokemodel::classify(s, places, q, kMargin);
             if (expected < 0) return;
             const int got = cover(triangles, q);
             nWrong += expected ? got == 0 : got != 0;
@@ -321,6 +334,15 @@ TEST_F(Strokes, WideStrokesThroughPointsThatAreNotFiniteDrawNothing) {
     ofCircle(0, 0, INFINITY);
     ofFill();
     EXPECT_EQ(fake::drawCount(), 0u);
+    // A width so large that the corners pass the largest float: the batch keeps none of
+    // them.
+    ofSetLineWidth(FLT_MAX);
+    ofEnableBatching();
+    ofLine(0, 0, 10, 10);
+    polylineOf(kSharp, false).draw();
+    ofDisableBatching();
+    for (size_t d = 0; d < fake::drawCount(); d++)
+        for (int i = 0; i < 2 * fake::draw(d).stored; i++) EXPECT_TRUE(std::isfinite(fake::draw(d).v[i]));
 }
 
 // Paths of every size allocate nothing: one too long for the stroke's room is drawn in

@@ -121,11 +121,12 @@ TEST(StrokePictures, EveryPixelInsideTheStrokedOutlineIsLitAndNoOtherAtOnceAndBa
             });
             ASSERT_FALSE(picture.rgba.empty());
             const double margin = bRound(s) ? 0.3 : 0.01;
+            const std::vector<P> places = strokemodel::places(s);
             int nLit = 0, nWrong = 0;
             std::string where;
             for (int y = 0; y < kHeight; y++)
                 for (int x = 0; x < kWidth; x++) {
-                    const int expected = strokemodel::classify(s, {x + 0.5, y + 0.5}, margin);
+                    const int expected = strokemodel::classify(s, places, {x + 0.5, y + 0.5}, margin);
                     if (expected < 0) continue;
                     const pic::Rgb want = expected ? pic::Rgb{255, 255, 255} : pic::Rgb{0, 0, 0};
                     nLit += expected;
@@ -155,10 +156,11 @@ TEST(StrokePictures, TranslucentStrokesAreEvenAtTheirCorners) {
             polyline(s.points, false);
         });
         ASSERT_FALSE(picture.rgba.empty());
+        const std::vector<P> places = strokemodel::places(s);
         int nInside = 0, nUneven = 0;
         for (int y = 0; y < kHeight; y++)
             for (int x = 0; x < kWidth; x++) {
-                if (strokemodel::classify(s, {x + 0.5, y + 0.5}, 0.3) != 1) continue;
+                if (strokemodel::classify(s, places, {x + 0.5, y + 0.5}, 0.3) != 1) continue;
                 nInside++;
                 nUneven += !pic::near(picture.at(x, y), {128, 128, 128}, 1);
             }
