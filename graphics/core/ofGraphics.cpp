@@ -140,6 +140,22 @@ ofColor ofColor::fromHsb(float hue, float saturation, float brightness, float al
     }
 }
 
+// NaN is taken as 0, so that the colour stays one.
+ofColor& ofColor::lerp(const ofColor& target, float amount) {
+    const float f = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+    // Weighted both ways, the ends are each colour exactly.
+    r = r * (1.0f - f) + target.r * f;
+    g = g * (1.0f - f) + target.g * f;
+    b = b * (1.0f - f) + target.b * f;
+    a = a * (1.0f - f) + target.a * f;
+    return *this;
+}
+
+ofColor ofLerpColor(const ofColor& a, const ofColor& b, float amount) {
+    ofColor c = a;
+    return c.lerp(b, amount);
+}
+
 static void setBackground(float r, float g, float b, float a) {
     bgColor[0] = r / 255.0f;
     bgColor[1] = g / 255.0f;

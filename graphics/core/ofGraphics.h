@@ -32,8 +32,16 @@ public:
     // brightness are clamped to 0-255.
     static ofColor fromHsb(float hue, float saturation, float brightness, float alpha = 255);
 
+    // Moves the colour the fraction amount of the way to target, alpha too, component by
+    // component: itself at 0, target at 1. The amount is clamped to 0-1, so that the
+    // result stays between the two.
+    ofColor& lerp(const ofColor& target, float amount);
+
     float r, g, b, a;
 };
+
+// The colour the fraction amount of the way from a to b, as ofColor::lerp makes it.
+ofColor ofLerpColor(const ofColor& a, const ofColor& b, float amount);
 
 // How colours drawn mix with what is there (ofEnableBlendMode). With the colour drawn
 // s (alpha sa) and the colour there d, each channel becomes:
