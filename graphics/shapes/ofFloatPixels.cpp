@@ -1,9 +1,9 @@
 #include "ofFloatPixels.h"
 
-#include <algorithm>
 #include <new>
 
 #include "ofPixels.h"
+#include "ofRowFlip.h"
 #include "ofUtils.h"
 
 ofFloatPixels::ofFloatPixels() : width(0), height(0), channels(0) {}
@@ -69,9 +69,5 @@ float ofFloatPixels::get(int x, int y, int c) const {
 }
 
 void ofFloatPixels::flipRows() {
-    if (values.empty()) return;
-    const size_t row = (size_t)width * (size_t)channels;
-    float* top = values.data();
-    float* bottom = top + row * (size_t)(height - 1);
-    for (; top < bottom; top += row, bottom -= row) std::swap_ranges(top, top + row, bottom);
+    ofFlipRows(getData(), (size_t)width * (size_t)channels, height);
 }

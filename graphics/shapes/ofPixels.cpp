@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ofRowFlip.h"
 #include "ofUtils.h"
 
 // The resampler is compiled in under internal linkage, so that a sketch may build the same
@@ -119,12 +120,7 @@ void ofPixels::setColor(int x, int y, const ofColor& c) {
 }
 
 void ofPixels::flipRows() {
-    if (bytes.empty()) return;
-    size_t rowBytes = (size_t)width * (size_t)channels;
-    unsigned char* top = bytes.data();
-    unsigned char* bottom = top + rowBytes * (size_t)(height - 1);
-    for (; top < bottom; top += rowBytes, bottom -= rowBytes)
-        std::swap_ranges(top, top + rowBytes, bottom);
+    ofFlipRows(getData(), (size_t)width * (size_t)channels, height);
 }
 
 // The part of w x h at (x, y) inside a picture of width x height, in place; false when
