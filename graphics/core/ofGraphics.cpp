@@ -218,6 +218,8 @@ static void setColor(float r, float g, float b, float a) {
     currentStyle.color.g = c[1] * 255.0f;
     currentStyle.color.b = c[2] * 255.0f;
     currentStyle.color.a = c[3] * 255.0f;
+    for (int k = 0; k < 4; k++) graphics.renderer.styleColor[k] = c[k];
+    graphics.renderer.bStyleColorKnown = true;
     // While batching, each vertex carries the colour; GL's own follows at the next flush.
     if (graphics.renderer.bBatching) {
         graphics.renderer.bColorPending = true;
@@ -510,44 +512,59 @@ static bool allFinite(const float* xy, int n, size_t stride) {
     return sum == 0.0f;
 }
 
-static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
-    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
+static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
+    ofRendererDrawPlane(mode, xy, stride, n, bFinite);
 }
 
 bool ofShapeOutlined() {
     return !currentStyle.bFill || currentStyle.bStroke;
 }
 
-// GL's current colour follows the style's, at once or, while batching, at the next flush.
-static void styleColorChanged() {
-    if (graphics.renderer.bBatching) {
-        graphics.renderer.bColorPending = true;
+// Draws with the stroke colour as the style's, so that batched vertices take it too, and
+// puts the drawing colour back as it was, the renderer's copy of it as GL takes it too, not
+// set again through its clamp. Without the stroke, in the drawing colour as it is.
+template <typename Draw>
+static void inOutlineColor(Draw draw) {
+    if (!currentStyle.bStroke) {
+        draw();
         return;
     }
-    const ofColor& c = currentStyle.color;
-    glColor4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+    ofRendererState& r = graphics.renderer;
+    const ofColor fill = currentStyle.color;
+    const bool bKnown = r.bStyleColorKnown;
+    float known[4];
+    for (int k = 0; k < 4; k++) known[k] = r.styleColor[k];
+    auto glFollows = [&r](const float* c) {
+        // While batching, GL's own colour follows at the next flush.
+        if (r.bBatching)
+            r.bColorPending = true;
+        else
+            glColor4f(c[0], c[1], c[2], c[3]);
+    };
+    const ofColor& s = currentStyle.strokeColor;
+    const float stroke[4] = {s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f};
+    currentStyle.color = s;
+    for (int k = 0; k < 4; k++) r.styleColor[k] = stroke[k];
+    r.bStyleColorKnown = true;
+    glFollows(stroke);
+    draw();
+    currentStyle.color = fill;
+    const float back[4] = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
+    for (int k = 0; k < 4; k++) r.styleColor[k] = bKnown ? known[k] : back[k];
+    r.bStyleColorKnown = true;
+    glFollows(r.styleColor);
 }
 
-// The stroke colour is made the style's for the draw, so that batched vertices take it
-// too, and the drawing colour is put back as it was, not set again through its clamp.
 void ofDrawShapeOutline(const ofVertexRun& run) {
-    if (!currentStyle.bStroke) {
-        ofRendererDraw(run);
-        return;
-    }
-    const ofColor fill = currentStyle.color;
-    currentStyle.color = currentStyle.strokeColor;
-    styleColorChanged();
-    ofRendererDraw(run);
-    currentStyle.color = fill;
-    styleColorChanged();
+    inOutlineColor([&run] { ofRendererDraw(run); });
 }
 
 // A convex closed shape through n points: one triangle fan when filled, and one line loop
 // after ofNoFill or over the fill with the stroke on.
-static void drawClosed(const GLvoid* xy, GLsizei stride, int n) {
-    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, xy, stride, n);
-    if (ofShapeOutlined()) ofDrawShapeOutline(ofPositionRun(GL_LINE_LOOP, 2, xy, stride, n));
+static void drawClosed(const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
+    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, xy, stride, n, bFinite);
+    if (ofShapeOutlined())
+        inOutlineColor([=] { drawPoints(GL_LINE_LOOP, xy, stride, n, bFinite); });
 }
 
 static bool shapePtsFinite(int n) {
@@ -557,12 +574,12 @@ static bool shapePtsFinite(int n) {
 // The first n corners in shapePts, unless one of them is not finite.
 static void drawShapePts(GLenum mode, int n) {
     if (!shapePtsFinite(n)) return;
-    drawPoints(mode, shapePts, 0, n);
+    drawPoints(mode, shapePts, 0, n, true);
 }
 
 static void drawClosedShapePts(int n) {
     if (!shapePtsFinite(n)) return;
-    drawClosed(shapePts, 0, n);
+    drawClosed(shapePts, 0, n, true);
 }
 
 static void setShapePt(int i, float x, float y) {
@@ -589,7 +606,7 @@ static void drawScaledCircle(float x, float y, float rx, float ry) {
         out[6] = rx * in[6] + x;
         out[7] = ry * in[7] + y;
     }
-    drawClosed(circlePtsScaled, 0, numCirclePts);
+    drawClosed(circlePtsScaled, 0, numCirclePts, false);
 }
 
 // A circle makes its three GL calls whatever its numbers: GL draws nothing visible for
@@ -634,7 +651,7 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
 void ofPolygon(const ofPoint* points, int nPoints) {
     if (points == nullptr || nPoints < 3) return;
     if (!allFinite(&points[0].x, nPoints, sizeof(ofPoint))) return;
-    drawClosed(&points[0].x, (GLsizei)sizeof(ofPoint), nPoints);
+    drawClosed(&points[0].x, (GLsizei)sizeof(ofPoint), nPoints, true);
 }
 
 void ofDrawPoint(float x, float y) {
@@ -664,9 +681,9 @@ void ofArc(float x, float y, float rx, float ry, float angleBegin, float angleEn
         roundPts[(i + 1) * 2] = x + rx * cosf(a);
         roundPts[(i + 1) * 2 + 1] = y + ry * sinf(a);
     }
-    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, roundPts, 0, nSegments + 2);
+    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, roundPts, 0, nSegments + 2, false);
     if (ofShapeOutlined())
-        ofDrawShapeOutline(ofPositionRun(GL_LINE_STRIP, 2, &roundPts[2], 0, nSegments + 1));
+        inOutlineColor([=] { drawPoints(GL_LINE_STRIP, &roundPts[2], 0, nSegments + 1, false); });
 }
 
 void ofRectRounded(float x, float y, float w, float h, float r) {
@@ -702,7 +719,7 @@ void ofRectRounded(float x, float y, float w, float h, float r) {
             roundPts[n * 2 + 1] = centres[corner][1] + r * sinf(a);
             n++;
         }
-    drawClosed(roundPts, 0, n);
+    drawClosed(roundPts, 0, n, false);
 }
 
 // ---- the gradient background -------------------------------------------------------------

@@ -35,6 +35,7 @@ TEST_F(FloatTargets, EachFormatAsksForItsStorageAndAGlWithoutFloatsGivesEightBit
         {OF_FBO_RGBA32F, true, OF_FBO_RGBA8, {GL_RGBA8, GL_UNSIGNED_BYTE}, 1},
     };
     for (const Case& c : cases) {
+        fake::clearCalls();
         fake::refuseFloatTextures(c.bRefused);
         ofFbo fbo;
         bool bMade = false;
@@ -49,10 +50,9 @@ TEST_F(FloatTargets, EachFormatAsksForItsStorageAndAGlWithoutFloatsGivesEightBit
         EXPECT_EQ(fake::boundFramebuffer(), 0u) << "the window bound again";
         EXPECT_EQ(fbo.getWidth(), 64);
         // Cleared to transparent black once its storage is the last.
-        const fake::Call* clear = fake::last("glClear");
-        const fake::Call* storage = fake::last("glTexImage2D");
-        ASSERT_NE(clear, nullptr);
-        EXPECT_GT(clear, storage);
+        const std::vector<std::string> order = fake::names({"glTexImage2D", "glClear"});
+        ASSERT_FALSE(order.empty());
+        EXPECT_EQ(order.back(), "glClear") << c.format;
         // Moved, it keeps its format; cleared, it has none but the start's.
         ofFbo moved = std::move(fbo);
         EXPECT_EQ(moved.getFormat(), c.made);
