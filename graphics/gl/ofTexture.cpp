@@ -193,6 +193,21 @@ static void setQuadPt(int i, float x, float y, float s, float t) {
     quadTexCoords[i * 2 + 1] = t;
 }
 
+// The rectangle at (x, y), w x h, with texture coordinates s0..s1 across and t0..t1 down.
+static void drawQuad(unsigned int id, float x, float y, float w, float h, float s0, float t0,
+                     float s1, float t1) {
+    setQuadPt(0, x, y, s0, t0);
+    setQuadPt(1, x + w, y, s1, t0);
+    setQuadPt(2, x + w, y + h, s1, t1);
+    setQuadPt(3, x, y + h, s0, t1);
+
+    // The texture stays bound after the draw, so that the next draw of it binds nothing.
+    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, quadPts, 0, 4);
+    run.texCoord = {quadTexCoords, 0, 0};
+    run.texture = id;
+    ofRendererDraw(run);
+}
+
 void ofTexture::draw(float x, float y, float w, float h) const {
     if (textureId == 0) return;
     // v - v is 0 for a finite v and NaN otherwise.
@@ -204,21 +219,6 @@ void ofTexture::draw(float x, float y, float w, float h) const {
     // Texture coordinate t = 0 is row 0: the top of the picture unless GL rendered it.
     float top = bBottomRowFirst ? 1.0f : 0.0f;
     drawQuad(textureId, x, y, w, h, 0.0f, top, 1.0f, 1.0f - top);
-}
-
-// The rectangle at (x, y), w x h, with texture coordinates s0..s1 across and t0..t1 down.
-void ofTexture::drawQuad(unsigned int id, float x, float y, float w, float h, float s0,
-                         float t0, float s1, float t1) {
-    setQuadPt(0, x, y, s0, t0);
-    setQuadPt(1, x + w, y, s1, t0);
-    setQuadPt(2, x + w, y + h, s1, t1);
-    setQuadPt(3, x, y + h, s0, t1);
-
-    // The texture stays bound after the draw, so that the next draw of it binds nothing.
-    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, quadPts, 0, 4);
-    run.texCoord = {quadTexCoords, 0, 0};
-    run.texture = id;
-    ofRendererDraw(run);
 }
 
 void ofTexture::drawSubsection(float x, float y, float w, float h, float sx, float sy) const {

@@ -76,9 +76,6 @@ public:
 private:
     friend class ofFbo;
 
-    static void drawQuad(unsigned int id, float x, float y, float w, float h, float s0, float t0,
-                         float s1, float t1);
-
     unsigned int textureId;
     int width;
     int height;
