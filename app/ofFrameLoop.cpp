@@ -30,8 +30,8 @@ static constexpr ofWindowState startingState = {
     {0, 0, true, false, 0, 0, 0, 0.0f, 0.0f, 60.0f, 60.0f, 0.0, false},
     // screen modes: windowed, a mode change pending, no position saved, no size yet
     {OF_MODE_WINDOW, true, 0, 0, -1, -1, 0, 0},
-    // input: nothing held
-    {0, {}, {}, 0, 0},
+    // input: nothing held, the mouse at the origin in the frame before the first
+    {0, {}, {}, 0, 0, 0, 0},
 };
 
 static ofWindowState state = startingState;
@@ -221,6 +221,13 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
     clock.bInDisplayPass = false;
     ofFrameLoopSteps::showFrame(window);
 
+    // The position this frame was drawn with is the previous one for all that happens
+    // until the next frame is drawn; input replayed comes through the same dispatch, so a
+    // replay sees the same positions.
+    if (state.ofAppPtr != nullptr) {
+        state.input.previousMouseX = state.ofAppPtr->mouseX;
+        state.input.previousMouseY = state.ofAppPtr->mouseY;
+    }
     countFrame(clock.nFramesSinceWindowResized);
     measureFrame();
     countFrame(clock.nFrameCount);

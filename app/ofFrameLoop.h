@@ -75,6 +75,9 @@ struct ofWindowState {
         bool bButtonDown[nButtons];
         int nKeysDown;
         int nButtonsDown;
+        // The application's mouse position as the last frame drawn left it.
+        int previousMouseX;
+        int previousMouseY;
     } input;
 };
 

@@ -403,6 +403,35 @@ TEST_F(Input, EachCallbackKeepsItsOwnRecordUntilItRunsAgain) {
     EXPECT_EQ(key(specialPressed), OF_SPECIAL_KEY_F1);
 }
 
+// The previous position is the one the last frame was drawn with: moves between frames
+// change only the current one, and the next frame drawn makes it the previous.
+TEST_F(Input, ThePreviousMousePositionIsTheLastFramesUntilTheNextIsDrawn) {
+    start();
+    EXPECT_EQ(ofGetPreviousMouseX(), 0);
+    EXPECT_EQ(ofGetPreviousMouseY(), 0);
+    frame();
+    glut().passiveMotion(10, 20);
+    EXPECT_EQ(ofGetMouseX(), 10);
+    EXPECT_EQ(ofGetPreviousMouseX(), 0) << "no frame drawn since";
+    glut().passiveMotion(15, 25);
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    EXPECT_EQ(ofGetPreviousMouseY(), 25);
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 30, 40);
+    glut().motion(50, 60);
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    EXPECT_EQ(ofGetPreviousMouseY(), 25);
+    // An idle pass alone is not a frame drawn.
+    fake::callbacks().idle();
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), 50);
+    EXPECT_EQ(ofGetPreviousMouseY(), 60);
+    // Frames without input keep the two the same.
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), ofGetMouseX());
+}
+
 // ---- Escape -------------------------------------------------------------------------
 
 // Set in the child process that presses Escape, read by its last exit handler.
