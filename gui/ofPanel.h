@@ -7,10 +7,11 @@
 //     void setup() { panel.add(radius); panel.addButton("reseed", [this] { reseed(); }); }
 //
 // The panel draws itself over the sketch after the sketch's draw, from its first add on;
-// a sketch that makes none pays nothing for it. F1 (setToggleKey) hides it
-// and shows it again; while shown, the mouse presses that land on it, and the drags and
-// releases that follow them, are the panel's, and the sketch hears nothing of them.
-// Presses elsewhere, and every key but the toggle, go on to the sketch as before.
+// a sketch that makes none pays nothing for it. F1 (setToggleKey) hides every panel and
+// shows them again; while one is shown, the mouse presses that land on it, the drags and
+// releases that follow them, and the moves over it are the panel's, and the sketch hears
+// nothing of them. Presses elsewhere, and every key but the toggle, go on to the sketch
+// as before.
 //
 // What the panel takes is the sketch's input as the window routes it, so a captured
 // session keeps it and its replay moves the panel, and with it the parameters, as the
