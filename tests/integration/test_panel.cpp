@@ -1,14 +1,17 @@
 // The parameter panel moved with real pointer and key input through XTest on a private
 // Xvfb: the probe (apps/panel_probe.cpp) prints each parameter's value as it changes, the
 // presses its sketch hears of, and where its panel was drawn.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "png_read.h"
 #include "xharness.h"
 
 namespace {
@@ -162,6 +165,33 @@ TEST(Panel, ChangesMadeInACapturedSessionComeBackInItsReplay) {
     EXPECT_TRUE(hasLine(out, "radius 100")) << out;
     EXPECT_TRUE(hasLine(out, "trails true")) << out;
     EXPECT_EQ(out.find("pressed"), std::string::npos) << out;
+
+    // The record program's replay moves the panel too, and leaves it out of the frames:
+    // the last frame shows the circle at the radius the slider gave it, and nothing where
+    // the panel was.
+    xh::Child record(TEST_APPS_DIR "/panel_probe_record",
+                     {"--replay", capture, "--out", folder + "/f.png"}, "");
+    ASSERT_TRUE(record.waitExit().exitedWith(0)) << record.stderrText();
+    EXPECT_TRUE(hasLine(record.stdoutText(), "radius 100")) << record.stdoutText();
+    EXPECT_TRUE(hasLine(record.stdoutText(), "trails true")) << record.stdoutText();
+    std::vector<std::string> frames;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::string(e->d_name).rfind("f-", 0) == 0) frames.push_back(folder + "/" + e->d_name);
+        closedir(dir);
+    }
+    ASSERT_FALSE(frames.empty());
+    std::sort(frames.begin(), frames.end());
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    ASSERT_TRUE(readPngRgb(frames.back(), w, h, rgb));
+    ASSERT_EQ(w, 400);
+    auto grey = [&](int x, int y) { return rgb[3 * (y * w + x)]; };
+    EXPECT_EQ(grey(300 - 95, 200), 200) << "the circle of radius 100 at (300, 200)";
+    EXPECT_EQ(grey(300 - 105, 200), 0);
+    for (int y = 10; y < 100; y += 5)
+        for (int x = 10; x < 200; x += 5) ASSERT_EQ(grey(x, y), 0) << "the panel at " << x << " " << y;
+    for (const std::string& f : frames) unlink(f.c_str());
     unlink(capture.c_str());
     rmdir(folder.c_str());
 }

@@ -7,14 +7,19 @@
 //
 // --load reads the panel's file in setup; --save writes it when the key s is pressed,
 // then prints "saved". --capture and --replay capture the session or play one back.
+// Built with PANEL_RECORD it is the same sketch's record program (ofRecordMain's options).
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"
 #include "ofPanel.h"
+#ifdef PANEL_RECORD
+#include "ofRecordMain.h"
+#else
+#include "ofAppGlutWindow.h"
+#endif
 #include "report.h"
 
 namespace {
@@ -65,6 +70,11 @@ private:
 
 }  // namespace
 
+#ifdef PANEL_RECORD
+int main(int argc, char** argv) {
+    return ofRecordMain(argc, argv, []() -> ofBaseApp* { return new panelApp(); });
+}
+#else
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--capture") == 0) setenv("OF_CAPTURE", argv[i + 1], 1);
@@ -79,3 +89,4 @@ int main(int argc, char** argv) {
     ofRunApp(new panelApp());
     return 0;
 }
+#endif
