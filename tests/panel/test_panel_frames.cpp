@@ -9,7 +9,9 @@
 namespace {
 
 TEST(PanelFrames, AShownPanelsPassAllocatesNothingAFrame) {
-    FILE* out = popen(PANEL_FRAMES_PATH, "r");
+    // On the real Mesa, a sanitized program ends with reports of what the driver keeps for
+    // the whole run, which are not the panel's; memory errors still end it.
+    FILE* out = popen("ASAN_OPTIONS=detect_leaks=0 '" PANEL_FRAMES_PATH "'", "r");
     ASSERT_NE(out, nullptr);
     char line[256] = "";
     std::string text;
