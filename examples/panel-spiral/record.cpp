@@ -5,5 +5,5 @@
 #include "spiralApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new spiralApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new spiralApp(); }, 640, 480);
 }
