@@ -144,7 +144,7 @@ const ofTexture& ofImage::getTexture() const {
 // The texture is the GL's and stays with the original: the copy's is made at its first
 // draw, where a context is current.
 ofImage::ofImage(const ofImage& other)
-    : pixels(other.pixels), bUploadPending(other.pixels.isAllocated()) {
+    : pixels(other.pixels), bUploadPending(other.pixels.isAllocated()), bKeepPixels(other.bKeepPixels) {
     texture.setFilter(other.texture.getFilter());
 }
 
@@ -154,6 +154,7 @@ ofImage& ofImage::operator=(const ofImage& other) {
     texture.clear();
     texture.setFilter(other.texture.getFilter());
     bUploadPending = pixels.isAllocated();
+    bKeepPixels = other.bKeepPixels;
     return *this;
 }
 
