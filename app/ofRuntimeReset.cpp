@@ -18,6 +18,7 @@ bool ofResetRuntime() {
     delete window.ofAppPtr;
     ofResetWindowState();
     ofResetGraphicsState();
+    ofResetProgrammableBackend();
     ofResetShapeState();
     ofReset3dState();
     ofResetLightState();

@@ -10,6 +10,9 @@
 // table, matrix stack, drawing size, bound targets, depth and lighting switches, the
 // renderer. Declared with the record in ofGraphicsState.h too.
 void ofResetGraphicsState();
+// graphics/core/ofProgrammableBackend.cpp: its programs and buffers (forgotten), the
+// choice of renderer.
+void ofResetProgrammableBackend();
 // graphics/shapes/ofShape.cpp: the shape being built, its curve run, the tessellator.
 void ofResetShapeState();
 // graphics/3d/of3dGraphics.cpp: sphere resolution, the unit meshes.

@@ -11,6 +11,8 @@
 
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofProgrammableBackend.h"
+#include "ofRendererBackend.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
 
@@ -27,21 +29,6 @@ static void applyStyleColor() {
 }
 
 // ---- the backend -------------------------------------------------------------------------
-
-// What a backend does: make a texture current (0: none), and draw a run with it.
-class ofRendererBackend {
-public:
-    virtual void useTexture(unsigned int texture) = 0;
-    virtual void draw(const ofVertexRun& run) = 0;
-    // Lets go of the client state one draw left for the next of its layout.
-    virtual void releaseArrays() = 0;
-
-protected:
-    // Backends live as long as the program and are never deleted through this; a trivial
-    // destructor keeps them off the exit handlers' list, which is short before it
-    // allocates.
-    ~ofRendererBackend() = default;
-};
 
 namespace {
 
@@ -129,6 +116,10 @@ public:
         r.bTexCoordsPointed = false;
     }
 
+    void useProgram(unsigned int program) override {
+        glUseProgram(program);
+    }
+
 private:
     // An attribute in a buffer is at the start of it, bound as GL takes the pointer.
     static const void* place(const ofVertexAttribute& a) {
@@ -139,7 +130,21 @@ private:
 };
 
 FixedFunctionBackend fixedFunction;
-ofRendererBackend* const backend = &fixedFunction;
+
+}  // namespace
+
+// The backend chosen (ofSetRenderer, or the environment), asked at every use so that a
+// choice made in main or setup holds from the next draw.
+static ofRendererBackend* activeBackend() {
+    return ofProgrammableBackendChosen() ? ofGetProgrammableBackend(fixedFunction) : &fixedFunction;
+}
+
+namespace {
+
+struct BackendLink {
+    ofRendererBackend* operator->() const { return activeBackend(); }
+};
+const BackendLink backend;
 
 }  // namespace
 
@@ -211,6 +216,7 @@ static void flushBatch() {
                                     r.nBatched);
     run.color = {&batch[0].r, (int)sizeof(BatchVertex), 0};
     if (r.bBatchTexCoords) run.texCoord = {&batch[0].u, (int)sizeof(BatchVertex), 0};
+    run.bCoverage = r.bBatchCoverage;
     r.nBatched = 0;
     r.nFlushes++;
     backend->useTexture(r.batchTexture);
@@ -402,11 +408,13 @@ static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
     const GLenum mode = batchModeOf(run.mode);
     const bool bTexCoords = run.texCoord.data != nullptr;
     if (r.nBatched > 0 && (mode != r.batchMode || texture != r.batchTexture ||
+                           run.bCoverage != r.bBatchCoverage ||
                            bTexCoords != r.bBatchTexCoords || r.nBatched + n > ofBatchCapacity))
         flushBatch();
     r.batchMode = mode;
     r.batchTexture = texture;
     r.bBatchTexCoords = bTexCoords;
+    r.bBatchCoverage = run.bCoverage;
 
     const ofColor& style = ofGetStyle().color;
     const float styleColor[4] = {style.r / 255.0f, style.g / 255.0f, style.b / 255.0f,
@@ -437,6 +445,7 @@ void ofResetMatrixStack(ofMatrixStack& m) {
     for (int i = 1; i <= ofMaxMatrixPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
     m.nPushes = 0;
     m.nGlPushes = 0;
+    m.loaded = glm::mat4(1.0f);
 }
 
 // GL has just been given the matrix in use: nothing of it is left to the CPU, and the
@@ -446,6 +455,7 @@ static void modelViewLoaded() {
     for (int i = 0; i < m.nPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
     m.relative[m.nPushes] = glm::mat4(1.0f);
     m.relativeKind[m.nPushes] = ofRelativeIdentity;
+    m.loaded = m.modelView[m.nPushes];
 }
 
 // Gives GL the matrix in use where it has only a part of it. The batch, which holds
@@ -465,6 +475,10 @@ const glm::mat4& ofRendererProjection() {
 
 const glm::mat4& ofRendererModelView() {
     return top();
+}
+
+const glm::mat4& ofRendererLoadedModelView() {
+    return matrices().loaded;
 }
 
 void ofRendererMatricesSet(const glm::mat4& projection, const glm::mat4& modelView) {
@@ -501,6 +515,7 @@ static void multiply(const glm::mat4& t, ToGl toGl) {
         return;
     }
     toGl();
+    m.loaded = top();
 }
 
 void ofPushMatrix() {
@@ -666,6 +681,11 @@ void ofFlush() {
     // GL of a sketch's own after a flush finds only the vertex array on, as without
     // batching. The texture stays, so that images drawn around a flush bind it once.
     backend->releaseArrays();
+}
+
+void ofRendererUseProgram(unsigned int program) {
+    flushBatch();
+    backend->useProgram(program);
 }
 
 void ofRendererForgetTextureBinding() {

@@ -1279,6 +1279,65 @@ void glUniform1i(GLint location, GLint v0) {
     record("glUniform1i", {double(location), double(v0)});
 }
 
+// The programmable backend's attributes and matrices: recorded, no state kept.
+void glBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
+    record("glBindAttribLocation", {double(program), double(index)}, nullptr, name);
+}
+
+void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                           GLsizei stride, const void* pointer) {
+    record("glVertexAttribPointer",
+           {double(index), double(size), double(type), double(normalized), double(stride),
+            double(gGl.arrayBuffer)},
+           pointer);
+}
+
+void glEnableVertexAttribArray(GLuint index) {
+    record("glEnableVertexAttribArray", {double(index)});
+}
+
+void glDisableVertexAttribArray(GLuint index) {
+    record("glDisableVertexAttribArray", {double(index)});
+}
+
+void glVertexAttrib4f(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    record("glVertexAttrib4f", {double(index), x, y, z, w});
+}
+
+void glVertexAttrib3f(GLuint index, GLfloat x, GLfloat y, GLfloat z) {
+    record("glVertexAttrib3f", {double(index), x, y, z});
+}
+
+void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) {
+    record("glUniformMatrix4fv", {double(location), double(count), double(transpose)}, v);
+}
+
+void glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) {
+    record("glUniformMatrix3fv", {double(location), double(count), double(transpose)}, v);
+}
+
+void glUniform4fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform4fv", {double(location), double(count)}, v);
+}
+
+void glUniform3fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform3fv", {double(location), double(count)}, v);
+}
+
+void glUniform1iv(GLint location, GLsizei count, const GLint* v) {
+    record("glUniform1iv", {double(location), double(count)}, v);
+}
+
+// No attribute is found: the programmable backend then draws nothing but what it sets.
+GLint glGetAttribLocation(GLuint program, const GLchar* name) {
+    record("glGetAttribLocation", {double(program)}, nullptr, name);
+    return -1;
+}
+
+void glUniform1fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform1fv", {double(location), double(count)}, v);
+}
+
 // ---- end of textures, render targets and shaders ----
 
 // ============================================================================

@@ -18,6 +18,7 @@
 #include "ofShape.h"
 #include "ofTexture.h"
 #include "ofTrueTypeFont.h"
+#include "ofVboMesh.h"
 
 namespace {
 
@@ -79,6 +80,15 @@ void drawFamily(const std::string& family) {
         fan.addVertex(100, 110);
         for (int i = 0; i < 7; i++) fan.addVertex(100 + 35 * cosf(i * 0.9f), 110 + 35 * sinf(i * 0.9f));
         fan.draw();
+        // A mesh kept in buffers after batched ones: the batch is drawn from client
+        // memory before the mesh's buffers are bound.
+        static ofVboMesh kept;
+        kept.clear();
+        kept.setMode(OF_PRIMITIVE_TRIANGLES);
+        kept.addVertex(150, 100);
+        kept.addVertex(190, 100);
+        kept.addVertex(170, 140);
+        kept.draw();
     } else if (family == "images") {
         static ofTexture texture;
         loadQuarters(texture);
