@@ -18,6 +18,7 @@
 #include "ofLight.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
+#include "ofPlatform.h"
 #include "ofRendererBackend.h"
 #include "ofUtils.h"
 
@@ -30,11 +31,8 @@ enum { kPosition = 0, kColor = 1, kTexCoord = 2, kNormal = 3, kAttributes = 4 };
 // the alpha alone.
 enum { kNoTexture = 0, kColorTexture = 1, kCoverageTexture = 2 };
 
-// The shaders are written in what GLSL ES 1.00 and desktop GLSL 1.20 share; each stage is
-// preceded by the lines that make it one or the other (the desktop's here).
-const char* const vertexPrelude = "#version 120\n";
-const char* const fragmentPrelude =
-    "#version 120\n#define lowp\n#define mediump\n#define highp\n";
+// The shaders are written in what GLSL ES 1.00 and desktop GLSL 1.20 share; the platform
+// gives each stage the lines that make it one or the other.
 
 // Shared by both programs: the vertex's inputs and the fragment's.
 const char* const vertexCommon = R"(
@@ -198,8 +196,8 @@ void locate(Program& p) {
 }
 
 bool link(Program& p, const char* vertexMain) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexPrelude, vertexCommon, vertexMain);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentPrelude, "", fragment);
+    GLuint vs = compile(GL_VERTEX_SHADER, ofPlatformShaderPrelude(false), vertexCommon, vertexMain);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, ofPlatformShaderPrelude(true), "", fragment);
     if (vs == 0 || fs == 0) {
         if (vs != 0) glDeleteShader(vs);
         if (fs != 0) glDeleteShader(fs);
