@@ -248,9 +248,12 @@ bool build() {
                                        (unsigned short)(v + 2), (unsigned short)(v + 3)};
         memcpy(&quads[q * 6], six, sizeof six);
     }
+    // Made at a draw, perhaps of a mesh whose indices are bound already: that binding stays.
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.quadIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quads, quads, GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, (GLuint)bound);
     return true;
 }
 

@@ -160,6 +160,16 @@ void drawFamily(const std::string& family) {
         ofVertex(120, 140);
         ofEndShape(true);
     } else if (family == "meshes") {
+        // Indices kept in a buffer, drawn first: the renderer's own buffers are made at
+        // that draw, with the mesh's indices bound.
+        static ofVboMesh square;
+        square.clear();
+        for (int i = 0; i < 4; i++) {
+            square.addVertex(130 + 50 * (i % 2), 10 + 40 * (i / 2));
+            square.addColor(ofColor(255, 60 * i, 0));
+        }
+        for (unsigned int i : {0u, 1u, 2u, 1u, 3u, 2u}) square.addIndex(i);
+        square.draw();
         ofMesh strip;
         strip.setMode(OF_PRIMITIVE_TRIANGLE_STRIP);
         for (int i = 0; i < 6; i++) {
