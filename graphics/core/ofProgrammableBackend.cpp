@@ -127,6 +127,10 @@ struct Program {
     GLint attributes[kAttributes];  // -1: the program has none of that name
 };
 
+// Generic attribute indices the backend keeps track of: GLES 2 and WebGL offer at least 8,
+// desktop GL 16.
+const int maxArrayIndex = 32;
+
 // Quads drawn at most in one call: their indices fit GLES 2's unsigned shorts.
 const int maxQuadsPerDraw = 16384;
 
@@ -143,7 +147,9 @@ struct BackendState {
     bool bUserTakesAttributes;   // it is written for this backend
     GLuint current;              // the program GL runs, as far as known; 0 for none
     GLuint arrayBuffer, elementBuffer, quadIndices;
-    bool bArraysOn[kAttributes];
+    // The generic arrays GL has on, by index; a sketch's program may have its inputs
+    // anywhere below GL's limit.
+    bool bArraysOn[maxArrayIndex];
 };
 
 BackendState state;
@@ -264,12 +270,18 @@ void use(GLuint program) {
 }
 
 void setArrayOn(int attribute, bool bOn) {
+    if (attribute < 0 || attribute >= maxArrayIndex) return;
     if (state.bArraysOn[attribute] == bOn) return;
     if (bOn)
         glEnableVertexAttribArray((GLuint)attribute);
     else
         glDisableVertexAttribArray((GLuint)attribute);
     state.bArraysOn[attribute] = bOn;
+}
+
+// Every generic array off: for the fixed function, and for a program that reads fewer.
+void setArraysOff() {
+    for (int i = 0; i < maxArrayIndex; i++) setArrayOn(i, false);
 }
 
 // One attribute of a run as it is to be pointed at.
@@ -411,7 +423,7 @@ public:
         if ((state.userProgram != 0 && !state.bUserTakesAttributes) || !build()) {
             // A shader of GL's own inputs: the fixed function feeds it, with no generic
             // array left on, since the one at 0 would stand for its vertex array.
-            for (int i = 0; i < kAttributes; i++) setArrayOn(i, false);
+            setArraysOff();
             fixedFunction->draw(run);
             return;
         }
@@ -443,6 +455,13 @@ public:
                 sources[n] = {attributes[i], sizes[i], strideOf(*attributes[i], sizes[i])};
                 slots[n++] = slot;
             }
+        }
+        // Arrays on where this draw reads them, and only there.
+        for (int index = 0; index < maxArrayIndex; index++) {
+            if (!state.bArraysOn[index]) continue;
+            bool bRead = false;
+            for (int j = 0; j < n; j++) bRead = bRead || slots[j] == index;
+            if (!bRead) setArrayOn(index, false);
         }
         for (int i = 0; i < kAttributes; i++) {
             const int slot = p.attributes[i];
@@ -554,12 +573,16 @@ void ofSetRenderer(int renderer) {
     ofFlush();
     ofRendererState& r = ofGetGraphicsState().renderer;
     if (!bProgrammable) {
-        for (int i = 0; i < kAttributes; i++) setArrayOn(i, false);
+        setArraysOff();
         glUseProgram(state.userProgram);
         state.current = state.userProgram;
-    } else if (r.bTexturing) {
+    } else {
         // Only the fixed function reads GL's switch; the backend leaves it off.
-        glDisable(GL_TEXTURE_2D);
+        if (r.bTexturing) glDisable(GL_TEXTURE_2D);
+        // A sketch's shader begun before the change is what the backend draws with.
+        GLint running = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &running);
+        if (running != 0) programmable.useProgram((unsigned int)running);
     }
     state.bChosen = bProgrammable;
     r.bTexturing = false;

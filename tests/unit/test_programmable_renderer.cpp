@@ -118,6 +118,20 @@ TEST_F(ProgrammableRenderer, GoingBackToTheFixedFunctionLeavesNoArrayOrProgramOn
     EXPECT_EQ(fake::boundTexture(), texture.getTextureId());
 }
 
+// A shader begun before the change is what the programmable renderer draws with.
+TEST_F(ProgrammableRenderer, AShaderBegunUnderTheFixedFunctionStaysInUseAfterTheChange) {
+    ofSetRenderer(OF_RENDERER_FIXED_FUNCTION);
+    ofShader shader;
+    ASSERT_TRUE(shader.setupShaderFromSource(kOwnVertex, kFragment));
+    shader.begin();
+    ofSetRenderer(OF_RENDERER_PROGRAMMABLE);
+    fake::clearCalls();
+    ofRect(0, 0, 10, 10);
+    EXPECT_EQ(fake::currentProgram(), shader.getProgram());
+    EXPECT_EQ(fake::count("glVertexPointer"), 0u);
+    shader.end();
+}
+
 // The runtime's reset is the start again: the fixed function, programs made afresh.
 TEST_F(ProgrammableRenderer, TheResetGoesBackToTheFixedFunction) {
     ofRect(0, 0, 10, 10);
