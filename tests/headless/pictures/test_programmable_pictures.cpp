@@ -1,15 +1,19 @@
-// The programmable renderer on the real stack: every family of drawing (shapes, meshes,
-// images, text, lit solids under a camera and a material, render targets, a sketch's own
-// shader, batched or not) gives the fixed function's picture within one level per channel,
-// a pixel on an edge aside; and what the programmable renderer cannot take is said once.
+// The programmable renderer on the real stack: every family of drawing (the batching
+// families, and points, indices, grey images, blend modes, render targets, lit solids under
+// a camera and a material, a sketch's own shaders), batched or not, gives the fixed
+// function's picture within one level per channel, a pixel on an edge aside; an unknown
+// renderer is refused, and the environment chooses by the renderer's name alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "drawing_families.h"
 #include "headless_picture.h"
 #include "of3dGraphics.h"
 #include "ofBitmapFont.h"
@@ -30,17 +34,11 @@ namespace {
 
 constexpr int kWidth = 200, kHeight = 150;
 
-// A 4 x 4 picture of four colours, and a grey ramp in one channel.
-void loadQuarters(ofTexture& texture, int channels) {
+// A grey ramp of 4 x 4 in one channel.
+void loadRamp(ofTexture& texture) {
     ofPixels pixels;
-    if (!pixels.allocate(4, 4, channels)) std::_Exit(4);
-    for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 4; x++) {
-            const ofColor c = channels == 1 ? ofColor(60 * x + 20 * y, 60 * x + 20 * y, 60 * x + 20 * y)
-                              : x < 2 ? (y < 2 ? ofColor(255, 0, 0, 200) : ofColor(0, 255, 0))
-                                      : (y < 2 ? ofColor(0, 0, 255) : ofColor(255, 255, 0, 90));
-            pixels.setColor(x, y, c);
-        }
+    if (!pixels.allocate(4, 4, 1)) std::_Exit(4);
+    for (int i = 0; i < 16; i++) pixels.setColor(i % 4, i / 4, ofColor(16 * i, 16 * i, 16 * i));
     texture.setFilter(OF_FILTER_NEAREST);
     if (!texture.loadData(pixels)) std::_Exit(4);
 }
@@ -123,43 +121,12 @@ const char* const kGlFragment = R"(#version 120
 void main() { gl_FragColor = vec4(gl_FragCoord.x / 200.0, 0.5, gl_FragCoord.y / 150.0, 1.0); }
 )";
 
-void drawFamily(const std::string& family) {
+// What the batching families leave out: points, indices in client memory and in buffers,
+// grey and translucent images, text in translucent colours, the other blend modes, render
+// targets, lighting and shaders.
+void drawMore(const std::string& family) {
     ofSetColor(40, 200, 180);
-    if (family == "filled shapes") {
-        ofSetCircleResolution(40);
-        ofRect(10, 10, 50, 30);
-        ofCircle(100, 40, 25);
-        ofEllipse(160, 40, 50, 20);
-        ofTriangle(20, 140, 60, 80, 90, 130);
-        const ofPoint hexagon[6] = {{130, 90}, {170, 90}, {190, 115}, {170, 140}, {130, 140}, {110, 115}};
-        ofPolygon(hexagon, 6);
-    } else if (family == "outlines, lines and points") {
-        ofNoFill();
-        ofRect(10.5f, 10.5f, 50, 30);
-        ofCircle(100, 40, 25);
-        ofTriangle(20, 140, 60, 80, 90, 130);
-        ofLine(120, 80, 190, 140);
-        ofSetLineWidth(3);
-        ofLine(120, 140, 190, 80);
-        ofSetLineWidth(1);
-        ofFill();
-        ofMesh dots;
-        dots.setMode(OF_PRIMITIVE_POINTS);
-        for (int i = 0; i < 20; i++) dots.addVertex(10.5f + 9 * i, 60.5f);
-        dots.draw();
-    } else if (family == "curves and free shapes") {
-        ofBezier(10, 140, 40, 10, 80, 10, 110, 140);
-        ofPolyline zigzag;
-        for (int i = 0; i < 8; i++) zigzag.addVertex(120 + 10 * i, i % 2 ? 20 : 60);
-        zigzag.draw();
-        ofBeginShape();
-        ofVertex(120, 80);
-        ofVertex(190, 80);
-        ofVertex(190, 140);
-        ofVertex(155, 100);
-        ofVertex(120, 140);
-        ofEndShape(true);
-    } else if (family == "meshes") {
+    if (family == "points and indexed meshes") {
         // Indices kept in a buffer, drawn first: the renderer's own buffers are made at
         // that draw, with the mesh's indices bound.
         static ofVboMesh square;
@@ -170,21 +137,13 @@ void drawFamily(const std::string& family) {
         }
         for (unsigned int i : {0u, 1u, 2u, 1u, 3u, 2u}) square.addIndex(i);
         square.draw();
-        ofMesh strip;
-        strip.setMode(OF_PRIMITIVE_TRIANGLE_STRIP);
-        for (int i = 0; i < 6; i++) {
-            strip.addVertex(10 + 30 * i, i % 2 ? 70 : 20);
-            strip.addColor(ofColor::fromHsb(40 * i, 255, 255));
-        }
-        strip.draw();
         ofMesh indexed;
         indexed.addVertex(20, 90);
         indexed.addVertex(90, 90);
         indexed.addVertex(90, 140);
         indexed.addVertex(20, 140);
         for (int i = 0; i < 4; i++) indexed.addColor(ofColor(60 * i, 255 - 60 * i, 128));
-        const unsigned int corners[6] = {0, 1, 2, 0, 2, 3};
-        for (unsigned int c : corners) indexed.addIndex(c);
+        for (unsigned int c : {0u, 1u, 2u, 0u, 2u, 3u}) indexed.addIndex(c);
         indexed.draw();
         static ofVboMesh kept;
         kept.clear();
@@ -194,53 +153,39 @@ void drawFamily(const std::string& family) {
         kept.draw();
         ofSetColor(255, 255, 255);
         kept.drawWireframe();
-    } else if (family == "images") {
+        ofMesh dots;
+        dots.setMode(OF_PRIMITIVE_POINTS);
+        for (int i = 0; i < 20; i++) dots.addVertex(10.5f + 9 * i, 60.5f);
+        dots.draw();
+    } else if (family == "grey and translucent images") {
         static ofTexture colour, grey;
-        loadQuarters(colour, 4);
-        loadQuarters(grey, 1);
+        families::loadQuarters(colour);
+        loadRamp(grey);
         ofEnableAlphaBlending();
         for (int i = 0; i < 3; i++) colour.draw(10 + 36 * i, 10, 32, 32);
         ofSetColor(255, 128, 64);
         grey.draw(120, 10, 64, 32);
-        ofSetColor(255, 255, 255);
-        ofSetRectMode(OF_RECTMODE_CENTER);
-        colour.draw(100, 100, 64, 64);
-        ofSetRectMode(OF_RECTMODE_CORNER);
+        ofSetColor(255, 255, 255, 180);
+        colour.draw(60, 60, 64, 64);
         ofDisableAlphaBlending();
-    } else if (family == "text") {
+    } else if (family == "text in colours") {
         static ofTrueTypeFont font;
         if (!font.isLoaded() && !font.load("DejaVu Sans", 20)) std::_Exit(4);
-        font.drawString("Shade 42", 10, 60);
         ofSetColor(255, 90, 90);
+        font.drawString("Shade 42", 10, 60);
         ofDrawBitmapString("bitmap text", 10, 100);
         ofSetColor(255, 255, 0, 160);
         font.drawString("again", 110, 130);
-    } else if (family == "transforms") {
-        ofNoFill();
-        ofPushMatrix();
-        ofTranslate(100, 75);
-        for (int i = 0; i < 6; i++) {
-            ofPushMatrix();
-            ofRotate(60.0f * i + 10);
-            ofTranslate(35, 0);
-            ofScale(0.8f, 1.3f);
-            ofCircle(0, 0, 12);
-            ofFill();
-            ofRect(-4, -4, 8, 8);
-            ofNoFill();
-            ofPopMatrix();
+    } else if (family == "blend modes") {
+        ofSetColor(90, 90, 90);
+        ofRect(0, 0, 200, 150);
+        const int modes[] = {OF_BLENDMODE_ADD, OF_BLENDMODE_SUBTRACT, OF_BLENDMODE_MULTIPLY,
+                             OF_BLENDMODE_SCREEN};
+        for (int i = 0; i < 4; i++) {
+            ofEnableBlendMode(modes[i]);
+            ofSetColor(200, 120, 40, 200);
+            ofRect(10 + 46 * i, 30, 40, 90);
         }
-        ofPopMatrix();
-        ofFill();
-    } else if (family == "blending") {
-        ofEnableAlphaBlending();
-        ofSetColor(255, 0, 0, 128);
-        ofRect(20, 20, 100, 80);
-        ofSetColor(0, 0, 255, 100);
-        ofCircle(110, 80, 50);
-        ofEnableBlendMode(OF_BLENDMODE_ADD);
-        ofSetColor(0, 120, 0, 200);
-        ofRect(60, 50, 120, 60);
         ofDisableBlendMode();
     } else if (family == "render targets") {
         static ofFbo target;
@@ -282,10 +227,9 @@ void drawFamily(const std::string& family) {
     }
 }
 
-const char* const kFamilies[] = {"filled shapes", "outlines, lines and points",
-                                 "curves and free shapes", "meshes", "images", "text",
-                                 "transforms", "blending", "render targets", "lit solids",
-                                 "a spotlight", "shaders"};
+const char* const kMoreFamilies[] = {"points and indexed meshes", "grey and translucent images",
+                                     "text in colours", "blend modes", "render targets",
+                                     "lit solids", "a spotlight", "shaders"};
 
 // Pixels the rule does not explain: each channel within one level of the fixed function's
 // pixel, or, on an edge, of one of its eight neighbours (a pixel centre on an edge may go
@@ -324,10 +268,13 @@ int inked(const pic::Picture& p) {
 }
 
 void compareFamilies(bool bBatching) {
-    for (const char* family : kFamilies) {
+    std::vector<std::string> all(std::begin(families::kFamilies), std::end(families::kFamilies));
+    all.insert(all.end(), std::begin(kMoreFamilies), std::end(kMoreFamilies));
+    for (const std::string& family : all) {
         auto drawing = [&] {
             if (bBatching) ofEnableBatching();
-            drawFamily(family);
+            families::drawFamily(family);
+            drawMore(family);
         };
         const pic::Picture fixed = pic::draw(kWidth, kHeight, drawing);
         const pic::Picture programmable = pic::draw(
