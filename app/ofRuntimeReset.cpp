@@ -47,6 +47,8 @@ void ofResetSketchState() {
     const ofGraphicsState& graphics = ofGetGraphicsState();
     const unsigned int screenFramebuffer = graphics.screenFramebuffer;
     const int screenWidth = graphics.screenWidth, screenHeight = graphics.screenHeight;
+    // The context goes on: what the programmable renderer holds in it is let go first.
+    ofReleaseProgrammableBackend();
     resetDrawingModules();
     ofGetGraphicsState().screenFramebuffer = screenFramebuffer;
     ofGetGraphicsState().screenWidth = screenWidth;

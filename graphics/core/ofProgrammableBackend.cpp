@@ -14,6 +14,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "ofGraphics.h"
+#include "ofGraphicsReset.h"
 #include "ofGraphicsState.h"
 #include "ofLight.h"
 #include "ofLightPlacement.h"
@@ -557,6 +558,17 @@ ofRendererBackend* ofGetProgrammableBackend(ofRendererBackend& fixedFunction) {
 
 void ofResetProgrammableBackend() {
     state = {};
+}
+
+void ofReleaseProgrammableBackend() {
+    ofFlush();
+    setArraysOff();
+    if (state.current != 0 && state.current != state.userProgram) glUseProgram(0);
+    if (!state.bBuilt || state.bBroken) return;
+    glDeleteProgram(state.unlit.id);
+    glDeleteProgram(state.lit.id);
+    const GLuint buffers[3] = {state.arrayBuffer, state.elementBuffer, state.quadIndices};
+    glDeleteBuffers(3, buffers);
 }
 
 void ofSetRenderer(int renderer) {

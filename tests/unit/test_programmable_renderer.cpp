@@ -132,6 +132,27 @@ TEST_F(ProgrammableRenderer, AShaderBegunUnderTheFixedFunctionStaysInUseAfterThe
     shader.end();
 }
 
+// Between two versions of a sketch the context stays: the renderer's arrays, program,
+// programs and buffers go, and the next version starts on the fixed function as a new
+// window does.
+TEST_F(ProgrammableRenderer, TheSketchResetLetsGoOfWhatItHoldsInTheContext) {
+    drawEveryKind();
+    const int programs = fake::livePrograms();
+    ofResetSketchState();
+    EXPECT_EQ(fake::currentProgram(), 0u);
+    EXPECT_EQ(fake::livePrograms(), programs - 2);
+    EXPECT_EQ(ofGetRenderer(), OF_RENDERER_FIXED_FUNCTION);
+    // Position and colour, which the batch's last draw read.
+    for (GLuint i = 0; i < 2; i++) {
+        bool bOff = false;
+        for (const fake::Call* c : fake::calls("glDisableVertexAttribArray")) bOff = bOff || c->a[0] == i;
+        EXPECT_TRUE(bOff) << "array " << i;
+    }
+    fake::clearCalls();
+    ofRect(0, 0, 10, 10);
+    EXPECT_EQ(fake::count("glVertexPointer"), 1u);
+}
+
 // The runtime's reset is the start again: the fixed function, programs made afresh.
 TEST_F(ProgrammableRenderer, TheResetGoesBackToTheFixedFunction) {
     ofRect(0, 0, 10, 10);
