@@ -19,6 +19,7 @@ static bool refusedInsideHook() {
 // The drawing modules, in the one order both resets use.
 static void resetDrawingModules() {
     ofResetGraphicsState();
+    ofResetProgrammableBackend();
     ofResetShapeState();
     ofReset3dState();
     ofResetLightState();
@@ -46,6 +47,8 @@ void ofResetSketchState() {
     const ofGraphicsState& graphics = ofGetGraphicsState();
     const unsigned int screenFramebuffer = graphics.screenFramebuffer;
     const int screenWidth = graphics.screenWidth, screenHeight = graphics.screenHeight;
+    // The context goes on: what the programmable renderer holds in it is let go first.
+    ofReleaseProgrammableBackend();
     resetDrawingModules();
     ofGetGraphicsState().screenFramebuffer = screenFramebuffer;
     ofGetGraphicsState().screenWidth = screenWidth;

@@ -16,6 +16,11 @@ void ofPlatformSetSwapInterval(int interval);
 // GLX_EXT_swap_control. A null list names none.
 bool ofPlatformHasExtension(const char* list, const char* name);
 
+// The lines that go before each of the runtime's own shaders, whose sources are written in
+// what GLSL ES 1.00 and desktop GLSL 1.20 share: the version and what the stage needs of
+// it to compile on this platform's GL.
+const char* ofPlatformShaderPrelude(bool bFragment);
+
 // System UI modes: OF_SYSTEM_UI_NORMAL shows the desktop's own bars, OF_SYSTEM_UI_ALL_HIDDEN
 // hides them while the window is full screen.
 enum {
