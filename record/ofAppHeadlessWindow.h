@@ -77,6 +77,8 @@ private:
     bool pacesReplay() const override { return false; }
     bool hasFixedClock() const override { return true; }
     int fixedClockMillis() override;
+    int fixedClockFrame() const override { return clockFrame; }
+    int fixedClockRate() const override { return fps; }
 
     bool runFrame(int k);
     bool deliverOldest();

@@ -1,0 +1,32 @@
+// Movies the tests make themselves: frame n of a numbered movie carries n in its pixels,
+// bit i of n as the i-th of eight vertical bars, white for 1 and black for 0, wide enough
+// that H.264's losses never flip one. Encoded through libavcodec (libx264 in MP4 by
+// default, with B-frames and a short key-frame interval, so that a player has to reorder
+// and to seek).
+#pragma once
+
+#include <string>
+
+struct MovieSpec {
+    int width = 64;
+    int height = 48;
+    int fps = 24;
+    int nFrames = 48;
+    int keyInterval = 12;
+    // The index before the frames, as a player streaming it would want; a cut through the
+    // frames then leaves an index that promises more than there is.
+    bool bIndexFirst = false;
+};
+
+// Writes the numbered movie to path (an .mp4); false with a message in error.
+bool makeNumberedMovie(const std::string& path, const MovieSpec& spec, std::string& error);
+
+// The number a frame of the movie shows, read from rgb (channels 3 or 4, rows top first,
+// rowBytes apart) scaled to width x height; -1 where a bar is neither clearly white nor
+// clearly black.
+int readFrameNumber(const unsigned char* rgb, int width, int height, int channels, long rowBytes);
+
+// The frame a movie of movieFps shows at exactly k / fps: floor(k * movieFps / fps).
+inline int movieFrameAt(long long k, int fps, int movieFps) {
+    return (int)(k * movieFps / fps);
+}
