@@ -2,6 +2,7 @@
 
 #include "ofBaseApp.h"
 #include "ofFrameLoop.h"
+#include "ofSoundReset.h"
 #include "ofUtils.h"
 
 bool ofResetRuntime() {
@@ -15,6 +16,9 @@ bool ofResetRuntime() {
     }
     // The session first: ending a capture writes its end record on the clock it ran on.
     ofResetSession();
+    // The audio thread calls the application's hooks: it ends before the application goes.
+    ofResetSoundStream();
+    ofResetMixerState();
     delete window.ofAppPtr;
     ofResetWindowState();
     ofResetGraphicsState();

@@ -81,6 +81,7 @@ set(SC_PUBLIC_HEADERS
   utils/ofMath.h
   utils/ofTypes.h
   utils/ofUtils.h
+  sound/ofSoundStream.h
   sound/ofVideoPlayer.h
 )
 
