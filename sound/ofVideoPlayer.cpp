@@ -179,7 +179,7 @@ static bool convertLatest(ofVideoStream& s, ofPixels& pixels) {
     SwsContext* before = s.scaler;
     s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, (AVPixelFormat)f->format,
                                     f->width, f->height, AV_PIX_FMT_RGB24,
-                                    SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (s.scaler == nullptr) return false;
     // Setting the matrix rebuilds the scaler's tables: only when it is new or the stream's
     // description changes.
