@@ -142,6 +142,13 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         if (*value == '\0') { error = "--out needs a file name"; return false; }
         o.outPath = value;
         seen.bOut = true;
+    } else if (name == "--audio") {
+        const std::string path = value;
+        if (path.size() < 5 || path.compare(path.size() - 4, 4, ".wav") != 0) {
+            error = "--audio needs a .wav file, not " + quoted(value);
+            return false;
+        }
+        o.audioPath = path;
     } else if (name == "--replay") {
         if (*value == '\0') { error = "--replay needs a capture file"; return false; }
         o.replayPath = value;
@@ -272,6 +279,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
            "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
+           "       [--audio PATH.wav]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -301,6 +309,10 @@ std::string ofRecordUsage(const std::string& program) {
            "                   input is resampled onto frame k at k / F seconds instead. Lasts\n"
            "                   as long as the capture; --size defaults to the captured size;\n"
            "                   not with --range or --chunk\n"
+           "  --audio PATH.wav the sound of the frames written (the sketch's audioRequested, on\n"
+           "                   the fixed clock: exactly the samples of k / F to (k + 1) / F\n"
+           "                   for frame k) as 32-bit float WAV; a ranged part's sound is the\n"
+           "                   same samples as in the whole run\n"
            "  --join OUT.mp4 PART.mp4...\n"
            "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
            "                   without re-encoding; refuses parts that overlap, leave a gap or\n"

@@ -1,0 +1,42 @@
+// A record program whose sketch opens a stereo stream at TONE_SKETCH_RATE (default 44100)
+// and makes a tone in audioRequested whose pitch update sets from the frame number: 300 Hz,
+// then 100 Hz higher every 10 frames. Left is the tone at half level, right the frame
+// number's pitch step a tenth, so the test can tell both which pitch and which frame
+// each sample belongs to.
+#include <math.h>
+#include <stdlib.h>
+
+#include "ofMain.h"
+#include "ofRecordMain.h"
+#include "tone_formula.h"
+
+namespace {
+
+class toneApp : public ofBaseApp {
+public:
+    void setup() override {
+        const char* rate = getenv("TONE_SKETCH_RATE");
+        sampleRate = rate != nullptr ? atoi(rate) : 44100;
+        if (!ofSoundStreamSetup(2, 0, sampleRate, 256)) std::exit(3);
+    }
+    void update() override { frequency = toneFrequency(ofGetFrameNum()); }
+    void draw() override { ofBackground(0, 0, 0); }
+    void audioRequested(float* out, int bufferSize, int nChannels) override {
+        for (int i = 0; i < bufferSize; i++) {
+            out[i * nChannels] = toneSample(phase);
+            out[i * nChannels + 1] = (float)(frequency / 1000.0);
+            phase = advancePhase(phase, frequency, sampleRate);
+        }
+    }
+
+private:
+    int sampleRate = 44100;
+    double frequency = toneFrequency(0);
+    double phase = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return ofRecordMain(argc, argv, []() -> ofBaseApp* { return new toneApp(); });
+}
