@@ -39,8 +39,10 @@ namespace {
 // as in an unbroken recording; written for the frames the output holds when asked.
 class ofFrameSound {
 public:
-    ofFrameSound(const std::string& path_, int fps_, int firstFrame_, int endFrame_)
-        : path(path_), fps(fps_), firstFrame(firstFrame_), endFrame(endFrame_) {}
+    // recorder: where the output's own track goes (an MP4's), or nullptr for none.
+    ofFrameSound(const std::string& path_, ofRecorder* recorder_, int fps_, int firstFrame_,
+                 int endFrame_)
+        : path(path_), recorder(recorder_), fps(fps_), firstFrame(firstFrame_), endFrame(endFrame_) {}
 
     void frameDrawn(int k) {
         // The rate and channels are the stream's as setup left them.
@@ -48,7 +50,9 @@ public:
         if (bFailed) return;
         const int64_t n = ofSoundSamplesForFrame(k, fps, rate);
         ofSoundMixerRender(samples.data(), (int)n, nChannels);
-        if (track.isOpen() && k >= firstFrame && k < endFrame && !track.write(samples.data(), n, error))
+        if (k < firstFrame || k >= endFrame) return;
+        if (track.isOpen() && !track.write(samples.data(), n, error)) bFailed = true;
+        if (!bFailed && recorder != nullptr && !recorder->writeSound(samples.data(), n, error))
             bFailed = true;
     }
 
@@ -68,9 +72,15 @@ private:
         // A frame's share is at most one sample more than rate / fps.
         samples.assign(((size_t)rate / fps + 2) * nChannels, 0.0f);
         if (!path.empty() && !track.open(path, rate, nChannels, error)) bFailed = true;
+        // A sketch that makes no sound by its first frame gets an MP4 of the picture alone,
+        // as before there was sound.
+        if (!ofSoundMixerActive()) recorder = nullptr;
+        if (!bFailed && recorder != nullptr && !recorder->startSound(rate, nChannels, error))
+            bFailed = true;
     }
 
     std::string path;
+    ofRecorder* recorder;
     int fps;
     int firstFrame;
     int endFrame;
@@ -181,7 +191,8 @@ static int record(const std::string& program, const ofRecordOptions& options,
     signalledWindow = &window;
     // The bar counts the frames run before the range too: they take time as well.
     ofProgressBar bar(options.endFrame);
-    ofFrameSound sound(options.audioPath, options.fps, options.firstFrame, options.endFrame);
+    ofRecorder* track = recorder.hasSoundTrack() && !options.bNoAudio ? &recorder : nullptr;
+    ofFrameSound sound(options.audioPath, track, options.fps, options.firstFrame, options.endFrame);
     ofProgressSink sink(recorder, bar, sound);
     // No device: the sound is what the frames pull.
     ofSoundSetFixedClock(true);

@@ -259,6 +259,11 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
         size_t equals = arg.find('=');
         // An option in the place of a value means the value is missing.
         bool bValueNext = i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0;
+        // The one option that takes no value.
+        if (arg == "--no-audio") {
+            o.bNoAudio = true;
+            continue;
+        }
         if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = argv[i] + equals + 1;
@@ -279,7 +284,7 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
 std::string ofRecordUsage(const std::string& program) {
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
            "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
-           "       [--audio PATH.wav]\n"
+           "       [--audio PATH.wav] [--no-audio]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -313,6 +318,10 @@ std::string ofRecordUsage(const std::string& program) {
            "                   the fixed clock: exactly the samples of k / F to (k + 1) / F\n"
            "                   for frame k) as 32-bit float WAV; a ranged part's sound is the\n"
            "                   same samples as in the whole run\n"
+           "  --no-audio       an MP4 without its sound track (by default an MP4 of the whole\n"
+           "                   timeline of a sketch that sounds by its first frame, a stream\n"
+           "                   open or a player playing, carries the sound as AAC beside the\n"
+           "                   video: 1 or 2 channels, up to 96000 Hz; a ranged part none)\n"
            "  --join OUT.mp4 PART.mp4...\n"
            "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
            "                   without re-encoding; refuses parts that overlap, leave a gap or\n"

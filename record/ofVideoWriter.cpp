@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 }
 
@@ -132,6 +133,16 @@ bool ofVideoWriter::openMuxer(std::string& error) {
                                              format.nTimelineFrames, format.fps);
         av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
     }
+    // A track of sound is added once the sketch's setup has opened its stream.
+    if (hasSoundTrack()) {
+        bHeaderDue = true;
+        return true;
+    }
+    return writeHeader(error);
+}
+
+bool ofVideoWriter::writeHeader(std::string& error) {
+    bHeaderDue = false;
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
@@ -145,9 +156,110 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     return true;
 }
 
+bool ofVideoWriter::hasSoundTrack() const {
+    return kind == MP4 && format.nTimelineFrames == 0;
+}
+
+// AAC at 96 kbit/s a channel, planar floats as FFmpeg's own encoder takes them.
+bool ofVideoWriter::startSound(int sampleRate, int nChannels, std::string& error) {
+    std::lock_guard<std::mutex> hold(muxerLock);
+    if (!bHeaderDue) return true;
+    if (nChannels > 2) {
+        error = "the MP4's sound track takes 1 or 2 channels, not " + std::to_string(nChannels) +
+                ": record them with --audio PATH.wav, or leave them out with --no-audio";
+        return false;
+    }
+    if (sampleRate > 96000) {
+        error = "the MP4's sound track takes rates up to 96000 Hz, not " + std::to_string(sampleRate) +
+                ": record it with --audio PATH.wav, or leave it out with --no-audio";
+        return false;
+    }
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (codec == nullptr) {
+        error = "this FFmpeg has no AAC encoder for the MP4's sound";
+        return false;
+    }
+    soundEncoder = avcodec_alloc_context3(codec);
+    soundStream = avformat_new_stream(muxer, nullptr);
+    soundFrame = av_frame_alloc();
+    soundPacket = av_packet_alloc();
+    if (soundEncoder == nullptr || soundStream == nullptr || soundFrame == nullptr || soundPacket == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    soundEncoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    soundEncoder->sample_rate = sampleRate;
+    av_channel_layout_default(&soundEncoder->ch_layout, nChannels);
+    soundEncoder->bit_rate = 96000L * nChannels;
+    soundEncoder->time_base = AVRational{1, sampleRate};
+    soundEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int status = avcodec_open2(soundEncoder, codec, nullptr);
+    if (status < 0) {
+        error = "cannot start the sound's encoder: " + avError(status);
+        return false;
+    }
+    avcodec_parameters_from_context(soundStream->codecpar, soundEncoder);
+    soundStream->time_base = soundEncoder->time_base;
+    soundFrame->format = AV_SAMPLE_FMT_FLTP;
+    soundFrame->sample_rate = sampleRate;
+    soundFrame->nb_samples = soundEncoder->frame_size;
+    av_channel_layout_copy(&soundFrame->ch_layout, &soundEncoder->ch_layout);
+    if (av_frame_get_buffer(soundFrame, 0) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    return writeHeader(error);
+}
+
+bool ofVideoWriter::writeSound(const float* samples, long long nFrames, std::string& error) {
+    std::lock_guard<std::mutex> hold(muxerLock);
+    if (soundEncoder == nullptr) return true;
+    const int nChannels = soundEncoder->ch_layout.nb_channels;
+    const int frameSize = soundEncoder->frame_size;
+    for (long long i = 0; i < nFrames; i++) {
+        if (nSoundFill == 0 && av_frame_make_writable(soundFrame) < 0) {
+            error = "out of memory";
+            return false;
+        }
+        for (int c = 0; c < nChannels; c++)
+            reinterpret_cast<float*>(soundFrame->data[c])[nSoundFill] = samples[i * nChannels + c];
+        if (++nSoundFill < frameSize) continue;
+        soundFrame->pts = soundPts;
+        soundPts += frameSize;
+        nSoundFill = 0;
+        if (!encodeSound(soundFrame, error)) return false;
+    }
+    return true;
+}
+
+bool ofVideoWriter::encodeSound(AVFrame* frame, std::string& error) {
+    int status = avcodec_send_frame(soundEncoder, frame);
+    while (status >= 0) {
+        status = avcodec_receive_packet(soundEncoder, soundPacket);
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        if (status < 0) break;
+        status = writePacket(soundPacket, soundEncoder, soundStream);
+        if (status >= 0 && muxer->pb->error < 0) break;
+    }
+    if (outputFailed(error)) return false;
+    error = "cannot encode the sound of " + ofQuoted(path) + ": " + avError(status);
+    return false;
+}
+
+int ofVideoWriter::writePacket(AVPacket* p, AVCodecContext* from, AVStream* to) {
+    av_packet_rescale_ts(p, from->time_base, to->time_base);
+    p->stream_index = to->index;
+    return av_interleaved_write_frame(muxer, p);
+}
+
 bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
                           std::string& error) {
     (void)worker;
+    {
+        // No sound came before the first frame: the header without it.
+        std::lock_guard<std::mutex> hold(muxerLock);
+        if (bHeaderDue && !writeHeader(error)) return false;
+    }
     if (!converter.convert(rgba)) {
         error = "cannot convert a frame for the encoder";
         return false;
@@ -173,12 +285,12 @@ bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
         if (status < 0) break;
         // Constant frame rate: every frame lasts one step.
         if (packet->duration == 0) packet->duration = 1;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        status = av_interleaved_write_frame(muxer, packet);
+        std::lock_guard<std::mutex> hold(muxerLock);
+        status = writePacket(packet, encoder, stream);
         if (status >= 0 && muxer->pb->error < 0) break;
     }
     heldStderr.release();
+    std::lock_guard<std::mutex> hold(muxerLock);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (outputFailed(error)) return false;
     std::string why = heldStderr.takeAllocationFailed() ? "out of memory" : avError(status);
@@ -194,9 +306,26 @@ bool ofVideoWriter::outputFailed(std::string& error) {
 }
 
 bool ofVideoWriter::finish(std::string& error) {
+    if (bHeaderDue && !writeHeader(error)) {
+        discard();
+        return false;
+    }
     if (!encode(nullptr, error)) {
         discard();
         return false;
+    }
+    // The last, short AAC frame, then what the encoder holds.
+    if (soundEncoder != nullptr) {
+        bool bSoundOk = true;
+        if (nSoundFill > 0) {
+            soundFrame->nb_samples = nSoundFill;
+            soundFrame->pts = soundPts;
+            bSoundOk = encodeSound(soundFrame, error);
+        }
+        if (!bSoundOk || !encodeSound(nullptr, error)) {
+            discard();
+            return false;
+        }
     }
     if (kind == GIF) endGifOnTime();
     int status = av_write_trailer(muxer);
@@ -242,5 +371,9 @@ void ofVideoWriter::close() {
     muxer = nullptr;
     avcodec_free_context(&encoder);
     av_packet_free(&packet);
+    avcodec_free_context(&soundEncoder);
+    av_frame_free(&soundFrame);
+    av_packet_free(&soundPacket);
+    soundStream = nullptr;
     palette.release();
 }

@@ -1,9 +1,11 @@
 // MP4 (H.264 in yuv420p through libx264, constant frame rate, the index at the front so
-// that browsers play it while it loads) and GIF (looping, each frame with its own
+// that browsers play it while it loads, and the sketch's sound as AAC beside it) and GIF (looping, each frame with its own
 // palette from ofGifPalette), through libavformat and libavcodec. The encoder takes
 // frames in order, so one worker feeds it; the colour conversion before it and libx264
 // each run a pool of threads of their own.
 #pragma once
+
+#include <mutex>
 
 #include "ofFrameWriter.h"
 #include "ofGifPalette.h"
@@ -15,6 +17,7 @@ struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
 struct AVPacket;
+struct AVFrame;
 
 class ofVideoWriter : public ofFrameWriter {
 public:
@@ -29,7 +32,19 @@ public:
     bool finish(std::string& error) override;
     void discard() override;
 
+    // An MP4 of a whole timeline: a ranged part has none, since AAC's frames would not
+    // join without a seam.
+    bool hasSoundTrack() const override;
+    bool startSound(int sampleRate, int nChannels, std::string& error) override;
+    bool writeSound(const float* samples, long long nFrames, std::string& error) override;
+
 private:
+    // The header once every stream is known: the sound's start, or the first frame.
+    bool writeHeader(std::string& error);
+    // Sends the sound encoder frame (nullptr: the end) and writes its packets.
+    bool encodeSound(AVFrame* frame, std::string& error);
+    // Writes one packet of either stream; under muxerLock.
+    int writePacket(AVPacket* p, AVCodecContext* from, AVStream* to);
     bool openEncoder(std::string& error);
     bool openMuxer(std::string& error);
     // Sends frame (nullptr: the end) and writes every packet the encoder has ready.
@@ -48,6 +63,15 @@ private:
     AVStream* stream = nullptr;
     AVPacket* packet = nullptr;
     bool bHeaderWritten = false;  // and no trailer yet
+    bool bHeaderDue = false;      // the header waits for the sound's start or the first frame
+    // The sound and the frames reach the muxer from two threads.
+    std::mutex muxerLock;
+    AVCodecContext* soundEncoder = nullptr;
+    AVStream* soundStream = nullptr;
+    AVFrame* soundFrame = nullptr;   // one AAC frame of planar samples, filling
+    AVPacket* soundPacket = nullptr;
+    int nSoundFill = 0;              // samples in soundFrame so far
+    long long soundPts = 0;          // of soundFrame's first sample
     int nFramesEncoded = 0;
     ofPixelConverter converter;
     ofGifPalette palette;  // GIF only

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,12 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "decode.h"
 #include "record_support.h"
 #include "tone_formula.h"
 #include "xharness.h"
@@ -47,6 +54,57 @@ bool readTrack(const std::string& path, Track& t) {
     return true;
 }
 
+// The MP4's sound decoded by libavcodec, interleaved floats; the number of its streams.
+struct DecodedSound {
+    int rate = 0;
+    int channels = 0;
+    int nStreams = 0;
+    std::vector<float> samples;
+};
+
+bool decodeSound(const std::string& path, DecodedSound& d) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
+    avformat_find_stream_info(format, nullptr);
+    d.nStreams = (int)format->nb_streams;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        avformat_close_input(&format);
+        return true;
+    }
+    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool bEnd = false;
+    while (true) {
+        int r = avcodec_receive_frame(decoder, frame);
+        if (r == 0) {
+            d.rate = frame->sample_rate;
+            d.channels = frame->ch_layout.nb_channels;
+            for (int i = 0; i < frame->nb_samples; i++)
+                for (int c = 0; c < d.channels; c++)
+                    d.samples.push_back(reinterpret_cast<const float*>(frame->data[c])[i]);
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || bEnd) break;
+        if (av_read_frame(format, packet) < 0) {
+            bEnd = true;
+            avcodec_send_packet(decoder, nullptr);
+            continue;
+        }
+        if (packet->stream_index == index) avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return true;
+}
+
 class SoundTrack : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,15 +116,20 @@ protected:
         std::filesystem::remove_all(dir, ignored);
     }
 
-    // Records the tone sketch with extra arguments and reads its track.
-    Track record(const std::string& name, int rate, const std::vector<std::string>& extra) {
+    // Runs the tone sketch's record program with args.
+    void run(int rate, const std::vector<std::string>& args) {
         rec::ScopedEnv env({{"TONE_SKETCH_RATE", std::to_string(rate)}});
-        std::vector<std::string> args = {"--out", dir + "/" + name + ".png", "--size", "16x16",
-                                         "--audio", dir + "/" + name + ".wav"};
-        args.insert(args.end(), extra.begin(), extra.end());
         xh::Child child(TONE_SKETCH_PATH, args, "");
         const xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(90000));
         EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
+    }
+
+    // Records the tone sketch with extra arguments and reads its WAV.
+    Track record(const std::string& name, int rate, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--out", dir + "/" + name + ".png", "--size", "16x16",
+                                         "--audio", dir + "/" + name + ".wav"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run(rate, args);
         Track t;
         EXPECT_TRUE(readTrack(dir + "/" + name + ".wav", t)) << name;
         return t;
@@ -102,11 +165,11 @@ TEST_F(SoundTrack, EachFramesSamplesAreTheSoundOfKOverFToTheNext) {
         for (long long n = 0; n < nSamples; n++) {
             while ((k + 1) * c.rate / c.fps <= n) k++;
             const double f = toneFrequency(k);
-            if (t.samples[n * 2 + 1] != (float)(f / 1000.0) || t.samples[n * 2] != toneSample(phase)) {
+            if (t.samples[n * 2 + 1] != (float)(f / 2000.0) || t.samples[n * 2] != toneSample(phase)) {
                 if (wrong++ < 3)
                     ADD_FAILURE() << what << ": sample " << n << " (frame " << k << ", "
                                   << n * 1000.0 / c.rate << " ms) reads pitch "
-                                  << t.samples[n * 2 + 1] * 1000 << " Hz, not " << f;
+                                  << t.samples[n * 2 + 1] * 2000 << " Hz, not " << f;
             }
             phase = advancePhase(phase, f, c.rate);
         }
@@ -130,6 +193,58 @@ TEST_F(SoundTrack, TwoRecordingsAreTheSameBytesAndFourChunksEndToEndAreTheWhole)
     }
     ASSERT_EQ(joined.size(), whole.samples.size());
     EXPECT_TRUE(joined == whole.samples);
+}
+
+// AAC is lossy: the test finds each step of the right channel's level (the pitch over
+// 2000) where it crosses the middle between the two levels, and the left channel's tone
+// near the model between the steps.
+TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMillisecondOfKOverF) {
+    const int rate = 48000, fps = 30, nFrames = 75;
+    const std::string mp4 = dir + "/tone.mp4";
+    run(rate, {"--out", mp4, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
+               std::to_string(nFrames)});
+    DecodedSound d;
+    ASSERT_TRUE(decodeSound(mp4, d));
+    EXPECT_EQ(d.nStreams, 2);
+    ASSERT_EQ(d.rate, rate);
+    ASSERT_EQ(d.channels, 2);
+    const long long nSamples = (long long)nFrames * rate / fps;
+    // At most one AAC frame of padding at the end.
+    ASSERT_GE((long long)d.samples.size() / 2, nSamples);
+    ASSERT_LE((long long)d.samples.size() / 2, nSamples + 1024);
+    const long long oneMs = rate / 1000;
+    for (int k = 10; k < nFrames; k += 10) {
+        const double middle = (toneFrequency(k - 1) + toneFrequency(k)) / 4000.0;
+        const long long due = (long long)k * rate / fps;
+        long long crossing = -1;
+        for (long long n = due - 20 * oneMs; n < due + 20 * oneMs; n++)
+            if (crossing < 0 && d.samples[(n - 1) * 2 + 1] < middle && d.samples[n * 2 + 1] >= middle)
+                crossing = n;
+        EXPECT_NEAR(crossing, due, oneMs) << "the step to frame " << k << "'s pitch";
+    }
+    // The tone itself, away from the steps: within a small level of the model.
+    double phase = 0, worst = 0;
+    long long k = 0;
+    for (long long n = 0; n < nSamples; n++) {
+        while ((k + 1) * rate / fps <= n) k++;
+        const long long fromStep = n - (k / 10) * 10 * rate / fps;
+        if (n > 2048 && fromStep > 2048 && n < nSamples - 2048)
+            worst = std::max(worst, (double)std::fabs(d.samples[n * 2] - toneSample(phase)));
+        phase = advancePhase(phase, toneFrequency(k), rate);
+    }
+    EXPECT_LT(worst, 0.05);
+
+    // Again: the same bytes. Without its sound: the picture alone.
+    const std::string again = dir + "/again.mp4", silent = dir + "/silent.mp4";
+    run(rate, {"--out", again, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
+               std::to_string(nFrames)});
+    run(rate, {"--out", silent, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
+               std::to_string(nFrames), "--no-audio"});
+    EXPECT_TRUE(readFile(mp4) == readFile(again));
+    DecodedSound none;
+    ASSERT_TRUE(decodeSound(silent, none));
+    EXPECT_EQ(none.nStreams, 1);
+    EXPECT_TRUE(none.samples.empty());
 }
 
 }  // namespace

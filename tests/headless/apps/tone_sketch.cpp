@@ -1,8 +1,7 @@
 // A record program whose sketch opens a stereo stream at TONE_SKETCH_RATE (default 44100)
 // and makes a tone in audioRequested whose pitch update sets from the frame number: 300 Hz,
-// then 100 Hz higher every 10 frames. Left is the tone at half level, right the frame
-// number's pitch step a tenth, so the test can tell both which pitch and which frame
-// each sample belongs to.
+// then 100 Hz higher every 10 frames. Left is the tone at half level, right the pitch over
+// 2000 (well inside full scale), so the test can tell which pitch each sample sounds.
 #include <math.h>
 #include <stdlib.h>
 
@@ -24,7 +23,7 @@ public:
     void audioRequested(float* out, int bufferSize, int nChannels) override {
         for (int i = 0; i < bufferSize; i++) {
             out[i * nChannels] = toneSample(phase);
-            out[i * nChannels + 1] = (float)(frequency / 1000.0);
+            out[i * nChannels + 1] = (float)(frequency / 2000.0);
             phase = advancePhase(phase, frequency, sampleRate);
         }
     }
