@@ -12,8 +12,7 @@
 #include <string>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
 }
 
 #include "movie_maker.h"
@@ -40,39 +39,8 @@ private:
 
 // Decodes every frame of path; the number decoded.
 int decodeAlone(const std::string& path) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return 0;
-    avformat_find_stream_info(format, nullptr);
-    int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
-    decoder->thread_count = 0;
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     int n = 0;
-    bool bEnd = false;
-    while (true) {
-        int r = avcodec_receive_frame(decoder, frame);
-        if (r == 0) {
-            n++;
-            continue;
-        }
-        if (r == AVERROR_EOF || (r != AVERROR(EAGAIN))) break;
-        if (bEnd) break;
-        if (av_read_frame(format, packet) < 0) {
-            bEnd = true;
-            avcodec_send_packet(decoder, nullptr);
-            continue;
-        }
-        if (packet->stream_index == index) avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    decodeEveryFrame(path, AVMEDIA_TYPE_VIDEO, [&](const AVFrame&) { n++; });
     return n;
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
 #include "decode.h"
+#include "movie_maker.h"
 #include "record_support.h"
 #include "tone_formula.h"
 #include "xharness.h"
@@ -63,46 +63,14 @@ struct DecodedSound {
 };
 
 bool decodeSound(const std::string& path, DecodedSound& d) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return false;
-    avformat_find_stream_info(format, nullptr);
-    d.nStreams = (int)format->nb_streams;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        avformat_close_input(&format);
-        return true;
-    }
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[index]->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    bool bEnd = false;
-    while (true) {
-        int r = avcodec_receive_frame(decoder, frame);
-        if (r == 0) {
-            d.rate = frame->sample_rate;
-            d.channels = frame->ch_layout.nb_channels;
-            for (int i = 0; i < frame->nb_samples; i++)
-                for (int c = 0; c < d.channels; c++)
-                    d.samples.push_back(reinterpret_cast<const float*>(frame->data[c])[i]);
-            continue;
-        }
-        if (r != AVERROR(EAGAIN) || bEnd) break;
-        if (av_read_frame(format, packet) < 0) {
-            bEnd = true;
-            avcodec_send_packet(decoder, nullptr);
-            continue;
-        }
-        if (packet->stream_index == index) avcodec_send_packet(decoder, packet);
-        av_packet_unref(packet);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-    return true;
+    d.nStreams = decodeEveryFrame(path, AVMEDIA_TYPE_AUDIO, [&](const AVFrame& frame) {
+        d.rate = frame.sample_rate;
+        d.channels = frame.ch_layout.nb_channels;
+        for (int i = 0; i < frame.nb_samples; i++)
+            for (int c = 0; c < d.channels; c++)
+                d.samples.push_back(reinterpret_cast<const float*>(frame.data[c])[i]);
+    });
+    return d.nStreams >= 0;
 }
 
 class SoundTrack : public ::testing::Test {

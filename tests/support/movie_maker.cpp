@@ -156,3 +156,43 @@ int readFrameNumber(const unsigned char* rgb, int width, int height, int channel
     }
     return n;
 }
+
+int decodeEveryFrame(const std::string& path, int mediaType,
+                     const std::function<void(const AVFrame&)>& onFrame) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return -1;
+    avformat_find_stream_info(format, nullptr);
+    const int nStreams = (int)format->nb_streams;
+    const int index = av_find_best_stream(format, (AVMediaType)mediaType, -1, -1, nullptr, 0);
+    const AVCodec* codec = index < 0 ? nullptr : avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+    AVCodecContext* decoder = codec == nullptr ? nullptr : avcodec_alloc_context3(codec);
+    if (decoder == nullptr || avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) < 0 ||
+        (decoder->thread_count = 0, avcodec_open2(decoder, codec, nullptr)) < 0) {
+        avcodec_free_context(&decoder);
+        avformat_close_input(&format);
+        return nStreams;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool bEnd = false;
+    while (true) {
+        int r = avcodec_receive_frame(decoder, frame);
+        if (r == 0) {
+            onFrame(*frame);
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || bEnd) break;
+        if (av_read_frame(format, packet) < 0) {
+            bEnd = true;
+            avcodec_send_packet(decoder, nullptr);
+            continue;
+        }
+        if (packet->stream_index == index) avcodec_send_packet(decoder, packet);
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return nStreams;
+}
