@@ -14,7 +14,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 }
 
@@ -157,10 +156,9 @@ bool ofVideoWriter::writeHeader(std::string& error) {
 }
 
 bool ofVideoWriter::hasSoundTrack() const {
-    return kind == MP4 && format.nTimelineFrames == 0;
+    return kind == MP4;
 }
 
-// AAC at 96 kbit/s a channel, planar floats as FFmpeg's own encoder takes them.
 bool ofVideoWriter::startSound(int sampleRate, int nChannels, std::string& error) {
     std::lock_guard<std::mutex> hold(muxerLock);
     if (!bHeaderDue) return true;
@@ -174,76 +172,13 @@ bool ofVideoWriter::startSound(int sampleRate, int nChannels, std::string& error
                 ": record it with --audio PATH.wav, or leave it out with --no-audio";
         return false;
     }
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (codec == nullptr) {
-        error = "this FFmpeg has no AAC encoder for the MP4's sound";
-        return false;
-    }
-    soundEncoder = avcodec_alloc_context3(codec);
-    soundStream = avformat_new_stream(muxer, nullptr);
-    soundFrame = av_frame_alloc();
-    soundPacket = av_packet_alloc();
-    if (soundEncoder == nullptr || soundStream == nullptr || soundFrame == nullptr || soundPacket == nullptr) {
-        error = "out of memory";
-        return false;
-    }
-    soundEncoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    soundEncoder->sample_rate = sampleRate;
-    av_channel_layout_default(&soundEncoder->ch_layout, nChannels);
-    soundEncoder->bit_rate = 96000L * nChannels;
-    soundEncoder->time_base = AVRational{1, sampleRate};
-    soundEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int status = avcodec_open2(soundEncoder, codec, nullptr);
-    if (status < 0) {
-        error = "cannot start the sound's encoder: " + avError(status);
-        return false;
-    }
-    avcodec_parameters_from_context(soundStream->codecpar, soundEncoder);
-    soundStream->time_base = soundEncoder->time_base;
-    soundFrame->format = AV_SAMPLE_FMT_FLTP;
-    soundFrame->sample_rate = sampleRate;
-    soundFrame->nb_samples = soundEncoder->frame_size;
-    av_channel_layout_copy(&soundFrame->ch_layout, &soundEncoder->ch_layout);
-    if (av_frame_get_buffer(soundFrame, 0) < 0) {
-        error = "out of memory";
-        return false;
-    }
-    return writeHeader(error);
+    ofSoundEncoder::Kind codec = format.nTimelineFrames > 0 ? ofSoundEncoder::FLAC : ofSoundEncoder::AAC;
+    return sound.open(muxer, codec, sampleRate, nChannels, path, error) && writeHeader(error);
 }
 
 bool ofVideoWriter::writeSound(const float* samples, long long nFrames, std::string& error) {
     std::lock_guard<std::mutex> hold(muxerLock);
-    if (soundEncoder == nullptr) return true;
-    const int nChannels = soundEncoder->ch_layout.nb_channels;
-    const int frameSize = soundEncoder->frame_size;
-    for (long long i = 0; i < nFrames; i++) {
-        if (nSoundFill == 0 && av_frame_make_writable(soundFrame) < 0) {
-            error = "out of memory";
-            return false;
-        }
-        for (int c = 0; c < nChannels; c++)
-            reinterpret_cast<float*>(soundFrame->data[c])[nSoundFill] = samples[i * nChannels + c];
-        if (++nSoundFill < frameSize) continue;
-        soundFrame->pts = soundPts;
-        soundPts += frameSize;
-        nSoundFill = 0;
-        if (!encodeSound(soundFrame, error)) return false;
-    }
-    return true;
-}
-
-bool ofVideoWriter::encodeSound(AVFrame* frame, std::string& error) {
-    int status = avcodec_send_frame(soundEncoder, frame);
-    while (status >= 0) {
-        status = avcodec_receive_packet(soundEncoder, soundPacket);
-        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
-        if (status < 0) break;
-        status = writePacket(soundPacket, soundEncoder, soundStream);
-        if (status >= 0 && muxer->pb->error < 0) break;
-    }
-    if (outputFailed(error)) return false;
-    error = "cannot encode the sound of " + ofQuoted(path) + ": " + avError(status);
-    return false;
+    return sound.write(samples, nFrames, error);
 }
 
 int ofVideoWriter::writePacket(AVPacket* p, AVCodecContext* from, AVStream* to) {
@@ -314,18 +249,9 @@ bool ofVideoWriter::finish(std::string& error) {
         discard();
         return false;
     }
-    // The last, short AAC frame, then what the encoder holds.
-    if (soundEncoder != nullptr) {
-        bool bSoundOk = true;
-        if (nSoundFill > 0) {
-            soundFrame->nb_samples = nSoundFill;
-            soundFrame->pts = soundPts;
-            bSoundOk = encodeSound(soundFrame, error);
-        }
-        if (!bSoundOk || !encodeSound(nullptr, error)) {
-            discard();
-            return false;
-        }
+    if (!sound.finish(error)) {
+        discard();
+        return false;
     }
     if (kind == GIF) endGifOnTime();
     int status = av_write_trailer(muxer);
@@ -371,9 +297,6 @@ void ofVideoWriter::close() {
     muxer = nullptr;
     avcodec_free_context(&encoder);
     av_packet_free(&packet);
-    avcodec_free_context(&soundEncoder);
-    av_frame_free(&soundFrame);
-    av_packet_free(&soundPacket);
-    soundStream = nullptr;
+    sound.close();
     palette.release();
 }

@@ -12,12 +12,12 @@
 #include "ofHeldStderr.h"
 #include "ofMuxerFile.h"
 #include "ofPixelConverter.h"
+#include "ofSoundEncoder.h"
 
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVStream;
 struct AVPacket;
-struct AVFrame;
 
 class ofVideoWriter : public ofFrameWriter {
 public:
@@ -32,8 +32,8 @@ public:
     bool finish(std::string& error) override;
     void discard() override;
 
-    // An MP4 of a whole timeline: a ranged part has none, since AAC's frames would not
-    // join without a seam.
+    // An MP4: AAC for a whole timeline, FLAC for a ranged part, which the join turns
+    // into one AAC track.
     bool hasSoundTrack() const override;
     bool startSound(int sampleRate, int nChannels, std::string& error) override;
     bool writeSound(const float* samples, long long nFrames, std::string& error) override;
@@ -41,9 +41,7 @@ public:
 private:
     // The header once every stream is known: the sound's start, or the first frame.
     bool writeHeader(std::string& error);
-    // Sends the sound encoder frame (nullptr: the end) and writes its packets.
-    bool encodeSound(AVFrame* frame, std::string& error);
-    // Writes one packet of either stream; under muxerLock.
+    // Writes one packet of the video; under muxerLock.
     int writePacket(AVPacket* p, AVCodecContext* from, AVStream* to);
     bool openEncoder(std::string& error);
     bool openMuxer(std::string& error);
@@ -66,12 +64,7 @@ private:
     bool bHeaderDue = false;      // the header waits for the sound's start or the first frame
     // The sound and the frames reach the muxer from two threads.
     std::mutex muxerLock;
-    AVCodecContext* soundEncoder = nullptr;
-    AVStream* soundStream = nullptr;
-    AVFrame* soundFrame = nullptr;   // one AAC frame of planar samples, filling
-    AVPacket* soundPacket = nullptr;
-    int nSoundFill = 0;              // samples in soundFrame so far
-    long long soundPts = 0;          // of soundFrame's first sample
+    ofSoundEncoder sound;
     int nFramesEncoded = 0;
     ofPixelConverter converter;
     ofGifPalette palette;  // GIF only

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -213,6 +214,49 @@ TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMilliseco
     ASSERT_TRUE(decodeSound(silent, none));
     EXPECT_EQ(none.nStreams, 1);
     EXPECT_TRUE(none.samples.empty());
+}
+
+// Each part carries its range's sound losslessly (FLAC) and the join encodes the whole
+// track once: the joined sound decodes to the unbroken recording's, sample for sample, so
+// nothing marks the seams. Parts with and without sound do not join.
+TEST_F(SoundTrack, FourPartsJoinedSoundAsTheUnbrokenRecordingSampleForSample) {
+    const std::vector<std::string> length = {"--size", "16x16", "--fps", "30", "--frames", "97"};
+    auto args = [&](const std::string& out, std::vector<std::string> more) {
+        std::vector<std::string> all = {"--out", dir + "/" + out};
+        all.insert(all.end(), length.begin(), length.end());
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    run(48000, args("whole.mp4", {}));
+    std::vector<std::string> join = {"--join", dir + "/joined.mp4"};
+    for (int k : {2, 0, 3, 1}) {
+        const std::string part = "part" + std::to_string(k) + ".mp4";
+        run(48000, args(part, {"--chunk", std::to_string(k) + "/4"}));
+        join.push_back(dir + "/" + part);
+    }
+    run(48000, join);
+    DecodedSound whole, joined;
+    ASSERT_TRUE(decodeSound(dir + "/whole.mp4", whole));
+    ASSERT_TRUE(decodeSound(dir + "/joined.mp4", joined));
+    EXPECT_EQ(joined.nStreams, 2);
+    ASSERT_EQ(joined.rate, 48000);
+    ASSERT_GE(whole.samples.size(), (size_t)97 * 48000 / 30 * 2);
+    ASSERT_EQ(joined.samples.size(), whole.samples.size());
+    long long nDiffer = 0;
+    for (size_t i = 0; i < whole.samples.size(); i++) nDiffer += whole.samples[i] != joined.samples[i];
+    EXPECT_EQ(nDiffer, 0);
+
+    // A part without its sound.
+    run(48000, args("silent1.mp4", {"--chunk", "1/4", "--no-audio"}));
+    rec::ScopedEnv env({{std::string("TONE_SKETCH_RATE"), std::string("48000")}});
+    xh::Child refused(TONE_SKETCH_PATH, {"--join", dir + "/mixed.mp4", dir + "/part0.mp4",
+                                         dir + "/silent1.mp4", dir + "/part2.mp4", dir + "/part3.mp4"}, "");
+    const xh::ExitStatus status = refused.waitExit(std::chrono::milliseconds(90000));
+    EXPECT_TRUE(status.exitedWith(1)) << status.describe();
+    const std::string err = refused.stderrText();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("silent1.mp4' has no sound, not sound of 2 channels at 48000 Hz"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/mixed.mp4"));
 }
 
 }  // namespace
