@@ -2,7 +2,7 @@
 // runner, the GLUT window, the core events, the clock and the log, maths, drawing, text
 // (bitmap and TrueType), images, textures, render targets, shaders, free-form shapes and
 // curves, polylines, meshes, screenshots, 3D (depth, primitives, cameras, lights and
-// materials), sound (the stream) and the constants, and Poco::delegate for listening to the core events.
+// materials), sound (the stream, players and the spectrum) and the constants, and Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -38,3 +38,4 @@
 #include "ofMaterial.h"
 
 #include "ofSoundStream.h"
+#include "ofSoundPlayer.h"

@@ -82,6 +82,7 @@ set(SC_PUBLIC_HEADERS
   utils/ofTypes.h
   utils/ofUtils.h
   sound/ofSoundStream.h
+  sound/ofSoundPlayer.h
 )
 
 # Both include/ and include/swaying-column: the second for the bare names the headers use
