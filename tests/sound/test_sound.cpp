@@ -1,4 +1,4 @@
-// Sound: the mixer under the fixed clock (the hooks, the players, the spectrum), checked
+// Sound, on the recording fake: the mixer under the fixed clock (the hooks, the players, the spectrum), checked
 // sample by sample against models computed here; the files and settings a sketch may get
 // wrong; no allocation per buffer; and the live stream through ALSA's own plugins, whose
 // device writes to a file what a sound card would play.
