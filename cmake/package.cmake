@@ -82,6 +82,7 @@ set(SC_PUBLIC_HEADERS
   utils/ofTypes.h
   utils/ofUtils.h
   sound/ofSoundStream.h
+  sound/ofSoundPlayer.h
   sound/ofVideoPlayer.h
 )
 

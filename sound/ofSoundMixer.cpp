@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "ofBaseApp.h"
@@ -22,7 +23,7 @@ struct ofSoundMixerState {
     int nInputChannels = 0;
     int sampleRate = 44100;
     bool bFixedClock = false;
-    int64_t clock = 0;
+    std::atomic<int64_t> clock{0};  // read by the frame's thread while the audio thread counts
 
     // Guards the voices and the history; the hooks run outside it, so that a hook may
     // start or stop a player.

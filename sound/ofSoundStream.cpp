@@ -169,8 +169,8 @@ void ofSoundStreamStart() {
     startThread(s);
 }
 
-void ofSoundStreamClose() {
-    ofSoundStreamState& s = state();
+// Lets the device go and forgets the stream.
+static void closeStream(ofSoundStreamState& s) {
     closeDevices(s);
     if (s.bStreamOpen) ofSoundMixerCloseStream();
     s.bStreamOpen = false;
@@ -180,8 +180,16 @@ void ofSoundStreamClose() {
     s.bufferSize = 512;
 }
 
+void ofSoundStreamClose() {
+    ofSoundStreamState& s = state();
+    const bool bWasStream = s.bStreamOpen;
+    closeStream(s);
+    // Players still playing go on through a device of their own.
+    if (bWasStream && ofSoundMixerActive()) ofSoundStreamNeedOutput();
+}
+
 void ofResetSoundStream() {
-    ofSoundStreamClose();
+    closeStream(state());
 }
 
 void ofSoundStreamNeedOutput() {

@@ -24,5 +24,6 @@ void ofSoundStreamStop();
 // Calls the hooks again after ofSoundStreamStop.
 void ofSoundStreamStart();
 // Stops the stream and closes its device: the hooks are not called again until the next
-// setup. The runtime closes the stream itself at exit, before the exit hook runs.
+// setup. Players still playing go on through a device of their own. The runtime closes
+// the stream and the players' device itself at exit, before the exit hook runs.
 void ofSoundStreamClose();

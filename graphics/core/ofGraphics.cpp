@@ -199,6 +199,8 @@ static void setColor(float r, float g, float b, float a) {
     currentStyle.color.g = c[1] * 255.0f;
     currentStyle.color.b = c[2] * 255.0f;
     currentStyle.color.a = c[3] * 255.0f;
+    for (int k = 0; k < 4; k++) graphics.renderer.styleColor[k] = c[k];
+    graphics.renderer.bStyleColorKnown = true;
     // While batching, each vertex carries the colour; GL's own follows at the next flush.
     if (graphics.renderer.bBatching) {
         graphics.renderer.bColorPending = true;
@@ -473,14 +475,14 @@ static GLenum closedShapeMode() {
     return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
 }
 
-static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n) {
-    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
+static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
+    ofRendererDrawPlane(mode, xy, stride, n, bFinite);
 }
 
 // The first n corners in shapePts, unless one of them is not finite.
 static void drawShapePts(GLenum mode, int n) {
     if (!allFinite(shapePts, n, 2 * sizeof(float))) return;
-    drawPoints(mode, shapePts, 0, n);
+    drawPoints(mode, shapePts, 0, n, true);
 }
 
 static void setShapePt(int i, float x, float y) {
@@ -507,7 +509,7 @@ static void drawScaledCircle(float x, float y, float rx, float ry) {
         out[6] = rx * in[6] + x;
         out[7] = ry * in[7] + y;
     }
-    drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts);
+    drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts, false);
 }
 
 // A circle makes its three GL calls whatever its numbers: GL draws nothing visible for
@@ -552,5 +554,5 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
 void ofPolygon(const ofPoint* points, int nPoints) {
     if (points == nullptr || nPoints < 3) return;
     if (!allFinite(&points[0].x, nPoints, sizeof(ofPoint))) return;
-    drawPoints(closedShapeMode(), &points[0].x, (GLsizei)sizeof(ofPoint), nPoints);
+    drawPoints(closedShapeMode(), &points[0].x, (GLsizei)sizeof(ofPoint), nPoints, true);
 }

@@ -279,18 +279,30 @@ static bool isPlainRun(const ofVertexRun& run) {
            run.texCoord.data == nullptr;
 }
 
-static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float* color) {
-    const size_t stride = run.position.stride != 0 ? (size_t)run.position.stride : 2 * sizeof(float);
-    const char* base = (const char*)run.position.data + (size_t)run.first * stride;
+// Writes n points of the plane from xy on, in the batch's order, and says whether every
+// point was finite (v - v is 0 for a finite v and NaN otherwise, so one comparison at the
+// end covers every value); with bChecked the caller has seen them all finite already. The
+// texture coordinates are left as they were: a batch of such runs is drawn without them.
+template <bool bChecked>
+static bool writePlainRun(GLenum mode, const void* xy, int stride, int n, BatchVertex* out,
+                          const float* color) {
+    const size_t step = stride != 0 ? (size_t)stride : 2 * sizeof(float);
+    const char* base = (const char*)xy;
     const float r = color[0], g = color[1], b = color[2], a = color[3];
     float sum = 0.0f;
     auto put = [&](int i) {
-        const float* p = (const float*)(base + (size_t)i * stride);
-        *out++ = {p[0], p[1], 0.0f, r, g, b, a, 0.0f, 0.0f};
-        sum += (p[0] - p[0]) + (p[1] - p[1]);
+        const float* p = (const float*)(base + (size_t)i * step);
+        out->x = p[0];
+        out->y = p[1];
+        out->z = 0.0f;
+        out->r = r;
+        out->g = g;
+        out->b = b;
+        out->a = a;
+        out++;
+        if (!bChecked) sum += (p[0] - p[0]) + (p[1] - p[1]);
     };
-    const int n = run.count;
-    switch (run.mode) {
+    switch (mode) {
         case GL_TRIANGLE_FAN:
             for (int t = 0; t + 2 < n; t++) {
                 put(0);
@@ -314,7 +326,7 @@ static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float*
                 put(i);
                 put(i + 1);
             }
-            if (run.mode == GL_LINE_LOOP && n >= 2) {
+            if (mode == GL_LINE_LOOP && n >= 2) {
                 put(n - 1);
                 put(0);
             }
@@ -327,7 +339,7 @@ static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float*
             }
             break;
         default:
-            for (int i = 0, end = batchedCount(run.mode, n); i < end; i++) put(i);
+            for (int i = 0, end = batchedCount(mode, n); i < end; i++) put(i);
             break;
     }
     return sum == 0.0f;
@@ -336,7 +348,6 @@ static bool writePlainRun(const ofVertexRun& run, BatchVertex* out, const float*
 // Fans, strips and quads become separate triangles, strips and loops separate lines, with
 // GL's own winding: odd triangles of a strip swap their first two vertices.
 static bool writeRun(const ofVertexRun& run, BatchVertex* out, const float* styleColor) {
-    if (isPlainRun(run)) return writePlainRun(run, out, styleColor);
     BatchWriter w(run, out, styleColor);
     const int n = run.count;
     switch (run.mode) {
@@ -394,28 +405,55 @@ static void transformBatched(BatchVertex* v, int n, const glm::mat4& m) {
     }
 }
 
-// Copies the run of n batched vertices into the batch, drawing the batch first when the
-// run is of another kind or does not fit; a run with a position that is not finite is
-// taken out again.
-static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
-    ofRendererState& r = renderer();
-    const GLenum mode = batchModeOf(run.mode);
-    const bool bTexCoords = run.texCoord.data != nullptr;
+// The style's colour as the batch's vertices carry it.
+static const float* styleColor(ofRendererState& r) {
+    if (!r.bStyleColorKnown) {
+        const ofColor& c = ofGetStyle().color;
+        r.styleColor[0] = c.r / 255.0f;
+        r.styleColor[1] = c.g / 255.0f;
+        r.styleColor[2] = c.b / 255.0f;
+        r.styleColor[3] = c.a / 255.0f;
+        r.bStyleColorKnown = true;
+    }
+    return r.styleColor;
+}
+
+// Makes room in the batch for n vertices of the kind `mode` draws as, drawn with the
+// texture and with or without texture coordinates: the batch is drawn first when it holds
+// another kind or has no room left. Where they go.
+static inline BatchVertex* batchRoom(ofRendererState& r, GLenum mode, unsigned int texture,
+                                     bool bTexCoords, int n) {
     if (r.nBatched > 0 && (mode != r.batchMode || texture != r.batchTexture ||
                            bTexCoords != r.bBatchTexCoords || r.nBatched + n > ofBatchCapacity))
         flushBatch();
     r.batchMode = mode;
     r.batchTexture = texture;
     r.bBatchTexCoords = bTexCoords;
+    return &batch[r.nBatched];
+}
 
-    const ofColor& style = ofGetStyle().color;
-    const float styleColor[4] = {style.r / 255.0f, style.g / 255.0f, style.b / 255.0f,
-                                 style.a / 255.0f};
-    if (!writeRun(run, &batch[r.nBatched], styleColor)) return;
+// Keeps the n vertices just written into the batch's room, moved by the part of the
+// model-view GL has not been given.
+static inline void keepBatched(ofRendererState& r, int n) {
     const ofMatrixStack& m = r.matrices;
     if (m.relativeKind[m.nPushes] != ofRelativeIdentity)
         transformBatched(&batch[r.nBatched], n, m.relative[m.nPushes]);
     r.nBatched += n;
+}
+
+// Copies the run of n batched vertices into the batch; a run with a position that is not
+// finite is taken out again.
+static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
+    ofRendererState& r = renderer();
+    const bool bTexCoords = run.texCoord.data != nullptr;
+    BatchVertex* out = batchRoom(r, batchModeOf(run.mode), texture, bTexCoords, n);
+    const bool bFinite =
+        isPlainRun(run)
+            ? writePlainRun<false>(run.mode, (const char*)run.position.data +
+                                          (size_t)run.first * (run.position.stride != 0 ? (size_t)run.position.stride : 2 * sizeof(float)),
+                            run.position.stride, run.count, out, styleColor(r))
+            : writeRun(run, out, styleColor(r));
+    if (bFinite) keepBatched(r, n);
 }
 
 // ---- the matrices ------------------------------------------------------------------------
@@ -633,6 +671,23 @@ void ofRendererDraw(const ofVertexRun& run) {
     // the program is the GL calls it has always been.
     if (texture != 0 || r.bTexturing) backend->useTexture(texture);
     backend->draw(run);
+}
+
+void ofRendererDrawPlane(unsigned int mode, const void* xy, int stride, int n, bool bFinite) {
+    ofRendererState& r = renderer();
+    if (r.bBatching) {
+        const GLenum kind = batchModeOf(mode);
+        const int nBatched = batchedCount(mode, n);
+        if (kind != 0 && nBatched <= ofBatchCapacity) {
+            if (nBatched == 0) return;
+            BatchVertex* out = batchRoom(r, kind, r.userTexture, false, nBatched);
+            if (bFinite ? writePlainRun<true>(mode, xy, stride, n, out, styleColor(r))
+                        : writePlainRun<false>(mode, xy, stride, n, out, styleColor(r)))
+                keepBatched(r, nBatched);
+            return;
+        }
+    }
+    ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n));
 }
 
 void ofRendererBindTexture(unsigned int texture) {

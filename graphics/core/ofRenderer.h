@@ -53,6 +53,12 @@ inline ofVertexRun ofPositionRun(unsigned int mode, int positionSize, const void
 // vertices it copies. A batched run with a vertex that is not finite is left out whole.
 void ofRendererDraw(const ofVertexRun& run);
 
+// The shapes' own run: n points of the plane, stride bytes apart (0: packed), in the drawing
+// colour. What ofRendererDraw(ofPositionRun(mode, 2, xy, stride, n)) does, without the run
+// record: while batching the points go straight into the batch. bFinite: the caller has
+// seen every point finite, and the batch need not look again.
+void ofRendererDrawPlane(unsigned int mode, const void* xy, int stride, int n, bool bFinite);
+
 // Vertices the batch holds before it is drawn and begun again: room made once, for the
 // life of the program.
 static const int ofBatchCapacity = 1 << 16;
@@ -134,6 +140,10 @@ struct ofRendererState {
     unsigned int batchTexture;  // what the batch is drawn with, 0 for none
     bool bBatchTexCoords;       // the batch's runs have texture coordinates
     bool bColorPending;         // GL's colour is not yet the style's (set while batching)
+    // The style's colour as GL takes it (0-1), kept by ofSetColor for the batch's vertices;
+    // until the first ofSetColor after a reset, worked out from the style.
+    bool bStyleColorKnown;
+    float styleColor[4];
     int nFlushes;               // batches drawn since the reset, for the tests
 
     ofMatrixStack matrices;

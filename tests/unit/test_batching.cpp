@@ -13,6 +13,7 @@
 #include "ofBitmapFont.h"
 #include "ofCamera.h"
 #include "ofFbo.h"
+#include "ofGraphicsReset.h"
 #include "ofImage.h"
 #include "ofLight.h"
 #include "ofMesh.h"
@@ -417,6 +418,46 @@ TEST_F(Batching, ColoursGoWithTheVerticesAndGlsColourFollowsAtTheFlush) {
     EXPECT_FLOAT_EQ(fake::currentColor()[1], 1.0f);
     ofSetColor(0, 0, 255);
     EXPECT_FLOAT_EQ(fake::currentColor()[2], 1.0f) << "at once again";
+}
+
+// The colour a shape carries into the stream is the style's however the style got it: set,
+// restored by a pop, or back to white by the reset (which forgets any colour set before).
+TEST_F(Batching, ShapesCarryTheStylesColourAfterAPopAndAfterTheReset) {
+    const Floats red = {1, 0, 0, 1}, white = {1, 1, 1, 1};
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        Floats color;
+    } cases[] = {
+        {"set", [] { ofSetColor(255, 0, 0); }, red},
+        {"restored by a pop", [] {
+             ofSetColor(255, 0, 0);
+             ofPushStyle();
+             ofSetColor(0, 0, 255);
+             ofPopStyle();
+         }, red},
+        {"after the reset", [this] {
+             ofSetColor(255, 0, 0);
+             ofRect(0, 0, 1, 1);
+             ofFlush();
+             ofResetGraphicsState();
+             openWindow(320, 240);
+             ofEnableBatching();
+         }, white},
+    };
+    for (const auto& c : cases) {
+        c.before();
+        fake::clearCalls();
+        ofRect(0, 0, 1, 1);
+        ofLine(0, 0, 1, 1);
+        ofFlush();
+        ASSERT_EQ(fake::drawCount(), 2u) << c.what;
+        EXPECT_EQ(flushedColor(0), c.color) << c.what << ": the line";
+        fake::clearCalls();
+        ofRect(0, 0, 1, 1);
+        ofFlush();
+        EXPECT_EQ(flushedColor(5), c.color) << c.what << ": the rectangle";
+    }
 }
 
 // Off, each shape is drawn when it is called, as without batching ever having been on.

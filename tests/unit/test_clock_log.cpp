@@ -77,17 +77,15 @@ TEST_F(Clock, ElapsedTimeWrapsIn32Bits) {
 // Until the runner resets it, elapsed time counts from the reading taken while the
 // program's statics were initialised. Only a process that no test has touched yet still
 // has that reading; every clock reading before the test body is recorded by the fake.
-// Shared libraries initialise before the program's statics, and some read the clock
-// there (glib, which FFmpeg's libraries bring): the runtime's reading is the last one.
 TEST(ClockAtStart, CountsFromStaticInitialisation) {
     EXPECT_IN_FRESH_PROCESS({
         std::vector<const fake::Call*> before = fake::calls("gettimeofday");
         ASSERT_FALSE(before.empty());
-        long long startUs = (long long)before.back()->a[0];
-        long long startMs = startUs / 1000;
+        long long firstUs = (long long)before.front()->a[0];
+        long long firstMs = firstUs / 1000;
 
-        // Freeze the clock one minute after that reading: elapsed time must say so.
-        fake::setTimeMs(startMs + 60'000);
+        // Freeze the clock one minute after that first reading: elapsed time must say so.
+        fake::setTimeMs(firstMs + 60'000);
         EXPECT_EQ(ofGetElapsedTimeMillis(), 60'000);
         EXPECT_EQ(ofGetElapsedTimef(), 60.0f);
     });
