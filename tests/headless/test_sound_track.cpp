@@ -1,7 +1,8 @@
 // A recording's sound track is exact: frame k's sound is the samples from k / F to
 // (k + 1) / F to the sample, whatever the rates, so a pitch that update changes in frame k
-// starts at floor(k * rate / F); two recordings are the same bytes, and the sound of four
-// chunks put end to end is the unbroken recording's.
+// starts at floor(k * rate / F), and a click played from a file in frame 30 at
+// floor(30 * rate / F); two recordings are the same bytes, the sound of four chunks put end
+// to end is the unbroken recording's, and so is the sound of four MP4 parts joined.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -74,6 +75,23 @@ bool decodeSound(const std::string& path, DecodedSound& d) {
     return d.nStreams >= 0;
 }
 
+// The click: 5 ms of a 2 kHz square wave at 0.8, from its first sample, as 16-bit mono.
+const int kClickSamples = 240;
+float clickSample(int i) {
+    return (i / 12) % 2 == 0 ? 0.8f : -0.8f;
+}
+
+void writeClick(const std::string& path, int rate) {
+    std::vector<char> b;
+    auto put = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) b.push_back((char)(v >> (8 * i))); };
+    auto put16 = [&](uint32_t v) { for (int i = 0; i < 2; i++) b.push_back((char)(v >> (8 * i))); };
+    put("RIFF"); put32(36 + kClickSamples * 2); put("WAVE"); put("fmt "); put32(16); put16(1); put16(1);
+    put32((uint32_t)rate); put32((uint32_t)rate * 2); put16(2); put16(16); put("data"); put32(kClickSamples * 2);
+    for (int i = 0; i < kClickSamples; i++) put16((uint32_t)(uint16_t)(int16_t)lrintf(clickSample(i) * 32767));
+    std::ofstream(path, std::ios::binary).write(b.data(), (std::streamsize)b.size());
+}
+
 class SoundTrack : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,19 +104,22 @@ protected:
     }
 
     // Runs the tone sketch's record program with args.
-    void run(int rate, const std::vector<std::string>& args) {
-        rec::ScopedEnv env({{"TONE_SKETCH_RATE", std::to_string(rate)}});
+    void run(int rate, const std::vector<std::string>& args, const std::string& click = "") {
+        std::vector<std::pair<std::string, std::string>> vars = {{"TONE_SKETCH_RATE", std::to_string(rate)}};
+        if (!click.empty()) vars.push_back({"TONE_SKETCH_CLICK", click});
+        rec::ScopedEnv env(vars);
         xh::Child child(TONE_SKETCH_PATH, args, "");
         const xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(90000));
         EXPECT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
     }
 
     // Records the tone sketch with extra arguments and reads its WAV.
-    Track record(const std::string& name, int rate, const std::vector<std::string>& extra) {
+    Track record(const std::string& name, int rate, const std::vector<std::string>& extra,
+                 const std::string& click = "") {
         std::vector<std::string> args = {"--out", dir + "/" + name + ".png", "--size", "16x16",
                                          "--audio", dir + "/" + name + ".wav"};
         args.insert(args.end(), extra.begin(), extra.end());
-        run(rate, args);
+        run(rate, args, click);
         Track t;
         EXPECT_TRUE(readTrack(dir + "/" + name + ".wav", t)) << name;
         return t;
@@ -120,8 +141,10 @@ TEST_F(SoundTrack, EachFramesSamplesAreTheSoundOfKOverFToTheNext) {
     };
     for (const auto& c : cases) {
         const std::string what = std::to_string(c.fps) + " fps at " + std::to_string(c.rate);
+        const std::string click = dir + "/click" + std::to_string(c.fps) + ".wav";
+        writeClick(click, c.rate);
         const Track t = record("tone" + std::to_string(c.fps), c.rate,
-                               {"--fps", std::to_string(c.fps), "--frames", std::to_string(c.nFrames)});
+                               {"--fps", std::to_string(c.fps), "--frames", std::to_string(c.nFrames)}, click);
         ASSERT_EQ(t.rate, c.rate) << what;
         ASSERT_EQ(t.channels, 2) << what;
         const long long nSamples = (long long)c.nFrames * c.rate / c.fps;
@@ -134,11 +157,15 @@ TEST_F(SoundTrack, EachFramesSamplesAreTheSoundOfKOverFToTheNext) {
         for (long long n = 0; n < nSamples; n++) {
             while ((k + 1) * c.rate / c.fps <= n) k++;
             const double f = toneFrequency(k);
-            if (t.samples[n * 2 + 1] != (float)(f / 2000.0) || t.samples[n * 2] != toneSample(phase)) {
+            // The click, from the first sample of frame 30, on the right.
+            const long long fromClick = n - 30LL * c.rate / c.fps;
+            const float right = (float)(f / 2000.0) +
+                                (fromClick >= 0 && fromClick < kClickSamples ? clickSample((int)fromClick) : 0.0f);
+            if (std::fabs(t.samples[n * 2 + 1] - right) > 1e-4f || t.samples[n * 2] != toneSample(phase)) {
                 if (wrong++ < 3)
                     ADD_FAILURE() << what << ": sample " << n << " (frame " << k << ", "
-                                  << n * 1000.0 / c.rate << " ms) reads pitch "
-                                  << t.samples[n * 2 + 1] * 2000 << " Hz, not " << f;
+                                  << n * 1000.0 / c.rate << " ms) reads " << t.samples[n * 2 + 1]
+                                  << " on the right, not " << right << " (" << f << " Hz)";
             }
             phase = advancePhase(phase, f, c.rate);
         }
@@ -169,9 +196,10 @@ TEST_F(SoundTrack, TwoRecordingsAreTheSameBytesAndFourChunksEndToEndAreTheWhole)
 // near the model between the steps.
 TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMillisecondOfKOverF) {
     const int rate = 48000, fps = 30, nFrames = 75;
-    const std::string mp4 = dir + "/tone.mp4";
+    const std::string mp4 = dir + "/tone.mp4", click = dir + "/click.wav";
+    writeClick(click, rate);
     run(rate, {"--out", mp4, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
-               std::to_string(nFrames)});
+               std::to_string(nFrames)}, click);
     DecodedSound d;
     ASSERT_TRUE(decodeSound(mp4, d));
     EXPECT_EQ(d.nStreams, 2);
@@ -183,6 +211,8 @@ TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMilliseco
     ASSERT_LE((long long)d.samples.size() / 2, nSamples + 1024);
     const long long oneMs = rate / 1000;
     for (int k = 10; k < nFrames; k += 10) {
+        // Frame 30's step is under the click, whose own start is checked below.
+        if (k == 30) continue;
         const double middle = (toneFrequency(k - 1) + toneFrequency(k)) / 4000.0;
         const long long due = (long long)k * rate / fps;
         long long crossing = -1;
@@ -191,6 +221,15 @@ TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMilliseco
                 crossing = n;
         EXPECT_NEAR(crossing, due, oneMs) << "the step to frame " << k << "'s pitch";
     }
+    // The click, played from update in frame 30, on the right over the level of frame 30's
+    // pitch: where it first stands out, within a millisecond of 30 / F.
+    const long long clickDue = 30LL * rate / fps;
+    const double level = toneFrequency(30) / 2000.0;
+    long long clickAt = -1;
+    for (long long n = clickDue - 20 * oneMs; n < clickDue + 20 * oneMs && clickAt < 0; n++)
+        if (std::fabs(d.samples[n * 2 + 1] - level) > 0.4) clickAt = n;
+    EXPECT_NEAR(clickAt, clickDue, oneMs) << "the click";
+
     // The tone itself, away from the steps: within a small level of the model.
     double phase = 0, worst = 0;
     long long k = 0;
@@ -206,9 +245,9 @@ TEST_F(SoundTrack, TheMp4CarriesTheSoundAsAacWithEachPitchChangeWithinAMilliseco
     // Again: the same bytes. Without its sound: the picture alone.
     const std::string again = dir + "/again.mp4", silent = dir + "/silent.mp4";
     run(rate, {"--out", again, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
-               std::to_string(nFrames)});
+               std::to_string(nFrames)}, click);
     run(rate, {"--out", silent, "--size", "16x16", "--fps", std::to_string(fps), "--frames",
-               std::to_string(nFrames), "--no-audio"});
+               std::to_string(nFrames), "--no-audio"}, click);
     EXPECT_TRUE(readFile(mp4) == readFile(again));
     DecodedSound none;
     ASSERT_TRUE(decodeSound(silent, none));

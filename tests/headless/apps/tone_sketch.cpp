@@ -2,6 +2,7 @@
 // and makes a tone in audioRequested whose pitch update sets from the frame number: 300 Hz,
 // then 100 Hz higher every 10 frames. Left is the tone at half level, right the pitch over
 // 2000 (well inside full scale), so the test can tell which pitch each sample sounds.
+// With TONE_SKETCH_CLICK naming a sound file, update plays it in frame 30, panned right.
 #include <math.h>
 #include <stdlib.h>
 
@@ -17,8 +18,14 @@ public:
         const char* rate = getenv("TONE_SKETCH_RATE");
         sampleRate = rate != nullptr ? atoi(rate) : 44100;
         if (!ofSoundStreamSetup(2, 0, sampleRate, 256)) std::exit(3);
+        const char* clickPath = getenv("TONE_SKETCH_CLICK");
+        if (clickPath != nullptr && !click.load(clickPath)) std::exit(4);
+        click.setPan(1);
     }
-    void update() override { frequency = toneFrequency(ofGetFrameNum()); }
+    void update() override {
+        frequency = toneFrequency(ofGetFrameNum());
+        if (ofGetFrameNum() == 30 && click.isLoaded()) click.play();
+    }
     void draw() override { ofBackground(0, 0, 0); }
     void audioRequested(float* out, int bufferSize, int nChannels) override {
         for (int i = 0; i < bufferSize; i++) {
@@ -29,6 +36,7 @@ public:
     }
 
 private:
+    ofSoundPlayer click;
     int sampleRate = 44100;
     double frequency = toneFrequency(0);
     double phase = 0;
