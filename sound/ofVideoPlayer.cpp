@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -197,6 +199,14 @@ static bool convertLatest(ofVideoStream& s, ofPixels& pixels) {
     return true;
 }
 
+// The movie's sound to where its picture is: ticks of the video's time.
+static void soundTo(ofSoundPlayer& sound, const ofVideoStream& s, int64_t ticks) {
+    const float duration = sound.getDuration();
+    if (duration <= 0) return;
+    const double seconds = ticks * av_q2d(s.timeBase);
+    sound.setPosition((float)std::min(1.0, seconds / duration));
+}
+
 ofVideoPlayer::ofVideoPlayer() = default;
 
 ofVideoPlayer::~ofVideoPlayer() = default;
@@ -268,13 +278,18 @@ bool ofVideoPlayer::load(const std::string& name) {
         pixels.clear();
         return refuse(path, "cannot convert its frames to RGB");
     }
+    // The sound, when there is some: a movie whose sound cannot be decoded plays without it,
+    // with the sound player's one line.
+    const bool bHasSound = av_find_best_stream(s->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     stream = std::move(s);
+    if (bHasSound) sound.load(path);
     bFrameNew = true;
     bUploadPending = !texture.loadData(pixels);
     return true;
 }
 
 void ofVideoPlayer::close() {
+    sound.unload();
     stream.reset();
     pixels.clear();
     texture.clear();
@@ -297,6 +312,10 @@ void ofVideoPlayer::play() {
     s.bPlaying = true;
     s.bPaused = false;
     anchorAt(s, at);
+    if (sound.isLoaded()) {
+        sound.play();
+        if (at > 0) soundTo(sound, s, at);
+    }
 }
 
 void ofVideoPlayer::stop() {
@@ -304,6 +323,7 @@ void ofVideoPlayer::stop() {
     stream->bPlaying = stream->bPaused = false;
     stream->anchorTicks = 0;
     stream->seekTicks = 0;
+    if (sound.isLoaded()) sound.stop();
 }
 
 void ofVideoPlayer::setPaused(bool bPaused) {
@@ -311,10 +331,13 @@ void ofVideoPlayer::setPaused(bool bPaused) {
     // Held where it is now, and taken on from there.
     anchorAt(*stream, movieTicks(*stream));
     stream->bPaused = bPaused;
+    if (sound.isLoaded() && sound.isPlaying() != !bPaused) sound.setPaused(bPaused);
 }
 
 void ofVideoPlayer::setLoop(bool bLoop) {
-    if (stream) stream->bLoop = bLoop;
+    if (!stream) return;
+    stream->bLoop = bLoop;
+    if (sound.isLoaded()) sound.setLoop(bLoop);
 }
 
 bool ofVideoPlayer::isPlaying() const {
@@ -332,6 +355,7 @@ void ofVideoPlayer::setPosition(float pct) {
     int64_t ticks = (int64_t)floor(fraction * (double)s.endTicks);
     s.seekTicks = ticks;
     anchorAt(s, ticks);
+    if (sound.isLoaded()) soundTo(sound, s, ticks);
 }
 
 float ofVideoPlayer::getPosition() const {
@@ -375,9 +399,10 @@ void ofVideoPlayer::update() {
         if (!s.bEnded || !s.bLoop || s.endTicks <= 0 || at < s.endTicks) break;
     }
     if (s.bEnded && !s.bPending && !s.bLoop && s.endTicks > 0 && at >= s.endTicks && s.bPlaying) {
-        // It stays on its last frame, at its end.
+        // It stays on its last frame, at its end, and so does its sound.
         s.bPlaying = s.bPaused = false;
         s.anchorTicks = s.endTicks;
+        if (sound.isLoaded()) sound.stop();
     }
     if (bChanged && convertLatest(s, pixels)) {
         bFrameNew = true;

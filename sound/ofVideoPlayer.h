@@ -9,6 +9,10 @@
 // frame k0, with no rounding to milliseconds, so frame k of a recording shows the movie's
 // frame at k / fps.
 //
+// A movie's sound, when it has some, is decoded whole at load by an ofSoundPlayer of its
+// own and plays through the mixer beside everything else, started, paused, moved and
+// stopped with the picture: in a recording it sounds from the frame the movie started in.
+//
 // Everything here but load's reading needs the window's GL context to be current for the
 // texture; after load, update and draw allocate nothing of the player's own.
 #pragma once
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "ofPixels.h"
+#include "ofSoundPlayer.h"
 #include "ofTexture.h"
 
 struct ofVideoStream;
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<ofVideoStream> stream;  // the demuxer, the decoder and the clock
     ofPixels pixels;
     ofTexture texture;
+    ofSoundPlayer sound;  // the movie's own sound; nothing loaded when it has none
     bool bFrameNew = false;
     bool bUploadPending = false;  // the picture changed while no GL context was current
 };

@@ -5,7 +5,10 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +97,44 @@ TEST_F(MovieRecording, ARangedPartShowsWhatTheUnbrokenRecordingShows) {
     ASSERT_EQ(whole.size(), 90u);
     ASSERT_EQ(part.size(), 18u);
     for (int k = 53; k < 71; k++) EXPECT_EQ(part[k - 53], whole[k]) << "frame " << k;
+}
+
+// The movie's sound plays through the mixer from the frame the movie starts in: in the
+// recording's WAV its tone, half a second into the movie, starts within a millisecond of
+// K / F + 0.5 s, and the picture is the movie's from frame K on.
+TEST_F(MovieRecording, TheMoviesSoundStartsWithItsPicture) {
+    std::string error;
+    MovieSpec spec;
+    spec.bSound = true;
+    ASSERT_TRUE(makeNumberedMovie(dir + "/sounding.mp4", spec, error)) << error;
+    const int fps = 30, start = 6, nFrames = 40;
+    rec::ScopedEnv env({{std::string("MOVIE_SKETCH_PATH"), dir + "/sounding.mp4"},
+                        {std::string("MOVIE_SKETCH_START"), std::to_string(start)}});
+    xh::Child child(MOVIE_SKETCH_PATH, {"--out", dir + "/s/f.png", "--size", "64x48", "--fps",
+                                        std::to_string(fps), "--frames", std::to_string(nFrames),
+                                        "--audio", dir + "/s.wav"}, "");
+    const xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(90000));
+    ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
+    for (int k = start; k < nFrames; k += 5) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(readPng(framePath(dir + "/s", k), w, h, rgb)) << k;
+        EXPECT_EQ(readFrameNumber(rgb.data(), w, h, 3, (long)w * 3), movieFrameAt(k - start, fps, 24)) << k;
+    }
+    // The WAV: 32-bit floats, stereo at the mixer's 44100 Hz, after a 68-byte header.
+    const std::vector<uint8_t> wav = readFile(dir + "/s.wav");
+    ASSERT_GT(wav.size(), 68u);
+    std::vector<float> samples((wav.size() - 68) / 4);
+    std::memcpy(samples.data(), wav.data() + 68, samples.size() * 4);
+    const long long due = (long long)start * 44100 / fps + 44100 / 2;
+    long long onset = -1;
+    for (size_t n = 0; n < samples.size() / 2 && onset < 0; n++)
+        if (std::fabs(samples[2 * n]) > 0.25f) onset = (long long)n;
+    EXPECT_NEAR(onset, due, 44) << "the tone's start, in samples";
+    // Before it, silence: nothing of the movie's sound before its picture starts.
+    float before = 0;
+    for (long long n = 0; n < due - 44 * 3; n++) before = std::max(before, std::fabs(samples[2 * n]));
+    EXPECT_LT(before, 0.05f);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 }
 
@@ -16,9 +17,15 @@ struct Encoding {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     AVStream* stream = nullptr;
+    AVCodecContext* soundEncoder = nullptr;
+    AVStream* soundStream = nullptr;
+    AVFrame* soundFrame = nullptr;
+    long long nSoundDone = 0;
     ~Encoding() {
         av_packet_free(&packet);
         av_frame_free(&frame);
+        av_frame_free(&soundFrame);
+        avcodec_free_context(&soundEncoder);
         avcodec_free_context(&encoder);
         if (muxer != nullptr && muxer->pb != nullptr) avio_closep(&muxer->pb);
         avformat_free_context(muxer);
@@ -31,17 +38,17 @@ std::string avError(int code) {
     return text;
 }
 
-bool drain(Encoding& e, AVFrame* frame, std::string& error) {
-    int r = avcodec_send_frame(e.encoder, frame);
+bool drain(Encoding& e, AVCodecContext* encoder, AVStream* stream, AVFrame* frame, std::string& error) {
+    int r = avcodec_send_frame(encoder, frame);
     if (r < 0) {
         error = "encoding: " + avError(r);
         return false;
     }
-    while ((r = avcodec_receive_packet(e.encoder, e.packet)) == 0) {
+    while ((r = avcodec_receive_packet(encoder, e.packet)) == 0) {
         // Every frame lasts one tick; the last one too, so the movie is nFrames / fps long.
-        e.packet->duration = 1;
-        av_packet_rescale_ts(e.packet, e.encoder->time_base, e.stream->time_base);
-        e.packet->stream_index = e.stream->index;
+        if (encoder == e.encoder) e.packet->duration = 1;
+        av_packet_rescale_ts(e.packet, encoder->time_base, stream->time_base);
+        e.packet->stream_index = stream->index;
         r = av_interleaved_write_frame(e.muxer, e.packet);
         if (r < 0) {
             error = "writing: " + avError(r);
@@ -107,6 +114,36 @@ bool makeNumberedMovie(const std::string& path, const MovieSpec& spec, std::stri
     }
     avcodec_parameters_from_context(e.stream->codecpar, e.encoder);
     e.stream->time_base = e.encoder->time_base;
+    if (spec.bSound) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        e.soundStream = avformat_new_stream(e.muxer, nullptr);
+        e.soundEncoder = aac != nullptr ? avcodec_alloc_context3(aac) : nullptr;
+        e.soundFrame = av_frame_alloc();
+        if (e.soundStream == nullptr || e.soundEncoder == nullptr || e.soundFrame == nullptr) {
+            error = "no AAC encoder";
+            return false;
+        }
+        e.soundEncoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        e.soundEncoder->sample_rate = kMovieSoundRate;
+        av_channel_layout_default(&e.soundEncoder->ch_layout, 1);
+        e.soundEncoder->bit_rate = 96000;
+        e.soundEncoder->time_base = AVRational{1, kMovieSoundRate};
+        e.soundEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if ((r = avcodec_open2(e.soundEncoder, aac, nullptr)) < 0) {
+            error = "AAC encoder: " + avError(r);
+            return false;
+        }
+        avcodec_parameters_from_context(e.soundStream->codecpar, e.soundEncoder);
+        e.soundStream->time_base = e.soundEncoder->time_base;
+        e.soundFrame->format = AV_SAMPLE_FMT_FLTP;
+        e.soundFrame->sample_rate = kMovieSoundRate;
+        e.soundFrame->nb_samples = e.soundEncoder->frame_size;
+        av_channel_layout_copy(&e.soundFrame->ch_layout, &e.soundEncoder->ch_layout);
+        if (av_frame_get_buffer(e.soundFrame, 0) < 0) {
+            error = "out of memory";
+            return false;
+        }
+    }
     r = avio_open(&e.muxer->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) {
         error = "open: " + avError(r);
@@ -134,9 +171,23 @@ bool makeNumberedMovie(const std::string& path, const MovieSpec& spec, std::stri
         }
         paint(e.frame, n, spec.width, spec.height);
         e.frame->pts = n;
-        if (!drain(e, e.frame, error)) return false;
+        if (!drain(e, e.encoder, e.stream, e.frame, error)) return false;
+        // The sound up to the end of this frame.
+        const long long soundEnd = (long long)(n + 1) * kMovieSoundRate / spec.fps;
+        while (e.soundEncoder != nullptr && e.nSoundDone + e.soundFrame->nb_samples <= soundEnd) {
+            if (av_frame_make_writable(e.soundFrame) < 0) {
+                error = "out of memory";
+                return false;
+            }
+            float* out = reinterpret_cast<float*>(e.soundFrame->data[0]);
+            for (int i = 0; i < e.soundFrame->nb_samples; i++) out[i] = movieToneSample(e.nSoundDone + i);
+            e.soundFrame->pts = e.nSoundDone;
+            e.nSoundDone += e.soundFrame->nb_samples;
+            if (!drain(e, e.soundEncoder, e.soundStream, e.soundFrame, error)) return false;
+        }
     }
-    if (!drain(e, nullptr, error)) return false;
+    if (!drain(e, e.encoder, e.stream, nullptr, error)) return false;
+    if (e.soundEncoder != nullptr && !drain(e, e.soundEncoder, e.soundStream, nullptr, error)) return false;
     r = av_write_trailer(e.muxer);
     if (r < 0) {
         error = "trailer: " + avError(r);

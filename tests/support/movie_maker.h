@@ -5,6 +5,7 @@
 // and to seek).
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,16 @@ struct MovieSpec {
     // The index before the frames, as a player streaming it would want; a cut through the
     // frames then leaves an index that promises more than there is.
     bool bIndexFirst = false;
+    // A sound track beside the frames: AAC, mono at 44100 Hz, silent for the first half
+    // second, then a 1 kHz tone at half level (movieToneSample).
+    bool bSound = false;
 };
+
+const int kMovieSoundRate = 44100;
+inline float movieToneSample(long long n) {
+    if (n < kMovieSoundRate / 2) return 0.0f;
+    return 0.5f * (float)std::sin(2 * M_PI * 1000.0 * (double)n / kMovieSoundRate);
+}
 
 // Writes the numbered movie to path (an .mp4); false with a message in error.
 bool makeNumberedMovie(const std::string& path, const MovieSpec& spec, std::string& error);
