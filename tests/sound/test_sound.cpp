@@ -50,8 +50,8 @@ const double kPi = 3.14159265358979323846;
 struct TempFolder {
     std::string path;
     TempFolder() {
-        char name[] = "/tmp/sound-test-XXXXXX";
-        path = mkdtemp(name);
+        std::string name = ::testing::TempDir() + "sound-test-XXXXXX";
+        path = mkdtemp(&name[0]);
     }
     ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::string file(const std::string& name) const { return path + "/" + name; }
