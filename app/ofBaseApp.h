@@ -2,6 +2,8 @@
 // it needs. Every hook does nothing by default.
 #pragma once
 
+class ofBuffer;
+
 class ofBaseApp {
 public:
     ofBaseApp() : mouseX(0), mouseY(0) {}
@@ -46,6 +48,14 @@ public:
     virtual void audioRequested(float* output, int bufferSize, int nChannels) {
         (void)output; (void)bufferSize; (void)nChannels;
     }
+
+    // Run live (swaying-column-live), the state a version hands to the next. Before a new
+    // version replaces this one, saveState writes what should carry over; the new version
+    // runs its setup(), then loadState reads it, unless nothing was written. A sketch
+    // without them starts afresh with setup() at the time the swap happens. Never called
+    // outside the live host.
+    virtual void saveState(ofBuffer& state) { (void)state; }
+    virtual void loadState(const ofBuffer& state) { (void)state; }
 
     // Last mouse position reported by the window.
     int mouseX;

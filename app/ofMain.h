@@ -1,5 +1,6 @@
 // Everything a sketch uses, in one include: the application base class and its hooks, the
-// runner, the GLUT window, the core events, the clock and the log, maths, drawing, text
+// runner, the GLUT window, live coding (OF_LIVE_APP, and the state one version hands the
+// next in an ofBuffer), the core events, the clock and the log, maths, drawing, text
 // (bitmap and TrueType), images, textures, render targets, shaders, free-form shapes and
 // curves, polylines, meshes, screenshots, 3D (depth, primitives, cameras, lights and
 // materials), sound (the stream, players and the spectrum), movies and the constants, and
@@ -17,6 +18,8 @@
 #include "ofEvents.h"
 
 #include "ofBaseApp.h"
+#include "ofBuffer.h"
+#include "ofLive.h"
 #include "ofAppBaseWindow.h"
 #include "ofAppGlutWindow.h"
 #include "ofAppRunner.h"

@@ -20,6 +20,21 @@
 // sketch; a second call in a row finds nothing to do. False where refused.
 bool ofResetRuntime();
 
+// What a sketch leaves in the runtime, put back for the next sketch to run in the same
+// window: the drawing modules below return to their starting state and the window's GL
+// defaults are applied again, while the window, its GL context and its wiring (the screen
+// framebuffer, the drawable size), the clock, the frame count, the input state, the session
+// and every core event's listeners stay. The live host calls it from its own update hook, at
+// the frame boundary between the old application's deletion and the new one's making,
+// with the GL context current; no sketch code is running then.
+void ofResetSketchState();
+
+// Takes every listener off every core event. Not part of either reset: listeners belong to
+// the sketch's objects, which take themselves off as they go. For what has to start with
+// none: a test between tests, the live host between two versions of a sketch (the old
+// version's delegates point into code and objects that are going away).
+void ofRemoveCoreEventListeners();
+
 // ---- each module's own reset, in the module's own file ----------------------------------
 
 // app/ofFrameLoop.cpp: the window state every window shares, the runner's pointers in it.

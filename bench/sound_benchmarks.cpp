@@ -7,6 +7,7 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -37,8 +38,9 @@ public:
 std::string toneFile() {
     static std::string path;
     if (!path.empty()) return path;
-    char name[] = "/tmp/sound-bench-XXXXXX";
-    path = std::string(mkdtemp(name)) + "/tone.wav";
+    const char* tmp = getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/sound-bench-XXXXXX";
+    path = std::string(mkdtemp(&name[0])) + "/tone.wav";
     FILE* f = fopen(path.c_str(), "wb");
     auto u32 = [&](uint32_t v) { fwrite(&v, 4, 1, f); };
     auto u16 = [&](uint16_t v) { fwrite(&v, 2, 1, f); };

@@ -38,10 +38,13 @@ set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "A column of teal dots swaying in an OpenGL
 A 1024 x 768 window in which a column of 150 dots rises on black, swaying sideways in a
 slow wave and stretching and shrinking every 6.3 seconds. Escape ends it. With it comes
 swaying-column-record, which renders the same animation without a display to PNG, MP4
-or GIF.")
+or GIF, and swaying-column-live, which runs a sketch from its sources and swaps each
+saved edit in while it runs.")
 # Their shared libraries, as dpkg-shlibdeps (dpkg-dev) finds them, and libEGL, which the
 # record program loads when it starts rendering.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libegl1")
+# swaying-column-live builds sketches with the runtime's headers and a C++ compiler.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "swaying-column-dev, g++")
 
 include(CPack)

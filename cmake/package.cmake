@@ -57,6 +57,7 @@ set(SC_PUBLIC_HEADERS
   app/ofAppGlutWindow.h
   app/ofAppRunner.h
   app/ofBaseApp.h
+  app/ofLive.h
   events/ofEventUtils.h
   events/ofEvents.h
   graphics/core/ofGraphics.h
@@ -77,6 +78,7 @@ set(SC_PUBLIC_HEADERS
   graphics/3d/ofOrbitCamera.h
   graphics/3d/ofLight.h
   graphics/3d/ofMaterial.h
+  utils/ofBuffer.h
   utils/ofConstants.h
   utils/ofMath.h
   utils/ofTypes.h

@@ -3,6 +3,9 @@
 // depends on the platform.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Sets the swap interval of the current GL context: 1 waits for the display refresh at
 // each buffer swap, 0 does not. Does nothing without a current context or where the
 // platform offers no control of the interval.
@@ -104,6 +107,64 @@ bool ofPlatformDisplayConnectionLost();
 // dead ends the program as a lost display does. Calls do not nest.
 void ofPlatformEnterWindowSystemCall();
 void ofPlatformLeaveWindowSystemCall();
+
+// ---- live coding: sources, the compiler, libraries and faults -------------------------
+// What the live host (swaying-column-live) needs of the system to watch a sketch's files,
+// build them into a library, load each build and survive a build that crashes.
+
+// What a file is now: whether it exists, its modification time to the nanosecond and its
+// size; two stamps differ when the file was written or replaced.
+struct ofPlatformFileStamp {
+    bool bExists = false;
+    long long mtimeNanos = 0;
+    long long size = 0;
+    bool operator==(const ofPlatformFileStamp& o) const {
+        return bExists == o.bExists && mtimeNanos == o.mtimeNanos && size == o.size;
+    }
+    bool operator!=(const ofPlatformFileStamp& o) const { return !(*this == o); }
+};
+ofPlatformFileStamp ofPlatformStampOf(const std::string& path);
+bool ofPlatformIsFolder(const std::string& path);
+// The names of the regular files directly inside a folder, sorted; false if it cannot be
+// read.
+bool ofPlatformListFolder(const std::string& folder, std::vector<std::string>& names);
+// A new empty folder of the temporary area, named from prefix; "" with the error in
+// `error` where none can be made. ofPlatformRemoveTree removes a folder and all it holds.
+std::string ofPlatformMakeScratchFolder(const char* prefix, std::string& error);
+void ofPlatformRemoveTree(const std::string& folder);
+
+// Starts a program (argv[0] looked up on PATH) in a process group of its own, with its
+// standard output and errors into the file at outputPath and nothing on its input; its
+// process id, or -1 with the reason in `error`.
+int ofPlatformStartProcess(const std::vector<std::string>& argv, const std::string& outputPath,
+                           std::string& error);
+// Waits up to waitMillis for the process to end; true once it has, with its exit status
+// (or 128 + the signal that ended it) in `status`.
+bool ofPlatformWaitProcess(int pid, int waitMillis, int& status);
+// Ends the process and everything it started at once, and reaps it.
+void ofPlatformKillProcess(int pid);
+
+// Reads a shared library's dynamic symbol table without loading it: whether it defines
+// each of `wanted`, and the first symbol it defines outright that this program itself
+// defines (so the library would bring a second copy of the runtime), "" if none. False,
+// with the reason in `error`, where the file is no shared library of this machine.
+bool ofPlatformInspectLibrary(const std::string& path, const std::vector<std::string>& wanted,
+                              std::vector<bool>& bDefined, std::string& hostSymbol,
+                              std::string& error);
+// Loads a library, its symbols resolved against this program's at once; null with the
+// loader's reason in `error`. A library loaded stays loaded until the process ends.
+void* ofPlatformOpenLibrary(const std::string& path, std::string& error);
+void* ofPlatformLibrarySymbol(void* library, const char* name);
+// The readable form of a symbol's name (C++ names demangled).
+std::string ofPlatformReadableSymbol(const std::string& name);
+
+// Runs fn(arg); a crash inside it (a bad access, a bad instruction, an arithmetic fault,
+// an abort) comes back here as false with the signal's number in `signal` instead of
+// ending the program. What fn was doing is abandoned where it stood. Outside these calls
+// a crash is an ordinary crash. Calls do not nest.
+bool ofPlatformRunGuarded(void (*fn)(void*), void* arg, int& signal);
+// The signal's name, "SIGSEGV".
+const char* ofPlatformSignalName(int signal);
 
 // ---- the audio device ------------------------------------------------------------------
 // The system's default sound device, as interleaved 32-bit floats in -1..1. Reads and

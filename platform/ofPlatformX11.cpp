@@ -1,5 +1,8 @@
 // The platform layer on X11 with GLX.
 
+// Before Xlibint.h, whose min and max macros would break the standard headers it includes.
+#include "ofPlatform.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,7 +15,6 @@
 #include <X11/Xlibint.h>
 #include <X11/Xutil.h>
 
-#include "ofPlatform.h"
 #include "ofPlatformLostDisplay.h"
 
 // X11 has no menu bar or dock to hide, so the mode is only kept.

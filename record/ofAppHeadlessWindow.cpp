@@ -79,6 +79,7 @@ bool ofAppHeadlessWindow::deliverUpTo(int n) {
 // frame last drawn.
 bool ofAppHeadlessWindow::runFrame(int k) {
     clockFrame = k;
+    if (bRealClock) ofFrameLoopPace();
     if (k > 0) ofFrameLoopUpdate();
     gl->bind(k % ofOffscreenGL::nFramebuffers);
     // A render target ended in this frame gives back this framebuffer, not GL's own.
@@ -107,6 +108,10 @@ void ofAppHeadlessWindow::setFrames(int n) {
 
 void ofAppHeadlessWindow::setFixedRate(int rate) {
     if (rate > 0) fps = rate;
+}
+
+void ofAppHeadlessWindow::setRealClock() {
+    bRealClock = true;
 }
 
 void ofAppHeadlessWindow::setFrameSink(ofFrameSink* frameSink) {
@@ -168,11 +173,12 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     clockFrame = 0;
     nFramesDone = nFramesDrawn = 0;
     bStopped = false;
+    if (bRealClock) ofFrameLoopSetFrameRate(60);
     ofFrameLoopStart(*this, appPtr);
 
     bool bSinkFine = true;
     int k = 0;
-    for (; k < nFrames && bSinkFine && !bStopRequested; k++) {
+    for (; (bRealClock || k < nFrames) && bSinkFine && !bStopRequested; k++) {
         bSinkFine = runFrame(k);
     }
     if (bSinkFine && sink != nullptr) bSinkFine = deliverUpTo(nFramesDrawn);
@@ -180,9 +186,9 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
 }
 
 // Nothing paces a loop that runs as fast as it can, and the rate figures stay those of
-// the fixed clock.
+// the fixed clock; on the real clock the sketch's rate paces it as it would a window.
 void ofAppHeadlessWindow::setFrameRate(float targetRate) {
-    (void)targetRate;
+    if (bRealClock) ofFrameLoopSetFrameRate(targetRate);
 }
 
 ofPoint ofAppHeadlessWindow::getWindowPosition() {

@@ -41,6 +41,10 @@ public:
     // update and draw, so that a sketch arrives at it as in an unbroken run, but are not
     // read back: the sink hears of them through skipFrame. Set before ofRunApp.
     void setFirstFrame(int firstFrame);
+    // Runs on the real clock instead, paced to the sketch's frame rate (60 until it sets
+    // another), frame after frame until stop(): the live host's window for tests and
+    // servers. setFrames and setFixedRate then do nothing. Set before ofRunApp.
+    void setRealClock();
 
     // False once setupOpenGL has failed (no EGL, no surfaceless platform, a size the GL
     // cannot take); getError then says why in one line.
@@ -75,7 +79,7 @@ private:
     void showFrame() override;
     void replayEnded(int how) override;
     bool pacesReplay() const override { return false; }
-    bool hasFixedClock() const override { return true; }
+    bool hasFixedClock() const override { return !bRealClock; }
     int fixedClockMillis() override;
     int fixedClockFrame() const override { return clockFrame; }
     int fixedClockRate() const override { return fps; }
@@ -90,6 +94,7 @@ private:
     int nFrames = 1;               // display passes to make
     int fps = 60;                  // rate of the fixed clock
     int firstFrame = 0;            // the frames before it are run but not read back
+    bool bRealClock = false;       // the real clock, paced, until stop()
     ofFrameSink* sink = nullptr;   // where each frame's pixels go; none: render only
     bool bReady = false;           // setupOpenGL made its context and buffers
     int clockFrame = 0;            // the frame the clock reads

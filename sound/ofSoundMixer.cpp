@@ -143,6 +143,7 @@ bool ofSoundMixerActive() {
 }
 
 void ofSoundSetFixedClock(bool on) {
+    if (on) ofSoundStreamLetDevicesGo();
     state().bFixedClock = on;
 }
 

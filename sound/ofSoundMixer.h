@@ -63,6 +63,12 @@ void ofSoundMixerRunStream(bool bRun);
 // Hands a device's input buffer to audioReceived and its event (the live thread).
 void ofSoundMixerReceive(float* in, int nFrames, int nChannels);
 
+// The fixed clock came on: the stream module ends its audio thread and lets its devices go,
+// keeping the stream's settings, so that the recorder is the one that pulls.
+void ofSoundStreamLetDevicesGo();
+// Whether the stream's device was lost while it played (its thread has ended).
+bool ofSoundStreamDeviceLost();
+
 // A player started: the stream module opens an output device for the players where none
 // runs (not under the fixed clock), so that they are heard without a stream.
 void ofSoundStreamNeedOutput();

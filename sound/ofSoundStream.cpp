@@ -188,6 +188,14 @@ void ofSoundStreamClose() {
     if (bWasStream && ofSoundMixerActive()) ofSoundStreamNeedOutput();
 }
 
+void ofSoundStreamLetDevicesGo() {
+    closeDevices(state());
+}
+
+bool ofSoundStreamDeviceLost() {
+    return state().bEnded.load();
+}
+
 void ofResetSoundStream() {
     closeStream(state());
 }

@@ -4,6 +4,7 @@
 
 #include "ofAppRunner.h"
 #include "ofGraphics.h"
+#include "ofLive.h"
 #include "ofUtils.h"
 
 testApp::testApp() {}
@@ -53,3 +54,7 @@ void testApp::mouseDragged(int, int, int) {}
 void testApp::mousePressed(int, int, int) {}
 
 void testApp::mouseReleased(int, int, int) {}
+
+// The class swaying-column-live runs from this folder; in the program's own builds the
+// line only checks it.
+OF_LIVE_APP(testApp);

@@ -157,11 +157,14 @@ check_dev_package() {
 check_program_package() {
   local deb=$1 bin=$2 program needed path
   step "what $(basename "$deb") holds and needs"
-  expect_files "$deb" "usr/bin/swaying-column usr/bin/swaying-column-record"
+  expect_files "$deb" "usr/bin/swaying-column usr/bin/swaying-column-record usr/bin/swaying-column-live"
   # Every shared library each program names, as the dynamic loader finds it here, and
   # libEGL, which the record program loads itself.
-  for program in "$bin/swaying-column" "$bin/swaying-column-record"; do
+  for program in "$bin/swaying-column" "$bin/swaying-column-record" "$bin/swaying-column-live"; do
     for needed in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      # The dynamic loader itself (named by the live host, whose exported code asks it for
+      # thread-local storage) is libc6's, and ldd lists it without a path to resolve.
+      [[ "$needed" == ld-linux* ]] && continue
       path=$(ldd "$program" | awk -v lib="$needed" '$1 == lib {print $3}')
       [ -n "$path" ] || fail "ldd does not resolve $needed"
       expect_depends "$deb" "$(owner_of "$path")" "$needed"
@@ -176,7 +179,7 @@ install)
   step "install into the scratch prefix"
   "$CMAKE" --install "$BUILD_DIR" --prefix "$PREFIX"
   for f in lib/libofruntime.a include/swaying-column/ofMain.h bin/swaying-column \
-           bin/swaying-column-record \
+           bin/swaying-column-record bin/swaying-column-live \
            lib/cmake/SwayingColumn/SwayingColumnConfig.cmake \
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/pkgconfig/swaying-column.pc \

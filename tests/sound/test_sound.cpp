@@ -2,11 +2,14 @@
 // sample by sample against models computed here; the files and settings a sketch may get
 // wrong; no allocation per buffer; and the live stream through ALSA's own plugins, whose
 // device writes to a file what a sound card would play.
+#include <dlfcn.h>
+#include <errno.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <Poco/Delegate.h>
+#include <alsa/asoundlib.h>
 
 #include "fixture.h"
 #include "log_capture.h"
@@ -23,6 +27,20 @@
 #include "ofSoundMixer.h"
 #include "ofSoundPlayer.h"
 #include "ofSoundStream.h"
+
+// A device that goes away: the runtime's writes to ALSA come here first, and once as many
+// as this have gone through, the device is gone (-1: never).
+static std::atomic<int> writesBeforeLoss{-1};
+
+extern "C" snd_pcm_sframes_t snd_pcm_writei(snd_pcm_t* pcm, const void* buffer,
+                                            snd_pcm_uframes_t size) {
+    using Write = snd_pcm_sframes_t (*)(snd_pcm_t*, const void*, snd_pcm_uframes_t);
+    static Write real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "snd_pcm_writei"));
+    int left = writesBeforeLoss.load();
+    if (left == 0) return -ENODEV;
+    if (left > 0) writesBeforeLoss.store(left - 1);
+    return real(pcm, buffer, size);
+}
 
 namespace {
 
@@ -32,8 +50,8 @@ const double kPi = 3.14159265358979323846;
 struct TempFolder {
     std::string path;
     TempFolder() {
-        char name[] = "/tmp/sound-test-XXXXXX";
-        path = mkdtemp(name);
+        std::string name = ::testing::TempDir() + "sound-test-XXXXXX";
+        path = mkdtemp(&name[0]);
     }
     ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::string file(const std::string& name) const { return path + "/" + name; }
@@ -550,6 +568,56 @@ TEST_F(SoundTest, WithoutADeviceTheStreamRunsSilentOnTimeWithOneWarning) {
         EXPECT_EQ(linesIn(log), 1) << log;
         EXPECT_TRUE(waitFor([&] { return !player.isPlaying(); }, 60));
         ofResetRuntime();
+    });
+}
+
+TEST_F(SoundTest, ADeviceLostWhilePlayingEndsTheStreamWithOneLineAndTheSketchGoesOn) {
+    EXPECT_IN_FRESH_PROCESS({
+        writeFile(folder.file("asoundrc"), fileDeviceConfig(folder));
+        writeFile(folder.file("in.raw"), "");
+        setenv("ALSA_CONFIG_PATH", folder.file("asoundrc").c_str(), 1);
+        ofSoundSetFixedClock(false);
+        SoundApp* a = app();
+        writesBeforeLoss = 20;
+        std::string log = logOf([&] {
+            ASSERT_TRUE(ofSoundStreamSetup(2, 0, 44100, 256));
+            EXPECT_TRUE(waitFor(ofSoundStreamDeviceLost, 60));
+        });
+        EXPECT_EQ(linesIn(log), 1) << log;
+        EXPECT_NE(log.find("the audio device was lost"), std::string::npos) << log;
+        // The thread has ended: the hooks were called for the buffers written (ALSA's own
+        // plugins may write more than once a buffer), and one more whose write failed.
+        const size_t nCalls = a->calls.size();
+        EXPECT_GE(nCalls, 10u);
+        EXPECT_LE(nCalls, 21u);
+        ofSoundStreamStart();
+        EXPECT_EQ(a->calls.size(), nCalls);
+        // The sketch goes on, and may open a stream again.
+        ofSoundStreamClose();
+        writesBeforeLoss = -1;
+        ASSERT_TRUE(ofSoundStreamSetup(2, 0, 44100, 256));
+        EXPECT_TRUE(waitFor([&] { return ofSoundMixerClock() >= 256 * 10; }, 60));
+        ofSoundStreamClose();
+        EXPECT_FALSE(ofSoundStreamDeviceLost());
+    });
+}
+
+TEST_F(SoundTest, TheFixedClockComingOnEndsTheLiveThreadAndLeavesThePullToTheRecorder) {
+    EXPECT_IN_FRESH_PROCESS({
+        writeFile(folder.file("asoundrc"), "# no devices at all\n");
+        setenv("ALSA_CONFIG_PATH", folder.file("asoundrc").c_str(), 1);
+        ofSoundSetFixedClock(false);
+        SoundApp* a = app();
+        logOf([&] { ASSERT_TRUE(ofSoundStreamSetup(2, 0, 44100, 64)); });
+        EXPECT_TRUE(waitFor([&] { return ofSoundMixerClock() >= 64 * 5; }, 60));
+        ofSoundSetFixedClock(true);
+        // The thread was joined: from here on only the recorder's pulls call the hook.
+        const size_t nCalls = a->calls.size();
+        const int64_t clock = ofSoundMixerClock();
+        render(735, 2);
+        ASSERT_EQ(a->calls.size(), nCalls + 1);
+        EXPECT_EQ(a->calls.back(), "requested 735x2");
+        EXPECT_EQ(ofSoundMixerClock(), clock + 735);
     });
 }
 

@@ -92,24 +92,7 @@ protected:
         fake::callbacks().display();
     }
 
-    static void clearListeners() {
-        ofEvents.setup.clear();
-        ofEvents.update.clear();
-        ofEvents.draw.clear();
-        ofEvents.exit.clear();
-        ofEvents.windowResized.clear();
-        ofEvents.keyPressed.clear();
-        ofEvents.keyReleased.clear();
-        ofEvents.mouseMoved.clear();
-        ofEvents.mouseDragged.clear();
-        ofEvents.mousePressed.clear();
-        ofEvents.mouseReleased.clear();
-        ofEvents.mouseScrolled.clear();
-        ofEvents.mouseEntered.clear();
-        ofEvents.mouseExited.clear();
-        ofEvents.audioReceived.clear();
-        ofEvents.audioRequested.clear();
-    }
+    static void clearListeners() { ofRemoveCoreEventListeners(); }
 
     ofAppGlutWindow glutWindow;
 };

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <GL/glut.h>
+#include <Poco/Delegate.h>
 
 #include <cmath>
 #include <cstdio>
@@ -490,6 +491,53 @@ TEST_F(RuntimeReset, ASketchAfterAResetDrawsTheFramesItDrawsInAFreshProcess) {
     ofResetElapsedTimeCounter();
     const std::string again = framesOfTheProbe(*this, open);
     EXPECT_EQ(again, fresh.str());
+}
+
+// What the live host does between two versions of a sketch: the old application goes, its
+// listeners with it, and the sketch's reset puts the drawing state back as a window's
+// creation left it, while the frame count, the clock, the window and its wiring go on.
+TEST_F(RuntimeReset, TheSketchResetPutsTheDrawingBackAndLeavesTheWindowAndTheClock) {
+    openWindow(640, 480);
+    runApp(new MessyApp());
+    for (int i = 0; i < 4; i++) {
+        fake::advanceMs(40);
+        frame();
+    }
+    int heard = 0;
+    struct Listener {
+        int* heard;
+        void onDraw(ofEventArgs&) { (*heard)++; }
+    } listener{&heard};
+    ofEvents.draw += Poco::delegate(&listener, &Listener::onDraw);
+    graphics().screenFramebuffer = 7;
+    const int frames = ofGetFrameNum(), millis = ofGetElapsedTimeMillis();
+
+    delete runnerApp();
+    runnerApp() = nullptr;
+    ofRemoveCoreEventListeners();
+    ofResetSketchState();
+
+    EXPECT_EQ(ofGetFrameNum(), frames);
+    EXPECT_EQ(ofGetElapsedTimeMillis(), millis);
+    EXPECT_EQ(ofGetWidth(), 640);
+    EXPECT_EQ(ofGetHeight(), 480);
+    EXPECT_EQ(graphics().screenFramebuffer, 7u);
+    EXPECT_EQ(graphics().screenWidth, 640);
+    // The drawing state as the window's creation leaves it.
+    EXPECT_FALSE(graphics().bDepthTest);
+    EXPECT_FALSE(graphics().bLighting);
+    EXPECT_EQ(graphics().nBoundTargets, 0);
+    EXPECT_FLOAT_EQ(graphics().bgColor[0], 200 / 255.0f);
+    EXPECT_EQ(ofGetStyle().color.r, 255);
+    EXPECT_EQ(ofGetStyle().circleResolution, ofStyle().circleResolution);
+    graphics().screenFramebuffer = 0;
+
+    // The next application draws on, heard by no listener of the old one.
+    runnerApp() = new ofBaseApp();
+    fake::advanceMs(40);
+    frame();
+    EXPECT_EQ(ofGetFrameNum(), frames + 1);
+    EXPECT_EQ(heard, 0);
 }
 
 }  // namespace

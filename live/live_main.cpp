@@ -1,0 +1,6 @@
+// The live host: swaying-column-live --help.
+#include "ofLiveMain.h"
+
+int main(int argc, char** argv) {
+    return ofLiveMain(argc, argv);
+}
