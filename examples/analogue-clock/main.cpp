@@ -92,13 +92,16 @@ private:
         drawHand(ofMap(hours, 0, 12, 0, 360), 8, 90, ofColor(255, 255, 255));
         drawHand(ofMap(minutes, 0, 60, 0, 360), 6, 140, ofColor(110, 180, 255));
 
-        // The second hand is a line, and a cap covers the middle where the hands meet.
+        // The second hand is a line with rounded ends, and a cap covers the middle where the
+        // hands meet.
         ofSetColor(230, 60, 50);
         ofSetLineWidth(2);
+        ofSetLineCap(OF_LINE_CAP_ROUND);
         ofPushMatrix();
         ofRotate(ofMap(seconds, 0, 60, 0, 360));
         ofLine(0, 20, 0, -160);
         ofPopMatrix();
+        ofSetLineCap(OF_LINE_CAP_BUTT);
         ofCircle(0, 0, 6);
     }
 

@@ -10,6 +10,7 @@
 #include "ofDrawingTarget.h"
 #include "ofGraphicsState.h"
 #include "ofRenderer.h"
+#include "ofStroke.h"
 #include "ofTypes.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
@@ -384,11 +385,31 @@ bool ofGetFill() {
 }
 
 void ofSetLineWidth(float width) {
-    // GL rejects a width of 0 or less with an error; NaN fails the test too.
-    if (!(width > 0.0f) || !isfinite(width)) return;
+    if (isinf(width)) return;
+    // GL rejects a width of 0 or less with an error, so GL keeps the one it has: the
+    // strokes themselves draw nothing at 0.
+    if (!(width > 0.0f)) {
+        currentStyle.lineWidth = 0.0f;
+        return;
+    }
     ofFlush();
     currentStyle.lineWidth = width;
     glLineWidth(width);
+}
+
+void ofSetLineCap(int cap) {
+    if (cap != OF_LINE_CAP_BUTT && cap != OF_LINE_CAP_ROUND && cap != OF_LINE_CAP_SQUARE) return;
+    currentStyle.lineCap = cap;
+}
+
+void ofSetLineJoin(int join) {
+    if (join != OF_LINE_JOIN_MITER && join != OF_LINE_JOIN_ROUND && join != OF_LINE_JOIN_BEVEL)
+        return;
+    currentStyle.lineJoin = join;
+}
+
+void ofSetMiterLimit(float limit) {
+    currentStyle.miterLimit = limit >= 1.0f ? limit : 1.0f;
 }
 
 void ofSetRectMode(int mode) {
@@ -446,6 +467,9 @@ void ofPopStyle() {
     ofSetColor(saved.color);
     currentStyle.bFill = saved.bFill;
     if (saved.lineWidth != currentStyle.lineWidth) ofSetLineWidth(saved.lineWidth);
+    currentStyle.lineCap = saved.lineCap;
+    currentStyle.lineJoin = saved.lineJoin;
+    currentStyle.miterLimit = saved.miterLimit;
     currentStyle.rectMode = saved.rectMode;
     // Before any table, the style's count is only what the first circle will not use.
     if (bSetupCircle)
@@ -475,8 +499,12 @@ static GLenum closedShapeMode() {
     return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
 }
 
+// Outlines and lines are strokes, of the style's width, cap and join.
 static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
-    ofRendererDrawPlane(mode, xy, stride, n, bFinite);
+    if (mode == GL_TRIANGLE_FAN)
+        ofRendererDrawPlane(mode, xy, stride, n, bFinite);
+    else
+        ofDrawStrokePlane(mode, xy, stride, n, bFinite);
 }
 
 // The first n corners in shapePts, unless one of them is not finite.

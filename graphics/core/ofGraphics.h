@@ -1,5 +1,5 @@
 // Drawing state and drawing: the background colour and automatic clearing, the drawing
-// colour and style (fill or outline, line width, rectangle mode, blending), the GL
+// colour and style (fill or outline, line width, caps and joins, rectangle mode, blending), the GL
 // defaults, the per-frame pixel projection, the model-view transforms, and shapes:
 // circles, ellipses, rectangles, lines, triangles and convex polygons.
 //
@@ -46,13 +46,28 @@ enum ofBlendMode {
     OF_BLENDMODE_SCREEN = 5,    // s + d - s * d
 };
 
+// How the ends of lines and of open outlines wider than a pixel are drawn (ofSetLineCap).
+enum ofLineCap {
+    OF_LINE_CAP_BUTT = 0,    // square, at the end point
+    OF_LINE_CAP_ROUND = 1,   // half a disc round the end point
+    OF_LINE_CAP_SQUARE = 2,  // square, half the width past the end point
+};
+
+// How the corners of lines and outlines wider than a pixel are drawn (ofSetLineJoin).
+enum ofLineJoin {
+    OF_LINE_JOIN_MITER = 0,  // the outer sides carried on until they meet, up to the limit
+    OF_LINE_JOIN_ROUND = 1,  // round the corner point
+    OF_LINE_JOIN_BEVEL = 2,  // the outer sides' ends joined straight
+};
+
 // A drawing style: what ofGetStyle reports of the current one, and what ofPushStyle saves.
 class ofStyle {
 public:
     ofStyle()
         : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
           rectMode(OF_RECTMODE_CORNER), lineWidth(1), blendMode(OF_BLENDMODE_DISABLED),
-          curveResolution(20) {}
+          curveResolution(20), lineCap(OF_LINE_CAP_BUTT), lineJoin(OF_LINE_JOIN_MITER),
+          miterLimit(10) {}
     virtual ~ofStyle() {}
 
     ofColor color;
@@ -62,16 +77,19 @@ public:
                            // count once one is built (the first circle builds 22)
     bool bFill;            // closed shapes filled (true) or outlined
     int rectMode;          // OF_RECTMODE_CORNER or OF_RECTMODE_CENTER
-    float lineWidth;       // of lines and outlines, in pixels
+    float lineWidth;       // of lines and outlines, in pixels; 0: they are not drawn
     int blendMode;         // an ofBlendMode
     int curveResolution;   // segments per curve (ofSetCurveResolution)
+    int lineCap;           // an ofLineCap
+    int lineJoin;          // an ofLineJoin
+    float miterLimit;      // the longest miter, in line widths: 1 or more
 };
 
 // The current drawing style, as the functions below set it.
 const ofStyle& ofGetStyle();
 
-// Saves the current style: colour, fill, line width, rectangle mode, circle and curve
-// resolution, and blend mode. At most 32 saves can be outstanding; one more logs an error
+// Saves the current style: colour, fill, line width, cap, join and miter limit, rectangle
+// mode, circle and curve resolution, and blend mode. At most 32 saves can be outstanding; one more logs an error
 // and saves nothing.
 void ofPushStyle();
 // Makes the style of the latest save current again, in GL too. Without a save it changes
@@ -185,9 +203,24 @@ void ofFill();
 void ofNoFill();
 bool ofGetFill();
 
-// Width in pixels of lines and outlines, 1 at the start; values that are not positive
-// and finite are ignored.
+// Width in pixels of lines and outlines, 1 at the start. Up to 1 they are GL's own lines;
+// wider, they are drawn as the area they cover, with the cap and join below, the same on
+// every GL, and a transform scales the width with the drawing. A width of 0, a negative
+// one or NaN makes the lines and outlines drawn after it draw nothing, and the style's
+// width reads 0; an infinite one is ignored. Meshes drawn as lines and wireframes stay
+// GL's own lines, of this width as GL draws it.
 void ofSetLineWidth(float width);
+
+// The ends of lines and open outlines wider than 1 (OF_LINE_CAP_BUTT at the start), and
+// their corners (OF_LINE_JOIN_MITER at the start); other values are ignored. A closed
+// outline has corners all round and no ends; a line whose ends are one point is a dot
+// with round caps, a square along x with square ones, and nothing with butt ones.
+void ofSetLineCap(int cap);
+void ofSetLineJoin(int join);
+// The longest a miter may be, from the inside of its corner to its tip, in line widths;
+// 10 at the start. A corner whose miter would be longer is bevelled instead. A limit below 1 (or NaN) is taken as 1,
+// which bevels every corner.
+void ofSetMiterLimit(float limit);
 
 // Whether ofRect takes (x, y) as the top-left corner (OF_RECTMODE_CORNER, the start) or
 // as the centre (OF_RECTMODE_CENTER); other values are ignored.

@@ -8,6 +8,7 @@
 #include "ofMath.h"
 #include "ofLogState.h"
 #include "ofRenderer.h"
+#include "ofStroke.h"
 #include "ofUtils.h"
 
 // Resampling, or one arc, makes at most this many points; beyond, a spacing or a sweep is
@@ -298,6 +299,6 @@ bool ofPolyline::inside(float x, float y) const {
 // The renderer reads x, y and z of each point in place, sizeof(ofPoint) apart.
 void ofPolyline::draw() const {
     if (size() < 2) return;
-    ofRendererDraw(ofPositionRun(bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3, &points[0].x,
+    ofDrawStroke(ofPositionRun(bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3, &points[0].x,
                                  (int)sizeof(ofPoint), size()));
 }

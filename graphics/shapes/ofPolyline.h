@@ -78,7 +78,9 @@ public:
     // Whether (x, y) is inside the area enclosed (as if closed) by the odd rule.
     bool inside(float x, float y) const;
 
-    // A line strip, or a loop when closed; fewer than two points draw nothing.
+    // A line strip, or a loop when closed, of the style's width, cap and join
+    // (ofSetLineWidth): wider than 1, in the plane of x and y, each point's z kept. Fewer
+    // than two points draw nothing.
     void draw() const;
 
 private:

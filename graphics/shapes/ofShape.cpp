@@ -15,6 +15,7 @@
 #include "ofLogState.h"
 #include "ofRenderer.h"
 #include "ofGraphicsReset.h"
+#include "ofStroke.h"
 #include "ofUtils.h"
 
 // The shape being made: every vertex, contour after contour, as GL reads them, and where
@@ -82,7 +83,7 @@ static void drawCurve(CurvePointFn pointAt, const float (&xy)[8]) {
         curvePts[i * 2] = p.x;
         curvePts[i * 2 + 1] = p.y;
     }
-    ofRendererDraw(ofPositionRun(GL_LINE_STRIP, 2, curvePts, 0, curveResolution + 1));
+    ofDrawStroke(ofPositionRun(GL_LINE_STRIP, 2, curvePts, 0, curveResolution + 1));
 }
 
 void ofBezier(float x0, float y0, float cx1, float cy1, float cx2, float cy2, float x1,
@@ -238,7 +239,7 @@ static void drawShape() {
         ofVertexRun run = ofPositionRun(c.bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3,
                                         shapeXYZ.data(), 0, c.count);
         run.first = c.first;
-        ofRendererDraw(run);
+        ofDrawStroke(run);
     }
 }
 

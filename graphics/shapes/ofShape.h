@@ -5,7 +5,8 @@
 // A filled shape may be concave, cross itself and have holes: its contours are cut into
 // triangles by GLU's tessellator with the odd winding rule, so a point is inside when a ray
 // from it crosses the outlines an odd number of times. After ofNoFill each contour is drawn
-// as a line, closed or open as its ofNextContour or ofEndShape says.
+// as a line, closed or open as its ofNextContour or ofEndShape says, of the style's width,
+// cap and join (ofSetLineWidth), as curves are.
 //
 // Vertices with a coordinate that is NaN or infinite are skipped; a filled shape of fewer
 // than three vertices draws nothing. An ofEndShape with no shape begun, or an ofBeginShape

@@ -372,8 +372,11 @@ TEST_F(Shapes, BadInputDrawsMirroredShapesOrNothingAndNeverAGlError) {
             ASSERT_EQ(fake::drawCount(), 1u);
             EXPECT_EQ(vertices(fake::draw(0)), row.drawn);
         }
-        // Refused settings leave the style as it was.
-        EXPECT_EQ(ofGetStyle().lineWidth, 1.0f);
+        // Refused settings leave the style as it was; a width of 0, negative or NaN is
+        // taken as 0, which draws no lines (test_strokes.cpp).
+        const bool bNoWidth = std::string(row.what).find("line width") != std::string::npos &&
+                              std::string(row.what).find("infinite") == std::string::npos;
+        EXPECT_EQ(ofGetStyle().lineWidth, bNoWidth ? 0.0f : 1.0f);
         EXPECT_EQ(ofGetStyle().rectMode == OF_RECTMODE_CENTER,
                   std::string(row.what).find("centred") != std::string::npos);
     }
