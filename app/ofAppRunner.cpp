@@ -162,6 +162,14 @@ int ofGetMouseY() {
     return state().ofAppPtr != nullptr ? state().ofAppPtr->mouseY : 0;
 }
 
+int ofGetPreviousMouseX() {
+    return ofGetWindowState().input.previousMouseX;
+}
+
+int ofGetPreviousMouseY() {
+    return ofGetWindowState().input.previousMouseY;
+}
+
 bool ofIsInDisplayPass() {
     return window() != nullptr && ofGetWindowState().clock.bInDisplayPass;
 }

@@ -73,6 +73,11 @@ void ofShowCursor();
 // (0 before ofRunApp).
 int ofGetMouseX();
 int ofGetMouseY();
+// Where ofGetMouseX and ofGetMouseY were when the last frame was drawn (0 until one has
+// been): from the previous frame's position to this one's is the way the mouse went. Input
+// replayed from a capture file moves it as it moved when captured.
+int ofGetPreviousMouseX();
+int ofGetPreviousMouseY();
 
 // Whether key is held now (any key with -1), as keyPressed and keyReleased reported it:
 // a character code, or an OF_KEY_* value for the special keys and modifiers.

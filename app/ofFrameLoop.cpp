@@ -25,13 +25,13 @@
 // initialised, so the record holds them before any dynamic initialiser runs (a window
 // constructed at namespace scope already reads them).
 static constexpr ofWindowState startingState = {
-    nullptr, nullptr, nullptr, 0,
+    nullptr, nullptr, nullptr, nullptr, 0,
     // frame clock: counts 0, setup screen on, pacing off, rate 60 until measured
     {0, 0, true, false, 0, 0, 0, 0.0f, 0.0f, 60.0f, 60.0f, 0.0, false},
     // screen modes: windowed, a mode change pending, no position saved, no size yet
     {OF_MODE_WINDOW, true, 0, 0, -1, -1, 0, 0},
-    // input: nothing held
-    {0, {}, {}, 0, 0},
+    // input: nothing held, the mouse at the origin in the frame before the first
+    {0, {}, {}, 0, 0, 0, 0},
 };
 
 static ofWindowState state = startingState;
@@ -56,9 +56,11 @@ void ofResetWindowState() {
 
 void ofRestartWindowState() {
     ofBaseApp* app = state.ofAppPtr;
+    const ofOverlay* overlay = state.overlay;
     int w = state.modes.windowW, h = state.modes.windowH;
     ofResetWindowState();
     state.ofAppPtr = app;
+    state.overlay = overlay;
     state.modes.windowW = w;
     state.modes.windowH = h;
 }
@@ -209,6 +211,7 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
 
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.draw(); }, ofEvents.draw, voidEventArgs);
     ofGraphicsEndPass();
+    if (state.overlay != nullptr) state.overlay->draw();
 
     // Without automatic clearing, the first frames after start or a reshape would show
     // whatever the new buffers held; they show the background instead.
@@ -221,6 +224,13 @@ bool ofFrameLoopDisplay(ofAppFrameLoopWindow& window) {
     clock.bInDisplayPass = false;
     ofFrameLoopSteps::showFrame(window);
 
+    // The position this frame was drawn with is the previous one for all that happens
+    // until the next frame is drawn; input replayed comes through the same dispatch, so a
+    // replay sees the same positions.
+    if (state.ofAppPtr != nullptr) {
+        state.input.previousMouseX = state.ofAppPtr->mouseX;
+        state.input.previousMouseY = state.ofAppPtr->mouseY;
+    }
     countFrame(clock.nFramesSinceWindowResized);
     measureFrame();
     countFrame(clock.nFrameCount);
@@ -281,6 +291,22 @@ void ofFrameLoopToggleFullscreen() {
 // ---------------------------------------------------------------------------------------
 // Input
 
+void ofSetOverlay(const ofOverlay* overlay) {
+    state.overlay = overlay;
+}
+
+bool ofFrameLoopIsWatched() {
+    return state.loopWindow == nullptr || ofFrameLoopSteps::pacesReplay(*state.loopWindow);
+}
+
+static bool takenKey(int key, bool bPressed) {
+    return state.overlay != nullptr && state.overlay->key(key, bPressed);
+}
+
+static bool takenMouse(ofCaptureKind kind, int x, int y, int button) {
+    return state.overlay != nullptr && state.overlay->mouse((int)kind, x, y, button);
+}
+
 // Letters are released in the case they were typed in or the other: Shift may have
 // changed between the press and the release.
 static void noteKey(int key, bool bDown) {
@@ -307,7 +333,7 @@ static void noteButton(int button, bool bDown) {
 
 void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
     SessionInput session(OF_CAPTURE_KEY_PRESSED, key);
-    if (!session) return;
+    if (!session || takenKey(key, true)) return;
     noteKey(key, true);
     ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyPressed(key); }, ofEvents.keyPressed, args,
                           [&](ofKeyEventArgs& a) { a.key = key; });
@@ -315,7 +341,7 @@ void ofNotifyKeyPressed(ofKeyEventArgs& args, int key) {
 
 void ofNotifyKeyReleased(ofKeyEventArgs& args, int key) {
     SessionInput session(OF_CAPTURE_KEY_RELEASED, key);
-    if (!session) return;
+    if (!session || takenKey(key, false)) return;
     noteKey(key, false);
     ofNotifyHookThenEvent([&](ofBaseApp& app) { app.keyReleased(key); }, ofEvents.keyReleased,
                           args, [&](ofKeyEventArgs& a) { a.key = key; });
@@ -347,6 +373,7 @@ void ofNotifyMouseButton(ofMouseEventArgs& args, int x, int y, int button, ofMou
     SessionInput session(captureKindOf(action), x, y, button);
     if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
+    if (takenMouse(captureKindOf(action), x, y, button)) return;
     auto fill = [&](ofMouseEventArgs& a) { a = {x, y, button}; };
 
     if (action == OF_MOUSE_BUTTON_PRESSED) {
@@ -376,6 +403,7 @@ void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y) {
     if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
     int button = state.input.buttonInUse;
+    if (takenMouse(OF_CAPTURE_MOUSE_DRAGGED, x, y, button)) return;
     auto hook = [&](ofBaseApp& app) {
         setMousePosition(app, x, y);
         app.mouseDragged(x, y, button);
@@ -388,6 +416,7 @@ void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y) {
     SessionInput session(OF_CAPTURE_MOUSE_MOVED, x, y);
     if (!session) return;
     if (state.clock.nFrameCount <= 0) return;
+    if (takenMouse(OF_CAPTURE_MOUSE_MOVED, x, y, 0)) return;
     auto hook = [&](ofBaseApp& app) {
         setMousePosition(app, x, y);
         app.mouseMoved(x, y);

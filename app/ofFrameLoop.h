@@ -24,6 +24,7 @@ class ofBaseApp;
 
 class ofAppBaseWindow;
 class ofAppFrameLoopWindow;
+struct ofOverlay;
 
 // The shared window state: one record per process, because window systems call back
 // through plain functions and only one window runs at a time.
@@ -31,6 +32,7 @@ struct ofWindowState {
     ofBaseApp* ofAppPtr;      // the running application; owned by the runner from ofRunApp on
     ofAppBaseWindow* window;  // the window ofSetupOpenGL was given; owned by the entry point
     ofAppFrameLoopWindow* loopWindow;  // the window whose loop ofFrameLoopStart started
+    const ofOverlay* overlay;  // what is drawn over the sketch and takes input; owned by it
     int nHooksRunning;  // hooks and events being dispatched now, one inside another
 
     struct FrameClock {
@@ -75,6 +77,9 @@ struct ofWindowState {
         bool bButtonDown[nButtons];
         int nKeysDown;
         int nButtonsDown;
+        // The application's mouse position as the last frame drawn left it.
+        int previousMouseX;
+        int previousMouseY;
     } input;
 };
 
@@ -86,8 +91,9 @@ ofWindowState& ofGetWindowState();
 void ofResetWindowState();
 
 // The starting values for a window being constructed or set up, except what is left as it
-// was: the running application, which the runner owns until the runtime is reset, and the
-// drawable size, which only the window's creation and reshapes write.
+// was: the running application, which the runner owns until the runtime is reset, the
+// overlay, which lives as long as its owner, and the drawable size, which
+// only the window's creation and reshapes write.
 void ofRestartWindowState();
 
 // The one order of dispatch: the running application's hook first, when there is an
@@ -166,3 +172,21 @@ void ofNotifyMouseDragged(ofMouseEventArgs& args, int x, int y);
 void ofNotifyMouseMoved(ofMouseEventArgs& args, int x, int y);
 // The pointer entered (or left) the window, at the last position reported.
 void ofNotifyMouseEntry(ofMouseEventArgs& args, bool bEntered);
+
+// What is drawn over the sketch and takes the input meant for it (the parameter panel).
+// Each key and mouse piece reaches it after the session, so that a capture keeps it and a
+// replay brings it back, and before the sketch, which never hears of what it takes. It
+// draws in every display pass after the sketch's drawing is done (the batch drawn, the
+// render targets ended), before the frame is shown. None at the start: the input then
+// goes straight on, and a display pass draws nothing more.
+struct ofOverlay {
+    bool (*key)(int key, bool bPressed);
+    // kind: OF_CAPTURE_MOUSE_PRESSED, _RELEASED, _BUTTON, _DRAGGED or _MOVED.
+    bool (*mouse)(int kind, int x, int y, int button);
+    void (*draw)();
+};
+void ofSetOverlay(const ofOverlay* overlay);
+
+// Whether someone watches the window the loop runs in (the GLUT window), or it renders
+// frames for a recording (the headless window); true before the loop starts.
+bool ofFrameLoopIsWatched();

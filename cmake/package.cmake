@@ -64,6 +64,7 @@ set(SC_PUBLIC_HEADERS
   graphics/shapes/ofBitmapFont.h
   graphics/shapes/ofImage.h
   graphics/shapes/ofPixels.h
+  graphics/shapes/ofFloatPixels.h
   graphics/gl/ofTexture.h
   graphics/gl/ofFbo.h
   graphics/gl/ofShader.h

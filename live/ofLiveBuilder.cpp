@@ -141,9 +141,12 @@ ofLiveBuilder::Result ofLiveBuilder::build(const std::atomic<bool>& bStop) {
     }
     int status = 0;
     bool bEnded = false;
-    for (int waited = 0; !bEnded; waited += 50) {
+    while (!bEnded) {
         bEnded = ofPlatformWaitProcess(pid, 50, status);
         if (bEnded) break;
+        // By the clock, not by the waits: on a busy machine a wait lasts longer than asked.
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start).count();
         if (bStop) {
             ofPlatformKillProcess(pid);
             result.message = "the build was abandoned";

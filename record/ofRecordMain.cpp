@@ -204,16 +204,24 @@ static bool settleReplay(ofRecordOptions& options, const ofCapture& capture, std
 
 // Everything but the signals and the last word on memory.
 static int recordMain(const std::string& program, int argc, char** argv,
-                      ofBaseApp* (*makeApp)()) {
+                      ofBaseApp* (*makeApp)(), int width, int height) {
     ofRecordOptions options;
+    // The sketch's own size, which --size replaces.
+    options.width = width;
+    options.height = height;
     std::string error;
     if (!ofParseRecordOptions(argc, argv, options, error)) return fail(program, error, 2);
     if (options.bHelp) {
-        fputs(ofRecordUsage(program).c_str(), stdout);
+        fputs(ofRecordUsage(program, width, height).c_str(), stdout);
         if (fflush(stdout) != 0 || ferror(stdout))
             return fail(program, std::string("cannot write the help: ") + strerror(errno), 1);
         return 0;
     }
+    if (!options.bSizeGiven && options.joinPath.empty() && options.replayPath.empty() &&
+        !ofRecordSizeFits(width, height))
+        return fail(program, "the sketch's size " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " is past what --size takes (" +
+                                 ofRecordSizeLimits() + "): give --size", 2);
     // The command line says what to replay; the environment's OF_CAPTURE and OF_REPLAY
     // are for the live window.
     ofSessionIgnoreEnvironment();
@@ -245,11 +253,15 @@ static int recordMain(const std::string& program, int argc, char** argv,
 }
 
 int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)()) {
+    return ofRecordMain(argc, argv, makeApp, 1024, 768);
+}
+
+int ofRecordMain(int argc, char** argv, ofBaseApp* (*makeApp)(), int width, int height) {
     catchSignals();
     std::string program = programName(argc > 0 ? argv[0] : nullptr);
     int status;
     try {
-        status = recordMain(program, argc, argv, makeApp);
+        status = recordMain(program, argc, argv, makeApp, width, height);
     } catch (const std::bad_alloc&) {
         // The recorder and the writers have removed their files on the way out.
         fprintf(stderr, "%s: out of memory\n", program.c_str());

@@ -269,7 +269,8 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
     return settle(o, seen, error);
 }
 
-std::string ofRecordUsage(const std::string& program) {
+std::string ofRecordUsage(const std::string& program, int width, int height) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
            "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
@@ -284,7 +285,7 @@ std::string ofRecordUsage(const std::string& program) {
            "  --seconds S      S * F frames, rounded, at least one\n"
            "  --frames N       N frames, 1 to " + std::to_string(kRecordMaxFrames) + "\n"
            "  --fps F          frames per second, 1 to " + std::to_string(kRecordMaxFps) + " (default 60)\n"
-           "  --size WxH       the window's size while rendering (default 1024x768)\n"
+           "  --size WxH       the window's size while rendering (default " + size + ")\n"
            "  --out-size WxH   the size of the written frames, scaled from --size (default: the same)\n"
            "  --threads N      threads in each of the recording's pools, 1 to " + std::to_string(kRecordMaxThreads) + ": the\n"
            "                   renderer's (unless LP_NUM_THREADS is set), the colour\n"

@@ -3,7 +3,7 @@
 //   --out PATH            .png (a numbered sequence), .mp4 or .gif
 //   --seconds S | --frames N
 //   --fps F               frames per second of the fixed clock (default 60)
-//   --size WxH            the window's size while rendering (default 1024x768)
+//   --size WxH            the window's size while rendering (default: the sketch's, or 1024x768)
 //   --out-size WxH        the written frames' size, scaled by area (default: --size)
 //   --threads N           threads in each of the recording's pools (default: from the cores)
 //   --range A:B | --chunk K/N   only frames A to B-1 of the timeline, or the K-th of N
@@ -62,6 +62,7 @@ std::string ofRecordSizeLimits();
 // of what is required.
 bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& options, std::string& error);
 
-// The --help text for the program named program.
-std::string ofRecordUsage(const std::string& program);
+// The --help text for the program named program, whose window is width x height without
+// --size.
+std::string ofRecordUsage(const std::string& program, int width = 1024, int height = 768);
 

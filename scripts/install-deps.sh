@@ -41,6 +41,7 @@ needs=(
   "libfontconfig-dev pc:fontconfig"
   "fonts-dejavu-core -"
   "libglm-dev       header:glm/glm.hpp"
+  "libimgui-dev     pc:imgui"
 )
 if [[ "${1:-}" == "--test" ]]; then
   needs+=(

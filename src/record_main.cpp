@@ -4,5 +4,5 @@
 #include "testApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new testApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new testApp(); }, 1024, 768);
 }

@@ -124,6 +124,31 @@ float ofDist(float x1, float y1, float x2, float y2) {
     return sqrtf(dx * dx + dy * dy);
 }
 
+// Box and Muller's transform of two uniform draws; the first is kept off 0, whose
+// logarithm has no value.
+float ofRandomGaussian(float mean, float deviation) {
+    const double u1 = ((double)rand() + 1.0) / ((double)RAND_MAX + 1.0);
+    const double u2 = (double)rand() / ((double)RAND_MAX + 1.0);
+    const double normal = sqrt(-2.0 * log(u1)) * cos(2.0 * M_PI * u2);
+    return (float)((double)mean + (double)deviation * normal);
+}
+
+float ofWrap(float value, float from, float to) {
+    if (!isfinite(value) || !isfinite(from) || !isfinite(to) || from == to) return from;
+    const float lo = from < to ? from : to;
+    const float hi = from < to ? to : from;
+    float wrapped = lo + fmodf(value - lo, hi - lo);
+    // Bounds far apart can make the difference overflow.
+    if (!isfinite(wrapped)) return from;
+    if (wrapped < lo) wrapped += hi - lo;
+    // A value a hair below lo comes out at hi once rounded: the range's other end.
+    return wrapped >= hi ? lo : wrapped;
+}
+
+float ofSign(float value) {
+    return value > 0 ? 1.0f : value < 0 ? -1.0f : 0.0f;
+}
+
 float ofDegToRad(float degrees) {
     return degrees * radiansPerDegree;
 }

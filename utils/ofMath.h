@@ -39,6 +39,17 @@ float ofLerp(float start, float stop, float amount);
 // Distance between (x1, y1) and (x2, y2).
 float ofDist(float x1, float y1, float x2, float y2);
 
+// A normally distributed random float: mean `mean`, standard deviation `deviation`. Drawn
+// from rand() as ofRandom is, so that a seed repeats it too.
+float ofRandomGaussian(float mean, float deviation);
+// value brought into the range between from and to by adding or taking away whole
+// multiples of its width, as an angle is brought into 0..360: the lower bound is in the
+// range, the upper one not (the bounds may come in either order). An empty range, or a
+// value or bound that is not finite, gives from.
+float ofWrap(float value, float from, float to);
+// -1 for a negative value, 1 for a positive one, 0 for zero and NaN.
+float ofSign(float value);
+
 float ofDegToRad(float degrees);
 float ofRadToDeg(float radians);
 

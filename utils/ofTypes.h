@@ -38,6 +38,50 @@ public:
     // Normalises in place, as normalized() does.
     ofPoint& normalize() { return *this = normalized(); }
 
+    float dot(const ofPoint& p) const { return x * p.x + y * p.y + z * p.z; }
+    // The right-handed cross product: x cross y is z.
+    ofPoint cross(const ofPoint& p) const {
+        return ofPoint(y * p.z - z * p.y, z * p.x - x * p.z, x * p.y - y * p.x);
+    }
+    // How far the point is from p, and that squared (no square root, for comparisons).
+    float distance(const ofPoint& p) const { return (*this - p).length(); }
+    float squareDistance(const ofPoint& p) const {
+        const ofPoint d = *this - p;
+        return d.dot(d);
+    }
+    // The point the fraction f of the way to p: itself at 0, p at 1, a straight line
+    // between and beyond.
+    ofPoint getInterpolated(const ofPoint& p, float f) const { return *this + (p - *this) * f; }
+    // Shortens the point to the length max where it is longer; a shorter one, and any
+    // point when max is negative or NaN, stays as it is.
+    ofPoint& limit(float max) {
+        const float len = length();
+        if (max >= 0 && len > max) *this *= max / len;
+        return *this;
+    }
+    // The angle to p in degrees, 0 to 180, whichever way round; 0 when either is zero.
+    // Measured through both the sine and the cosine, so that it stays exact near 0 and 180.
+    float angle(const ofPoint& p) const {
+        // A zero point makes the dot product -0 as often as 0, which atan2 tells apart.
+        const float d = dot(p) + 0.0f;
+        return atan2f(cross(p).length(), d) * 57.29577951308232f;
+    }
+    // Turns the point by degrees about the z axis, as ofRotate turns drawing (clockwise
+    // on the screen, y growing downwards), or about the axis through the origin along
+    // (ax, ay, az), right-handed; an axis of length zero turns nothing.
+    ofPoint& rotate(float degrees) { return rotate(degrees, ofPoint(0, 0, 1)); }
+    ofPoint& rotate(float degrees, const ofPoint& axis) {
+        const ofPoint k = axis.normalized();
+        if (k.x == 0 && k.y == 0 && k.z == 0) return *this;
+        // Rodrigues: v cos + (k x v) sin + k (k . v)(1 - cos).
+        const float radians = degrees * 0.017453292519943295f;
+        const float c = cosf(radians), s = sinf(radians);
+        return *this = *this * c + k.cross(*this) * s + k * (k.dot(*this) * (1 - c));
+    }
+    // The unit vector a quarter turn from this one in the plane, (-y, x) normalised: to
+    // the left of the direction on the screen. A point with x and y zero gives zero.
+    ofPoint getPerpendicular() const { return ofPoint(-y, x, 0).normalized(); }
+
     float x;
     float y;
     float z;

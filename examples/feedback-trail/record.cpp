@@ -4,5 +4,5 @@
 #include "trailTargetApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new trailTargetApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new trailTargetApp(); }, 640, 480);
 }

@@ -4,5 +4,5 @@
 #include "mosaicApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new mosaicApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new mosaicApp(); }, 640, 480);
 }

@@ -4,5 +4,5 @@
 #include "pulseApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new pulseApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new pulseApp(); }, 640, 480);
 }

@@ -4,5 +4,5 @@
 #include "terrainApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new terrainApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new terrainApp(); }, 640, 480);
 }

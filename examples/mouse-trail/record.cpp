@@ -8,5 +8,5 @@
 #include "trailApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new trailApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new trailApp(); }, 640, 480);
 }

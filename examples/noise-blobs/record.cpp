@@ -4,5 +4,5 @@
 #include "blobsApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new blobsApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new blobsApp(); }, 640, 480);
 }

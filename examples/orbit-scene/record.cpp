@@ -5,5 +5,5 @@
 #include "sceneApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new sceneApp(true); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new sceneApp(true); }, 640, 480);
 }

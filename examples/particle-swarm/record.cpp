@@ -4,5 +4,5 @@
 #include "swarmApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new swarmApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new swarmApp(); }, 640, 480);
 }

@@ -5,5 +5,5 @@
 #include "walkApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new walkApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new walkApp(); }, 640, 480);
 }

@@ -4,5 +4,5 @@
 #include "wavesApp.h"
 
 int main(int argc, char** argv) {
-    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new wavesApp(); });
+    return ofRecordMain(argc, argv, [] () -> ofBaseApp* { return new wavesApp(); }, 640, 480);
 }

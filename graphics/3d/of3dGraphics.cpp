@@ -199,12 +199,20 @@ static void drawMesh(ofMesh& mesh, float x, float y, float z, float sx, float sy
 }
 
 void ofBox(float x, float y, float z, float size) {
-    if (boxMesh.getNumVertices() == 0) buildBox();
-    drawMesh(boxMesh, x, y, z, size, size, size);
+    ofBox(x, y, z, size, size, size);
 }
 
 void ofBox(float size) {
     ofBox(0, 0, 0, size);
+}
+
+void ofBox(float x, float y, float z, float width, float height, float depth) {
+    if (boxMesh.getNumVertices() == 0) buildBox();
+    drawMesh(boxMesh, x, y, z, width, height, depth);
+}
+
+void ofBox(float width, float height, float depth) {
+    ofBox(0, 0, 0, width, height, depth);
 }
 
 void ofSphere(float x, float y, float z, float radius) {

@@ -31,6 +31,9 @@ int ofGetSphereResolution();
 // A cube with sides of `size`.
 void ofBox(float x, float y, float z, float size);
 void ofBox(float size);
+// A box width across (x), height up (y) and depth deep (z).
+void ofBox(float x, float y, float z, float width, float height, float depth);
+void ofBox(float width, float height, float depth);
 void ofSphere(float x, float y, float z, float radius);
 void ofSphere(float radius);
 // An upright cylinder, closed at both ends.

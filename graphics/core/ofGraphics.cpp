@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,6 +15,7 @@
 #include "ofStroke.h"
 #include "ofTypes.h"
 #include "ofLogState.h"
+#include "ofMath.h"
 #include "ofUtils.h"
 
 // Module state. Internal linkage: a sketch's own globals never collide with it.
@@ -139,6 +142,22 @@ ofColor ofColor::fromHsb(float hue, float saturation, float brightness, float al
         case 4: return ofColor(t, p, v, alpha);
         default: return ofColor(v, p, q, alpha);
     }
+}
+
+// NaN is taken as 0, so that the colour stays one.
+ofColor& ofColor::lerp(const ofColor& target, float amount) {
+    const float f = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+    // Weighted both ways, the ends are each colour exactly.
+    r = r * (1.0f - f) + target.r * f;
+    g = g * (1.0f - f) + target.g * f;
+    b = b * (1.0f - f) + target.b * f;
+    a = a * (1.0f - f) + target.a * f;
+    return *this;
+}
+
+ofColor ofLerpColor(const ofColor& a, const ofColor& b, float amount) {
+    ofColor c = a;
+    return c.lerp(b, amount);
 }
 
 static void setBackground(float r, float g, float b, float a) {
@@ -384,6 +403,27 @@ bool ofGetFill() {
     return currentStyle.bFill;
 }
 
+void ofEnableStroke() {
+    currentStyle.bStroke = true;
+}
+
+void ofDisableStroke() {
+    currentStyle.bStroke = false;
+}
+
+bool ofGetStroke() {
+    return currentStyle.bStroke;
+}
+
+void ofSetStrokeColor(int r, int g, int b, int a) {
+    ofSetStrokeColor(ofColor((float)r, (float)g, (float)b, (float)a));
+}
+
+void ofSetStrokeColor(const ofColor& c) {
+    currentStyle.strokeColor = ofColor(colorComponent(c.r) * 255.0f, colorComponent(c.g) * 255.0f,
+                                       colorComponent(c.b) * 255.0f, colorComponent(c.a) * 255.0f);
+}
+
 void ofSetLineWidth(float width) {
     if (isinf(width)) return;
     // GL rejects a width of 0 or less with an error, so GL keeps the one it has: the
@@ -477,6 +517,8 @@ void ofPopStyle() {
     else
         currentStyle.circleResolution = saved.circleResolution;
     currentStyle.curveResolution = saved.curveResolution;
+    currentStyle.bStroke = saved.bStroke;
+    currentStyle.strokeColor = saved.strokeColor;
     if (saved.blendMode != currentStyle.blendMode) applyBlendMode(saved.blendMode);
 }
 
@@ -494,11 +536,6 @@ static bool allFinite(const float* xy, int n, size_t stride) {
     return sum == 0.0f;
 }
 
-// Closed shapes are one triangle fan when filled: every shape drawn here is convex.
-static GLenum closedShapeMode() {
-    return currentStyle.bFill ? GL_TRIANGLE_FAN : GL_LINE_LOOP;
-}
-
 // Outlines and lines are strokes, of the style's width, cap and join.
 static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
     if (mode == GL_TRIANGLE_FAN)
@@ -507,10 +544,70 @@ static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, boo
         ofDrawStrokePlane(mode, xy, stride, n, bFinite);
 }
 
+bool ofShapeOutlined() {
+    return !currentStyle.bFill || currentStyle.bStroke;
+}
+
+// Draws with the stroke colour as the style's, so that batched vertices take it too, and
+// puts the drawing colour back as it was, the renderer's copy of it as GL takes it too, not
+// set again through its clamp. Without the stroke, in the drawing colour as it is.
+template <typename Draw>
+static void inOutlineColor(Draw draw) {
+    if (!currentStyle.bStroke) {
+        draw();
+        return;
+    }
+    ofRendererState& r = graphics.renderer;
+    const ofColor fill = currentStyle.color;
+    const bool bKnown = r.bStyleColorKnown;
+    float known[4];
+    for (int k = 0; k < 4; k++) known[k] = r.styleColor[k];
+    auto glFollows = [&r](const float* c) {
+        // While batching, GL's own colour follows at the next flush.
+        if (r.bBatching)
+            r.bColorPending = true;
+        else
+            glColor4f(c[0], c[1], c[2], c[3]);
+    };
+    const ofColor& s = currentStyle.strokeColor;
+    const float stroke[4] = {s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f};
+    currentStyle.color = s;
+    for (int k = 0; k < 4; k++) r.styleColor[k] = stroke[k];
+    r.bStyleColorKnown = true;
+    glFollows(stroke);
+    draw();
+    currentStyle.color = fill;
+    const float back[4] = {fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, fill.a / 255.0f};
+    for (int k = 0; k < 4; k++) r.styleColor[k] = bKnown ? known[k] : back[k];
+    r.bStyleColorKnown = true;
+    glFollows(r.styleColor);
+}
+
+void ofDrawShapeOutline(const ofVertexRun& run) {
+    inOutlineColor([&run] { ofDrawStroke(run); });
+}
+
+// A convex closed shape through n points: one triangle fan when filled, and one line loop
+// after ofNoFill or over the fill with the stroke on.
+static void drawClosed(const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
+    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, xy, stride, n, bFinite);
+    if (ofShapeOutlined())
+        inOutlineColor([=] { drawPoints(GL_LINE_LOOP, xy, stride, n, bFinite); });
+}
+
+static bool shapePtsFinite(int n) {
+    return allFinite(shapePts, n, 2 * sizeof(float));
+}
+
 // The first n corners in shapePts, unless one of them is not finite.
 static void drawShapePts(GLenum mode, int n) {
-    if (!allFinite(shapePts, n, 2 * sizeof(float))) return;
+    if (!shapePtsFinite(n)) return;
     drawPoints(mode, shapePts, 0, n, true);
+}
+
+static void drawClosedShapePts(int n) {
+    if (!shapePtsFinite(n)) return;
+    drawClosed(shapePts, 0, n, true);
 }
 
 static void setShapePt(int i, float x, float y) {
@@ -537,7 +634,7 @@ static void drawScaledCircle(float x, float y, float rx, float ry) {
         out[6] = rx * in[6] + x;
         out[7] = ry * in[7] + y;
     }
-    drawPoints(closedShapeMode(), circlePtsScaled, 0, numCirclePts, false);
+    drawClosed(circlePtsScaled, 0, numCirclePts, false);
 }
 
 // A circle makes its three GL calls whatever its numbers: GL draws nothing visible for
@@ -561,7 +658,7 @@ void ofRect(float x, float y, float w, float h) {
     setShapePt(1, x + w, y);
     setShapePt(2, x + w, y + h);
     setShapePt(3, x, y + h);
-    drawShapePts(closedShapeMode(), 4);
+    drawClosedShapePts(4);
 }
 
 void ofLine(float x1, float y1, float x2, float y2) {
@@ -574,7 +671,7 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
     setShapePt(0, x1, y1);
     setShapePt(1, x2, y2);
     setShapePt(2, x3, y3);
-    drawShapePts(closedShapeMode(), 3);
+    drawClosedShapePts(3);
 }
 
 // GL reads x and y of each point in place, sizeof(ofPoint) apart: no copy, and no limit
@@ -582,5 +679,137 @@ void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
 void ofPolygon(const ofPoint* points, int nPoints) {
     if (points == nullptr || nPoints < 3) return;
     if (!allFinite(&points[0].x, nPoints, sizeof(ofPoint))) return;
-    drawPoints(closedShapeMode(), &points[0].x, (GLsizei)sizeof(ofPoint), nPoints, true);
+    drawClosed(&points[0].x, (GLsizei)sizeof(ofPoint), nPoints, true);
+}
+
+void ofDrawPoint(float x, float y) {
+    setShapePt(0, x, y);
+    drawShapePts(GL_POINTS, 1);
+}
+
+// The points of arcs and rounded rectangles: a centre and a whole circle's worth at the
+// largest resolution, and the four corners' ends. One buffer serves both, as the renderer
+// is done with it when it returns.
+static float roundPts[(maxCirclePts + 8) * 2];
+
+void ofArc(float x, float y, float rx, float ry, float angleBegin, float angleEnd) {
+    const float args[6] = {x, y, rx, ry, angleBegin, angleEnd};
+    if (!allFinite(args, 3, 2 * sizeof(float))) return;
+    if (!bSetupCircle) ofSetCircleResolution(22);
+    const float sweep = fmaxf(-360.0f, fminf(360.0f, angleEnd - angleBegin));
+    if (sweep == 0.0f) return;
+    // The resolution's share of the sweep, rounded up, and two segments at the least.
+    const int nSegments = std::max(2, (int)ceilf((float)numCirclePts * fabsf(sweep) / 360.0f));
+    const float begin = ofDegToRad(angleBegin), step = ofDegToRad(sweep) / (float)nSegments;
+    // Point 0 is the centre, for the slice; the curve follows it.
+    roundPts[0] = x;
+    roundPts[1] = y;
+    for (int i = 0; i <= nSegments; i++) {
+        const float a = begin + step * (float)i;
+        roundPts[(i + 1) * 2] = x + rx * cosf(a);
+        roundPts[(i + 1) * 2 + 1] = y + ry * sinf(a);
+    }
+    if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, roundPts, 0, nSegments + 2, false);
+    if (ofShapeOutlined())
+        inOutlineColor([=] { drawPoints(GL_LINE_STRIP, &roundPts[2], 0, nSegments + 1, false); });
+}
+
+void ofRectRounded(float x, float y, float w, float h, float r) {
+    const float args[6] = {x, y, w, h, r, 0.0f};
+    if (!allFinite(args, 3, 2 * sizeof(float))) return;
+    if (currentStyle.rectMode == OF_RECTMODE_CENTER) {
+        x -= w * 0.5f;
+        y -= h * 0.5f;
+    }
+    const float left = fminf(x, x + w), right = fmaxf(x, x + w);
+    const float top = fminf(y, y + h), bottom = fmaxf(y, y + h);
+    r = fminf(r, 0.5f * fminf(right - left, bottom - top));
+    if (!(r > 0.0f)) {
+        setShapePt(0, left, top);
+        setShapePt(1, right, top);
+        setShapePt(2, right, bottom);
+        setShapePt(3, left, bottom);
+        drawClosedShapePts(4);
+        return;
+    }
+    if (!bSetupCircle) ofSetCircleResolution(22);
+    const int nQuarter = std::max(1, numCirclePts / 4);
+    // The corners clockwise on the screen from the bottom right, each quarter from its own
+    // angle on: 0-90 degrees round the bottom right centre, 90-180 the bottom left, ...
+    const float centres[4][2] = {{right - r, bottom - r}, {left + r, bottom - r},
+                                 {left + r, top + r}, {right - r, top + r}};
+    const float quarter = 1.5707963267948966f, step = quarter / (float)nQuarter;
+    int n = 0;
+    for (int corner = 0; corner < 4; corner++)
+        for (int i = 0; i <= nQuarter; i++) {
+            const float a = quarter * (float)corner + step * (float)i;
+            roundPts[n * 2] = centres[corner][0] + r * cosf(a);
+            roundPts[n * 2 + 1] = centres[corner][1] + r * sinf(a);
+            n++;
+        }
+    drawClosed(roundPts, 0, n, false);
+}
+
+// ---- the gradient background -------------------------------------------------------------
+
+// Segments of the circular gradient's fan: its colour across each segment strays from the
+// distance's by at most 1 - cos(pi / 64) of the difference, a third of a step of 255.
+static const int gradientSegments = 64;
+static float gradientXY[(gradientSegments + 2) * 2];
+static float gradientRGBA[(gradientSegments + 2) * 4];
+
+static void setGradientPt(int i, float x, float y, const ofColor& c) {
+    gradientXY[i * 2] = x;
+    gradientXY[i * 2 + 1] = y;
+    gradientRGBA[i * 4] = c.r / 255.0f;
+    gradientRGBA[i * 4 + 1] = c.g / 255.0f;
+    gradientRGBA[i * 4 + 2] = c.b / 255.0f;
+    gradientRGBA[i * 4 + 3] = c.a / 255.0f;
+}
+
+void ofBackgroundGradient(const ofColor& inner, const ofColor& outer, int mode) {
+    if (mode != OF_GRADIENT_LINEAR && mode != OF_GRADIENT_CIRCULAR) {
+        ofLogRepeating(OF_ERROR, "ofBackgroundGradient: %d is not a gradient mode; nothing drawn",
+                       mode);
+        return;
+    }
+    int n = 4;
+    GLenum drawMode = GL_TRIANGLE_FAN;
+    // In GL's own coordinates, -1 to 1 across and up, which cover the drawing whatever its
+    // size: the transform has no part in it.
+    if (mode == OF_GRADIENT_LINEAR) {
+        setGradientPt(0, -1.0f, 1.0f, inner);
+        setGradientPt(1, 1.0f, 1.0f, inner);
+        setGradientPt(2, 1.0f, -1.0f, outer);
+        setGradientPt(3, -1.0f, -1.0f, outer);
+    } else {
+        // A fan round the centre, its rim outer where the distance is a corner's: each
+        // segment's far edge lies at that distance, its ends beyond it. Pixels count in
+        // both directions, so the rim is an ellipse in GL's coordinates.
+        const float w = (float)ofGetWidth(), h = (float)ofGetHeight();
+        const float corner = 0.5f * sqrtf(w * w + h * h);
+        const float rim = corner / cosf((float)M_PI / gradientSegments);
+        const float sx = w > 0.0f ? 2.0f * rim / w : 0.0f, sy = h > 0.0f ? 2.0f * rim / h : 0.0f;
+        setGradientPt(0, 0.0f, 0.0f, inner);
+        for (int i = 0; i <= gradientSegments; i++) {
+            const float a = (float)(2.0 * M_PI * i / gradientSegments + M_PI / gradientSegments);
+            setGradientPt(i + 1, sx * cosf(a), sy * sinf(a), outer);
+        }
+        n = gradientSegments + 2;
+    }
+    ofFlush();
+    const glm::mat4 projection = ofRendererProjection(), modelView = ofRendererModelView();
+    ofRendererLoadMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
+    if (graphics.bDepthTest) glDisable(GL_DEPTH_TEST);
+    if (graphics.bLighting) glDisable(GL_LIGHTING);
+    if (currentStyle.bBlending) glDisable(GL_BLEND);
+    ofVertexRun run = ofPositionRun(drawMode, 2, gradientXY, 0, n);
+    run.color = {gradientRGBA, 0, 0};
+    ofRendererDraw(run);
+    // Drawn before GL's switches go back, batched or not.
+    ofFlush();
+    if (currentStyle.bBlending) glEnable(GL_BLEND);
+    if (graphics.bLighting) glEnable(GL_LIGHTING);
+    if (graphics.bDepthTest) glEnable(GL_DEPTH_TEST);
+    ofRendererLoadMatrices(projection, modelView);
 }

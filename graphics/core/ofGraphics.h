@@ -32,8 +32,16 @@ public:
     // brightness are clamped to 0-255.
     static ofColor fromHsb(float hue, float saturation, float brightness, float alpha = 255);
 
+    // Moves the colour the fraction amount of the way to target, alpha too, component by
+    // component: itself at 0, target at 1. The amount is clamped to 0-1, so that the
+    // result stays between the two.
+    ofColor& lerp(const ofColor& target, float amount);
+
     float r, g, b, a;
 };
+
+// The colour the fraction amount of the way from a to b, as ofColor::lerp makes it.
+ofColor ofLerpColor(const ofColor& a, const ofColor& b, float amount);
 
 // How colours drawn mix with what is there (ofEnableBlendMode). With the colour drawn
 // s (alpha sa) and the colour there d, each channel becomes:
@@ -67,7 +75,7 @@ public:
         : bBlending(false), bSmoothing(false), circleResolution(20), bFill(true),
           rectMode(OF_RECTMODE_CORNER), lineWidth(1), blendMode(OF_BLENDMODE_DISABLED),
           curveResolution(20), lineCap(OF_LINE_CAP_BUTT), lineJoin(OF_LINE_JOIN_MITER),
-          miterLimit(10) {}
+          miterLimit(10), bStroke(false), strokeColor(0, 0, 0, 255) {}
     virtual ~ofStyle() {}
 
     ofColor color;
@@ -83,13 +91,15 @@ public:
     int lineCap;           // an ofLineCap
     int lineJoin;          // an ofLineJoin
     float miterLimit;      // the longest miter, in line widths: 1 or more
+    bool bStroke;          // closed shapes outlined in strokeColor too (ofEnableStroke)
+    ofColor strokeColor;   // of those outlines, clamped to 0-255; opaque black at the start
 };
 
 // The current drawing style, as the functions below set it.
 const ofStyle& ofGetStyle();
 
 // Saves the current style: colour, fill, line width, cap, join and miter limit, rectangle
-// mode, circle and curve resolution, and blend mode. At most 32 saves can be outstanding; one more logs an error
+// mode, circle and curve resolution, blend mode, and the stroke and its colour. At most 32 saves can be outstanding; one more logs an error
 // and saves nothing.
 void ofPushStyle();
 // Makes the style of the latest save current again, in GL too. Without a save it changes
@@ -112,6 +122,20 @@ void ofBackground(const ofColor& c);
 // once, in the 0-255 scale; the background colour and automatic clearing stay as they are.
 void ofClear(int r, int g, int b, int a = 255);
 void ofClear(const ofColor& c);
+// How ofBackgroundGradient spreads its colours.
+enum ofGradientMode {
+    OF_GRADIENT_LINEAR = 0,    // inner along the top edge, outer along the bottom
+    OF_GRADIENT_CIRCULAR = 1,  // inner at the centre, outer at the corners
+};
+// Fills what is being drawn (the window, or the bound render target) with a gradient from
+// inner to outer, now: each pixel the mix ofLerpColor(inner, outer, f) makes, f being, for
+// OF_GRADIENT_LINEAR, how far down the pixel is (0 at the top edge, 1 at the bottom) and,
+// for OF_GRADIENT_CIRCULAR, its distance from the centre over the distance of a corner. The
+// transform, blending, the depth test and lighting have no part in it, and the depth buffer
+// is left as it was; the background colour and automatic clearing stay as they are. A mode
+// outside the list logs an error and draws nothing. Allocates nothing.
+void ofBackgroundGradient(const ofColor& inner, const ofColor& outer,
+                          int mode = OF_GRADIENT_CIRCULAR);
 // Whether automatic clearing is on.
 bool ofbClearBg();
 // The live storage of the background colour, four floats, red first.
@@ -203,6 +227,19 @@ void ofFill();
 void ofNoFill();
 bool ofGetFill();
 
+// The stroke, off at the start: while on, each closed shape (circles, ellipses, rectangles,
+// rounded ones, triangles, polygons, arcs, free shapes) is drawn filled in the drawing
+// colour, as ofFill has it, and then outlined over the fill in the stroke colour, in the one
+// call; after ofNoFill only the outline is drawn, in the stroke colour. Lines are drawn in
+// the drawing colour as before.
+void ofEnableStroke();
+void ofDisableStroke();
+bool ofGetStroke();
+// The colour of the stroke, each component clamped to 0-255 as ofSetColor clamps; opaque
+// black at the start. Setting it does not turn the stroke on.
+void ofSetStrokeColor(int r, int g, int b, int a = 255);
+void ofSetStrokeColor(const ofColor& c);
+
 // Width in pixels of lines and outlines, 1 at the start. Up to 1 they are GL's own lines;
 // wider, they are drawn as the area they cover, with the cap and join below, the same on
 // every GL, and a transform scales the width with the drawing. A width of 0, a negative
@@ -240,6 +277,23 @@ void ofRect(float x, float y, float w, float h);
 // Draws a line from (x1, y1) to (x2, y2), in either fill mode.
 void ofLine(float x1, float y1, float x2, float y2);
 void ofTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+// Draws a point: a dot of one pixel, GL's own, lighting the pixel whose square (x, y) falls
+// in, so that (10.5, 20.5), the middle of pixel (10, 20), lights that pixel. Drawn in
+// either fill mode.
+void ofDrawPoint(float x, float y);
+// Draws the part of the ellipse centred at (x, y) with radii rx across and ry down between
+// two angles in degrees: 0 points right and the angles grow clockwise on the screen (y
+// growing downwards, as ofRotate turns), so that 0 to 90 is the lower right quarter; on an
+// ellipse they are the angles of the circle it is stretched from, the point at angle a
+// being (x + rx cos a, y + ry sin a). An end
+// before the beginning goes the other way round; a sweep of 360 degrees or more is the
+// whole ellipse. Filled it is the slice from the centre; outlined it is the curve alone,
+// open. Its points are the circle resolution's share of the sweep, at least two segments.
+void ofArc(float x, float y, float rx, float ry, float angleBegin, float angleEnd);
+// Draws a w by h rectangle placed by the rectangle mode whose corners are quarter circles
+// of radius r (at most half the shorter side; 0 or less: square corners, as ofRect), each
+// of a quarter of the circle resolution's points; negative sizes mirror it.
+void ofRectRounded(float x, float y, float w, float h, float r);
 // Draws the convex polygon through the x and y of the points, in order. GL reads them
 // straight from the caller's array; fewer than three points, or none, draw nothing.
 void ofPolygon(const ofPoint* points, int nPoints);

@@ -69,6 +69,13 @@ struct ofGraphicsState {
 // The one record.
 ofGraphicsState& ofGetGraphicsState();
 
+// Whether a closed shape's outline is drawn: after ofNoFill, or over the fill with the
+// stroke on.
+bool ofShapeOutlined();
+// Draws a closed shape's outline, in the stroke colour while the stroke is on and else in
+// the drawing colour, which it leaves as it was.
+void ofDrawShapeOutline(const ofVertexRun& run);
+
 // Puts the record back to its values at program start, and has the next circle build its
 // table afresh. The screen link is wiring, not state, and stays.
 void ofResetGraphicsState();

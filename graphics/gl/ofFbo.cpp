@@ -14,6 +14,7 @@
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
 #include "ofLogState.h"
+#include "ofRenderer.h"
 #include "ofUtils.h"
 
 // The bound targets are part of the drawing state, which ofResetGraphicsState resets.
@@ -90,7 +91,7 @@ void ofEndTargetsLeftBound() {
 
 // ---- ofFbo -------------------------------------------------------------------------------
 
-ofFbo::ofFbo() : framebuffer(0), depthBuffer(0) {}
+ofFbo::ofFbo() : framebuffer(0), depthBuffer(0), format(OF_FBO_RGBA8) {}
 
 ofFbo::~ofFbo() {
     clear();
@@ -106,6 +107,7 @@ ofFbo& ofFbo::operator=(ofFbo&& other) noexcept {
     std::swap(framebuffer, other.framebuffer);
     std::swap(depthBuffer, other.depthBuffer);
     texture = std::move(other.texture);
+    std::swap(format, other.format);
     return *this;
 }
 
@@ -142,6 +144,10 @@ static void clearToTransparent() {
 }
 
 bool ofFbo::allocate(int w, int h, bool bWithDepth) {
+    return allocate(w, h, OF_FBO_RGBA8, bWithDepth);
+}
+
+bool ofFbo::allocateTarget(int w, int h, bool bWithDepth) {
     ofFlush();
     int maxSide = 0;
     const char* refusal = sizeRefusal(w, h, maxSide);
@@ -244,13 +250,60 @@ void ofFbo::draw(float x, float y, float w, float h) const {
     texture.draw(x, y, w, h);
 }
 
-bool ofFbo::readToPixels(ofPixels& pixels) const {
-    ofFlush();
-    if (framebuffer == 0) {
-        ofLogRepeating(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
+// ---- float targets -------------------------------------------------------------------
+
+static const char* formatName(ofFboFormat format) {
+    return format == OF_FBO_RGBA16F ? "RGBA16F" : format == OF_FBO_RGBA32F ? "RGBA32F" : "RGBA8";
+}
+
+bool ofFbo::allocate(int w, int h, ofFboFormat wanted, bool bWithDepth) {
+    if (wanted != OF_FBO_RGBA8 && wanted != OF_FBO_RGBA16F && wanted != OF_FBO_RGBA32F) {
+        ofLog(OF_ERROR, "ofFbo: cannot allocate %d x %d: %d is not a format", w, h, (int)wanted);
         return false;
     }
-    int w = texture.getWidth(), h = texture.getHeight();
+    if (!allocateTarget(w, h, bWithDepth)) return false;
+    format = OF_FBO_RGBA8;
+    if (wanted != OF_FBO_RGBA8 && !makeFloat(wanted))
+        ofLog(OF_ERROR, "ofFbo: the GL cannot make a %d x %d %s target; it is RGBA8 instead", w,
+              h, formatName(wanted));
+    return true;
+}
+
+// Gives the 8-bit target just made float storage of the same size, which the framebuffer
+// then draws into; where the GL refuses the storage or the framebuffer with it, the 8-bit
+// storage goes back, cleared, and the target is as allocate() made it.
+bool ofFbo::makeFloat(ofFboFormat wanted) {
+    const int w = texture.getWidth(), h = texture.getHeight();
+    auto store = [&](GLint internalFormat, GLenum type) {
+        glBindTexture(GL_TEXTURE_2D, texture.getTextureId());
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, GL_RGBA, type, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ofRendererForgetTextureBinding();
+    };
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    store(wanted == OF_FBO_RGBA16F ? GL_RGBA16F : GL_RGBA32F,
+          wanted == OF_FBO_RGBA16F ? GL_HALF_FLOAT : GL_FLOAT);
+    GLint outer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &outer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    bool bMade = glGetError() == GL_NO_ERROR &&
+                 glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!bMade) store(GL_RGBA8, GL_UNSIGNED_BYTE);
+    clearToTransparent();
+    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)outer);
+    if (bMade) format = wanted;
+    return bMade;
+}
+
+ofFboFormat ofFbo::getFormat() const {
+    return framebuffer != 0 ? format : OF_FBO_RGBA8;
+}
+
+// The target's rows, bottom first as GL gives them, into `out` with the type's bytes, then
+// turned the right way up.
+template <typename Pixels>
+static bool readTarget(GLuint framebuffer, int w, int h, Pixels& pixels, GLenum type) {
     bool bSameSize = pixels.getWidth() == w && pixels.getHeight() == h &&
                      pixels.getNumChannels() == 4;
     if (!bSameSize && !pixels.allocate(w, h, 4)) return false;
@@ -260,12 +313,30 @@ bool ofFbo::readToPixels(ofPixels& pixels) const {
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.getData());
-    // GL gives the bottom row first.
+    glReadPixels(0, 0, w, h, GL_RGBA, type, pixels.getData());
     pixels.flipRows();
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
     glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)outer);
     return true;
+}
+
+bool ofFbo::readToPixels(ofFloatPixels& pixels) const {
+    ofFlush();
+    if (framebuffer == 0) {
+        ofLogRepeating(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
+        return false;
+    }
+    return readTarget(framebuffer, texture.getWidth(), texture.getHeight(), pixels, GL_FLOAT);
+}
+
+bool ofFbo::readToPixels(ofPixels& pixels) const {
+    ofFlush();
+    if (framebuffer == 0) {
+        ofLogRepeating(OF_ERROR, "ofFbo: readToPixels of a target that is not allocated");
+        return false;
+    }
+    return readTarget(framebuffer, texture.getWidth(), texture.getHeight(), pixels,
+                      GL_UNSIGNED_BYTE);
 }
 
 ofTexture& ofFbo::getTexture() {

@@ -1,10 +1,19 @@
 // Render targets: ofFbo, an off-screen RGBA picture of any size up to the GL's limit that
 // drawing goes into between its begin() and end(), then drawn like a texture, read back or
-// saved. Needs the window's GL context to be current; moved, never copied.
+// saved; of 8 bits a channel, or of floats for accumulation. Needs the window's GL context
+// to be current; moved, never copied.
 #pragma once
 
+#include "ofFloatPixels.h"
 #include "ofPixels.h"
 #include "ofTexture.h"
+
+// What a target's channels hold.
+enum ofFboFormat {
+    OF_FBO_RGBA8 = 0,    // 8 bits each, 0-1 in steps of 1/255 (the start)
+    OF_FBO_RGBA16F = 1,  // half floats: 11 significant bits, to 65504
+    OF_FBO_RGBA32F = 2,  // floats
+};
 
 class ofFbo {
 public:
@@ -23,6 +32,13 @@ public:
     // limit, a call without a GL context, a target the GL cannot make, and a call while
     // it is bound log one OF_ERROR line and return false, leaving the target as it was.
     bool allocate(int w, int h, bool bWithDepth = false);
+    // The same with channels of the format: a float target adds up many small amounts
+    // (a trail fading by 1/1000 a frame, say) that an 8-bit one rounds away, and holds
+    // values past 1. Where the GL cannot make a float target, an 8-bit one is made instead
+    // with one OF_ERROR line saying so; a format outside the list is refused with a line.
+    bool allocate(int w, int h, ofFboFormat format, bool bWithDepth = false);
+    // The format of the target made: OF_FBO_RGBA8 when not allocated or fallen back.
+    ofFboFormat getFormat() const;
     void clear();
     bool isAllocated() const;
 
@@ -44,6 +60,9 @@ public:
     // Copies the picture into `pixels` as RGBA, top row first, allocating them to its size.
     // False, with a line, when not allocated.
     bool readToPixels(ofPixels& pixels) const;
+    // The same as floats, the channels as the target holds them (an 8-bit target's in steps
+    // of 1/255).
+    bool readToPixels(ofFloatPixels& pixels) const;
 
     // The picture as a texture, for a shader or a sketch's own drawing; row 0 is its bottom.
     ofTexture& getTexture();
@@ -52,7 +71,11 @@ public:
     int getHeight() const;
 
 private:
+    bool allocateTarget(int w, int h, bool bWithDepth);
+    bool makeFloat(ofFboFormat wanted);
+
     unsigned int framebuffer;
     unsigned int depthBuffer;
     ofTexture texture;
+    ofFboFormat format;
 };

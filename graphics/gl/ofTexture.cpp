@@ -8,6 +8,7 @@
 
 #include "ofGraphics.h"
 #include "ofRenderer.h"
+#include "ofLogState.h"
 #include "ofUtils.h"
 
 // The rectangle being drawn and its texture coordinates: the renderer is done with both
@@ -177,6 +178,10 @@ void ofTexture::setFilter(int newFilter) {
     ofRendererForgetTextureBinding();
 }
 
+int ofTexture::getFilter() const {
+    return filter;
+}
+
 void ofTexture::draw(float x, float y) const {
     draw(x, y, (float)width, (float)height);
 }
@@ -186,6 +191,21 @@ static void setQuadPt(int i, float x, float y, float s, float t) {
     quadPts[i * 2 + 1] = y;
     quadTexCoords[i * 2] = s;
     quadTexCoords[i * 2 + 1] = t;
+}
+
+// The rectangle at (x, y), w x h, with texture coordinates s0..s1 across and t0..t1 down.
+static void drawQuad(unsigned int id, float x, float y, float w, float h, float s0, float t0,
+                     float s1, float t1) {
+    setQuadPt(0, x, y, s0, t0);
+    setQuadPt(1, x + w, y, s1, t0);
+    setQuadPt(2, x + w, y + h, s1, t1);
+    setQuadPt(3, x, y + h, s0, t1);
+
+    // The texture stays bound after the draw, so that the next draw of it binds nothing.
+    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, quadPts, 0, 4);
+    run.texCoord = {quadTexCoords, 0, 0};
+    run.texture = id;
+    ofRendererDraw(run);
 }
 
 void ofTexture::draw(float x, float y, float w, float h) const {
@@ -198,17 +218,40 @@ void ofTexture::draw(float x, float y, float w, float h) const {
     }
     // Texture coordinate t = 0 is row 0: the top of the picture unless GL rendered it.
     float top = bBottomRowFirst ? 1.0f : 0.0f;
-    float bottom = 1.0f - top;
-    setQuadPt(0, x, y, 0.0f, top);
-    setQuadPt(1, x + w, y, 1.0f, top);
-    setQuadPt(2, x + w, y + h, 1.0f, bottom);
-    setQuadPt(3, x, y + h, 0.0f, bottom);
+    drawQuad(textureId, x, y, w, h, 0.0f, top, 1.0f, 1.0f - top);
+}
 
-    // The texture stays bound after the draw, so that the next draw of it binds nothing.
-    ofVertexRun run = ofPositionRun(GL_TRIANGLE_FAN, 2, quadPts, 0, 4);
-    run.texCoord = {quadTexCoords, 0, 0};
-    run.texture = textureId;
-    ofRendererDraw(run);
+void ofTexture::drawSubsection(float x, float y, float w, float h, float sx, float sy) const {
+    drawSubsection(x, y, w, h, sx, sy, w, h);
+}
+
+void ofTexture::drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                               float sh) const {
+    if (textureId == 0) return;
+    if (!((x - x) + (y - y) + (w - w) + (h - h) + (sx - sx) + (sy - sy) + (sw - sw) + (sh - sh) ==
+          0.0f))
+        return;
+    // The part inside the texture, and the share of the rectangle it takes.
+    const float u0 = fmaxf(sx, 0.0f), u1 = fminf(sx + sw, (float)width);
+    const float v0 = fmaxf(sy, 0.0f), v1 = fminf(sy + sh, (float)height);
+    if (!(sw > 0.0f && sh > 0.0f && u1 > u0 && v1 > v0)) {
+        ofLogRepeating(OF_ERROR, "ofTexture: drawSubsection of %g x %g at (%g, %g) has nothing "
+                       "inside the %d x %d texture", sw, sh, sx, sy, width, height);
+        return;
+    }
+    if (ofGetStyle().rectMode == OF_RECTMODE_CENTER) {
+        x -= w * 0.5f;
+        y -= h * 0.5f;
+    }
+    const float left = x + (u0 - sx) / sw * w, right = x + (u1 - sx) / sw * w;
+    const float top = y + (v0 - sy) / sh * h, bottom = y + (v1 - sy) / sh * h;
+    const float s0 = u0 / (float)width, s1 = u1 / (float)width;
+    float t0 = v0 / (float)height, t1 = v1 / (float)height;
+    if (bBottomRowFirst) {
+        t0 = 1.0f - t0;
+        t1 = 1.0f - t1;
+    }
+    drawQuad(textureId, left, top, right - left, bottom - top, s0, t0, s1, t1);
 }
 
 void ofTexture::bind() const {

@@ -45,6 +45,7 @@ public:
     // OF_FILTER_LINEAR (the start) or OF_FILTER_NEAREST, for both minifying and
     // magnifying; other values are ignored.
     void setFilter(int filter);
+    int getFilter() const;
 
     // Draws the texture with its top-left corner at (x, y) (its centre under
     // OF_RECTMODE_CENTER), at its own size or at w x h; negative sizes mirror it. The
@@ -53,6 +54,16 @@ public:
     // coordinate that is not finite, it draws nothing. Allocates nothing.
     void draw(float x, float y) const;
     void draw(float x, float y, float w, float h) const;
+
+    // Draws the part of the texture whose top-left texel is (sx, sy), sw x sh texels of
+    // it (w x h when not given), into the w x h rectangle at (x, y), placed, tinted and
+    // transformed as draw() places them: one cell of a sprite sheet. A part reaching past
+    // the texture's edges is clipped to it, the rectangle drawn shrinking with it so that
+    // the texels keep their place; a part with nothing inside, or a size or coordinate that
+    // is not finite, draws nothing, the first with a line. Allocates nothing.
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy) const;
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                        float sh) const;
 
     // Makes it the texture that later drawing samples (shapes with texture coordinates of
     // their own, or a shader), until unbind.

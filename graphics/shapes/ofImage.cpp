@@ -125,3 +125,70 @@ ofTexture& ofImage::getTexture() {
 const ofTexture& ofImage::getTexture() const {
     return texture;
 }
+
+// ---- copies and changes to the picture ---------------------------------------------------
+
+// The texture is the GL's and stays with the original: the copy's is made at its first
+// draw, where a context is current.
+ofImage::ofImage(const ofImage& other)
+    : pixels(other.pixels), bUploadPending(other.pixels.isAllocated()) {
+    texture.setFilter(other.texture.getFilter());
+}
+
+ofImage& ofImage::operator=(const ofImage& other) {
+    if (this == &other) return *this;
+    pixels = other.pixels;
+    texture.clear();
+    texture.setFilter(other.texture.getFilter());
+    bUploadPending = pixels.isAllocated();
+    return *this;
+}
+
+void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float sy) const {
+    drawSubsection(x, y, w, h, sx, sy, w, h);
+}
+
+void ofImage::drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                             float sh) const {
+    if (bUploadPending) upload();
+    texture.drawSubsection(x, y, w, h, sx, sy, sw, sh);
+}
+
+bool ofImage::setFromPixels(const ofPixels& from) {
+    if (!from.isAllocated()) {
+        ofLog(OF_ERROR, "ofImage: setFromPixels of an empty picture");
+        return false;
+    }
+    pixels = from;
+    upload();
+    return true;
+}
+
+bool ofImage::crop(int x, int y, int w, int h) {
+    if (!pixels.crop(x, y, w, h)) return false;
+    upload();
+    return true;
+}
+
+bool ofImage::resize(int w, int h) {
+    const int maxSize = ofTexture::getMaxSize();
+    if (maxSize > 0 && (w > maxSize || h > maxSize)) {
+        ofLog(OF_ERROR, "ofImage: cannot resize to %d x %d: the GL's limit is %d", w, h, maxSize);
+        return false;
+    }
+    if (!pixels.resize(w, h)) return false;
+    upload();
+    return true;
+}
+
+void ofImage::mirror(bool vertical, bool horizontal) {
+    if (!pixels.isAllocated()) return;
+    pixels.mirror(vertical, horizontal);
+    upload();
+}
+
+void ofImage::rotate90(int nQuarterTurns) {
+    if (!pixels.isAllocated()) return;
+    pixels.rotate90(nQuarterTurns);
+    upload();
+}

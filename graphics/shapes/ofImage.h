@@ -11,6 +11,12 @@
 class ofImage {
 public:
     ofImage();
+    // A copy holds the same pixels (and the same filter) and makes a texture of its own
+    // when it is first drawn; the original keeps its own.
+    ofImage(const ofImage& other);
+    ofImage& operator=(const ofImage& other);
+    ofImage(ofImage&& other) noexcept = default;
+    ofImage& operator=(ofImage&& other) noexcept = default;
 
     // Reads a PNG or JPEG file into the picture (grey, RGB or RGBA as the file has it;
     // grey with alpha and palettes become RGBA) and uploads it; a relative path is found in
@@ -55,6 +61,24 @@ public:
 
     ofTexture& getTexture();
     const ofTexture& getTexture() const;
+
+    // Draws the part of the picture whose top-left pixel is (sx, sy), sw x sh pixels of it
+    // (w x h when not given), into the w x h rectangle at (x, y), as ofTexture's
+    // drawSubsection does: a cell of a sprite sheet, say.
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy) const;
+    void drawSubsection(float x, float y, float w, float h, float sx, float sy, float sw,
+                        float sh) const;
+
+    // Changes to the picture, each put on the GL as update() puts it; each refuses what
+    // ofPixels' own refuses, with its line, and leaves the image as it was.
+    // A copy of the pixels, of any size and channels ofPixels holds.
+    bool setFromPixels(const ofPixels& from);
+    // Keeps the w x h pixels at (x, y), clipped to the picture.
+    bool crop(int x, int y, int w, int h);
+    // Resamples to w x h; a side past the GL's texture limit is refused too.
+    bool resize(int w, int h);
+    void mirror(bool vertical, bool horizontal);
+    void rotate90(int nQuarterTurns);
 
 private:
     // Puts the picture on the GL, or leaves it for the first draw without a context.

@@ -1,6 +1,6 @@
 // Pictures in memory: ofPixels, a width x height grid of 8-bit pixels of one, three or
 // four channels (grey, RGB or RGBA) that owns its bytes, rows top first, with no padding
-// between rows.
+// between rows; copied with its bytes, and cut, resampled, mirrored and turned in place.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +44,25 @@ public:
 
     // Turns the picture upside down: the top row becomes the bottom one.
     void flipRows();
+
+    // The w x h pixels whose top-left corner is (x, y), into `region`, clipped to the
+    // picture: a rectangle reaching past an edge gives the part inside. A rectangle with
+    // nothing inside (or a size of zero or below) logs a line and returns false, leaving
+    // `region` as it was.
+    bool getRegion(int x, int y, int w, int h, ofPixels& region) const;
+    // Keeps only that region, clipped as getRegion clips it; refused the same way, the
+    // picture then staying whole.
+    bool crop(int x, int y, int w, int h);
+    // Resamples the picture to w x h with a filter that keeps edges sharp and smooth
+    // gradients smooth (a cubic spline enlarging, a Mitchell filter reducing), colours
+    // weighted by their alpha. A size that allocate() refuses, or an empty picture, logs
+    // a line and returns false, leaving it as it was.
+    bool resize(int w, int h);
+    // Mirrors the picture: vertical turns it upside down, horizontal swaps left and right.
+    void mirror(bool vertical, bool horizontal);
+    // Turns the picture by quarter turns clockwise, n of them (negative: anticlockwise);
+    // an odd number swaps its width and height.
+    void rotate90(int nQuarterTurns);
 
     // Whether w x h of this many channels lies within the limits; when not, `why` says how.
     static bool fits(int w, int h, int channels, const char*& why);

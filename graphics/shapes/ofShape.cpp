@@ -232,14 +232,14 @@ static void drawShape() {
         if (shapeXYZ.size() < 3 * 3 || !tessellate()) return;
         ofRendererDraw(ofPositionRun(GL_TRIANGLES, 3, triangles.data(), 0,
                                      (int)(triangles.size() / 3)));
-        return;
+        if (!ofShapeOutlined()) return;
     }
     for (const Contour& c : contours) {
         if (c.count < 2) continue;
         ofVertexRun run = ofPositionRun(c.bClosed ? GL_LINE_LOOP : GL_LINE_STRIP, 3,
                                         shapeXYZ.data(), 0, c.count);
         run.first = c.first;
-        ofDrawStroke(run);
+        ofDrawShapeOutline(run);
     }
 }
 

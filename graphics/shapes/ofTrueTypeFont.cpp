@@ -18,6 +18,7 @@
 
 #include "ofGraphics.h"
 #include "ofInputFile.h"
+#include "ofLogState.h"
 #include "ofRenderer.h"
 #include "ofGraphicsReset.h"
 #include "ofUtils.h"
@@ -555,4 +556,27 @@ void ofTrueTypeFont::drawString(const std::string& utf8, float x, float y) const
         ofFlush();
         glDisable(GL_BLEND);
     }
+}
+
+// The box is measured at (0, 0), where pens stand on whole pixels; moved by a whole number
+// of pixels, every glyph moves by as much, so the box drawn is the one measured, moved.
+void ofTrueTypeFont::drawString(const std::string& utf8, float x, float y, int horizontal,
+                                int vertical) const {
+    if (horizontal < OF_ALIGN_LEFT || horizontal > OF_ALIGN_RIGHT || vertical < OF_ALIGN_BASELINE ||
+        vertical > OF_ALIGN_BOTTOM) {
+        ofLogRepeating(OF_ERROR, "ofTrueTypeFont: drawString's alignment %d, %d is not one; "
+                       "nothing drawn", horizontal, vertical);
+        return;
+    }
+    if (atlas == nullptr || !isfinite(x) || !isfinite(y)) return;
+    const ofRectangle box = getStringBoundingBox(utf8, 0, 0);
+    if (horizontal != OF_ALIGN_LEFT) {
+        const float share = horizontal == OF_ALIGN_CENTER ? 0.5f : 1.0f;
+        x = roundf(x - (box.x + box.width * share));
+    }
+    if (vertical != OF_ALIGN_BASELINE) {
+        const float share = vertical == OF_ALIGN_TOP ? 0.0f : vertical == OF_ALIGN_MIDDLE ? 0.5f : 1.0f;
+        y = roundf(y - (box.y + box.height * share));
+    }
+    drawString(utf8, x, y);
 }

@@ -19,6 +19,21 @@
 
 struct ofTrueTypeFontAtlas;
 
+// Where drawString's (x, y) stands against the string: horizontally the pen's start (as
+// without alignment) or the centre or right edge of the string's ink, and vertically its
+// first baseline (as without alignment) or the top, middle or bottom of its ink.
+enum ofHorizontalAlignment {
+    OF_ALIGN_LEFT = 0,
+    OF_ALIGN_CENTER = 1,
+    OF_ALIGN_RIGHT = 2,
+};
+enum ofVerticalAlignment {
+    OF_ALIGN_BASELINE = 0,
+    OF_ALIGN_TOP = 1,
+    OF_ALIGN_MIDDLE = 2,
+    OF_ALIGN_BOTTOM = 3,
+};
+
 class ofTrueTypeFont {
 public:
     ofTrueTypeFont();
@@ -45,6 +60,13 @@ public:
     // newline goes back to x, one line height down. Nothing without a loaded font, or at a
     // position that is not finite.
     void drawString(const std::string& utf8, float x, float y) const;
+    // The same, the string placed by the alignments (OF_ALIGN_LEFT, _CENTER or _RIGHT
+    // across, OF_ALIGN_BASELINE, _TOP, _MIDDLE or _BOTTOM down) against the box
+    // getStringBoundingBox measures, the whole string as one block: at whole-pixel (x, y),
+    // OF_ALIGN_RIGHT puts the box's right edge at x and OF_ALIGN_TOP its top at y, and a
+    // centre falls on the nearest whole pixel, within half a pixel. A value outside the
+    // lists logs an error and draws nothing.
+    void drawString(const std::string& utf8, float x, float y, int horizontal, int vertical) const;
 
     // The box the string's ink covers when drawn at (x, y): from the leftmost to the
     // rightmost lit pixel column and the highest to the lowest row. Empty (0 wide and high,

@@ -155,6 +155,7 @@ struct TargetState {
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     GLenum armedError = GL_NO_ERROR;    // raised by the next storage allocation
     GLenum pendingError = GL_NO_ERROR;  // what glGetError reports next
+    bool bFloatTexturesRefused = false;  // refuseFloatTextures
     int liveTextures = 0;
     int liveFramebuffers = 0;
     int liveRenderbuffers = 0;
@@ -1019,6 +1020,9 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
             double(height), double(border), double(format), double(type)},
            pixels);
     raiseArmedError();
+    // GL_RGBA16F and GL_RGBA32F, which a GL without float textures does not know.
+    if (gTargets.bFloatTexturesRefused && (internalFormat == 0x881A || internalFormat == 0x8814))
+        gTargets.pendingError = GL_INVALID_ENUM;
 }
 
 void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
@@ -1774,6 +1778,7 @@ void setMaxTextureSize(int size) {
 
 void setFramebufferStatus(GLenum status) { gTargets.framebufferStatus = status; }
 void failNextStorage(GLenum error) { gTargets.armedError = error; }
+void refuseFloatTextures(bool bRefused) { gTargets.bFloatTexturesRefused = bRefused; }
 GLuint boundTexture() { return gTargets.boundTexture; }
 GLuint boundFramebuffer() { return gTargets.boundFramebuffer; }
 GLuint boundReadFramebuffer() { return gTargets.boundReadFramebuffer; }

@@ -150,6 +150,9 @@ constexpr const char* kCompileError = "FAKE_COMPILE_ERROR";
 void setMaxTextureSize(int size);  // and the renderbuffer limit, 0: no context
 void setFramebufferStatus(GLenum status);  // what glCheckFramebufferStatus answers
 void failNextStorage(GLenum error);
+// While on, glTexImage2D of a float internal format (GL_RGBA16F, GL_RGBA32F) raises
+// GL_INVALID_ENUM, as a GL without float textures does. Off at the start.
+void refuseFloatTextures(bool bRefused);
 GLuint boundTexture();
 GLuint boundFramebuffer();      // the draw binding (GL_FRAMEBUFFER or GL_DRAW_FRAMEBUFFER)
 GLuint boundReadFramebuffer();  // GL_FRAMEBUFFER or GL_READ_FRAMEBUFFER

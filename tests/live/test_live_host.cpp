@@ -212,7 +212,8 @@ std::string writeCompiler(const std::string& folder) {
 // and the running version goes on, until the last, where the sketch asks to end.
 TEST_F(LiveHeadless, BadEditsKeepTheRunningVersion) {
     LiveSketch good;
-    start(good, {"--cxx", writeCompiler(scratch.path), "--build-time-limit", "2"});
+    // The limit well above what a real build takes on a busy machine, which must not be stopped.
+    start(good, {"--cxx", writeCompiler(scratch.path), "--build-time-limit", "15"});
     // Each edit is answered by a line of its own, and version a still draws after it.
     auto stillRunning = [&] {
         const int frame = lastReport(*host, "a").frame;
@@ -232,7 +233,7 @@ TEST_F(LiveHeadless, BadEditsKeepTheRunningVersion) {
         {"its own copy of the runtime", "float ofGetElapsedTimef() { return 0; }",
          "OF_LIVE_APP(liveApp);", "carries its own copy of the runtime (it defines ofGetElapsedTimef()"},
         {"a build that hangs", "// HANG_BUILD", "OF_LIVE_APP(liveApp);",
-         "the build took longer than 2 s and was stopped"},
+         "the build took longer than 15 s and was stopped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -184,7 +184,9 @@ install)
            lib/cmake/SwayingColumn/SwayingColumnConfigVersion.cmake \
            lib/pkgconfig/swaying-column.pc \
            lib/libofrecord.a include/swaying-column/ofRecordMain.h \
-           lib/pkgconfig/swaying-column-record.pc; do
+           lib/pkgconfig/swaying-column-record.pc \
+           lib/libofpanel.a include/swaying-column/ofPanel.h include/swaying-column/ofParameter.h \
+           lib/pkgconfig/swaying-column-panel.pc; do
     [ -f "$PREFIX/$f" ] || fail "missing from the install: $f"
   done
   for f in lib/libofcore.a lib/cmake/SwayingColumn/SwayingColumn-core-targets.cmake \

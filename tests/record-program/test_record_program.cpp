@@ -182,6 +182,50 @@ TEST(RecordProgram, HelpGoesToStandardOutput) {
     EXPECT_EQ(r.err, "");
 }
 
+// Without --size, the size the sketch gave ofRecordMain; --size and a replay's captured size
+// still come first, and a sketch's size the command line would refuse is refused the same way.
+TEST(RecordProgram, TheWindowIsTheSketchsOwnSizeUnlessTheCommandLineSaysOtherwise) {
+    ScratchDir dir;
+    std::ofstream(dir / "session.txt") << "swaying-column capture 1\nseed 1\nsize 96 64\nstart 0 0\n"
+                                          "draw 0 0\nend escape\n";
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {SIZED_RECORD_PATH, {}, 320, 200},
+        {SIZED_RECORD_PATH, {"--size", "64x48"}, 64, 48},
+        {SIZED_RECORD_PATH, {"--replay", dir / "session.txt"}, 96, 64},
+        {RECORD_PATH, {}, 1024, 768},  // a record program that gives no size
+        {OVERSIZED_RECORD_PATH, {"--size", "64x48"}, 64, 48},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string out = dir / ("f" + std::to_string(n++) + ".png");
+        std::vector<std::string> args = {"--out", out};
+        if (c.args.empty() || c.args[0] != "--replay") args.insert(args.end(), {"--frames", "1"});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = farm::run(c.program, args);
+        ASSERT_TRUE(r.status.exitedWith(0)) << c.program << ": " << r.status.describe() << "\n" << r.err;
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(readPng(out.substr(0, out.size() - 4) + "-00000.png", w, h, rgb)) << c.program;
+        EXPECT_EQ(w, c.width) << c.program;
+        EXPECT_EQ(h, c.height) << c.program;
+    }
+    Result help = farm::run(SIZED_RECORD_PATH, {"--help"});
+    EXPECT_NE(help.out.find("(default 320x200)"), std::string::npos) << help.out;
+    EXPECT_NE(runRecord({"--help"}).out.find("(default 1024x768)"), std::string::npos);
+
+    Result refused = farm::run(OVERSIZED_RECORD_PATH, {"--out", dir / "no.png", "--frames", "1"});
+    EXPECT_TRUE(refused.status.exitedWith(2)) << refused.status.describe();
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find("the sketch's size 0x480 is past what --size takes"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-00000.png"));
+}
+
 // Not a terminal: no progress bar, nothing at all on standard error.
 TEST(RecordProgram, TwoRecordingsAreTheSameAndSilent) {
     ScratchDir dir;

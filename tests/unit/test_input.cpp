@@ -12,6 +12,8 @@
 
 #include "fixture.h"
 #include "hook_recorder.h"
+#include "ofCaptureFile.h"
+#include "ofFrameLoop.h"
 
 namespace {
 
@@ -403,6 +405,35 @@ TEST_F(Input, EachCallbackKeepsItsOwnRecordUntilItRunsAgain) {
     EXPECT_EQ(key(specialPressed), OF_SPECIAL_KEY_F1);
 }
 
+// The previous position is the one the last frame was drawn with: moves between frames
+// change only the current one, and the next frame drawn makes it the previous.
+TEST_F(Input, ThePreviousMousePositionIsTheLastFramesUntilTheNextIsDrawn) {
+    start();
+    EXPECT_EQ(ofGetPreviousMouseX(), 0);
+    EXPECT_EQ(ofGetPreviousMouseY(), 0);
+    frame();
+    glut().passiveMotion(10, 20);
+    EXPECT_EQ(ofGetMouseX(), 10);
+    EXPECT_EQ(ofGetPreviousMouseX(), 0) << "no frame drawn since";
+    glut().passiveMotion(15, 25);
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    EXPECT_EQ(ofGetPreviousMouseY(), 25);
+    glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 30, 40);
+    glut().motion(50, 60);
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    EXPECT_EQ(ofGetPreviousMouseY(), 25);
+    // An idle pass alone is not a frame drawn.
+    fake::callbacks().idle();
+    EXPECT_EQ(ofGetPreviousMouseX(), 15);
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), 50);
+    EXPECT_EQ(ofGetPreviousMouseY(), 60);
+    // Frames without input keep the two the same.
+    frame();
+    EXPECT_EQ(ofGetPreviousMouseX(), ofGetMouseX());
+}
+
 // ---- Escape -------------------------------------------------------------------------
 
 // Set in the child process that presses Escape, read by its last exit handler.
@@ -425,6 +456,47 @@ void checkWhatEscapeDid() {
     }
     // Shows the parent that the exit handlers ran at all.
     std::fprintf(stderr, "Escape checked\n");
+}
+
+// What is drawn over the sketch (the parameter panel) takes what it claims after the
+// session and before the sketch, and draws once a display pass; the sketch and its held
+// state hear nothing of what it took.
+namespace overlay {
+int nDrawn = 0;
+bool takeKey(int key, bool) { return key == 'q'; }
+bool takeMouse(int kind, int x, int, int) {
+    journal.push_back("overlay " + std::to_string(kind) + " " + std::to_string(x));
+    return x < 50;
+}
+void draw() { nDrawn++; }
+const ofOverlay taker = {takeKey, takeMouse, draw};
+}  // namespace overlay
+
+TEST_F(Input, AnOverlayTakesWhatItClaimsBeforeTheSketchAndDrawsOnceAFrame) {
+    startAndDrawAFrame();
+    overlay::nDrawn = 0;
+    ofSetOverlay(&overlay::taker);
+    const std::string pressed = std::to_string(OF_CAPTURE_MOUSE_PRESSED);
+    EXPECT_EQ(after([&] { glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 40); }),
+              (Journal{"overlay " + pressed + " 10"}));
+    EXPECT_FALSE(ofGetMousePressed());
+    EXPECT_EQ(after([&] { glut().mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 60, 40); }),
+              (Journal{"overlay " + pressed + " 60", "mousePressed 60 40 0 at 60 40",
+                       "event mousePressed 60 40 0"}));
+    EXPECT_EQ(after([&] { glut().keyboard('q', 0, 0); }), Journal{});
+    EXPECT_FALSE(ofGetKeyPressed('q'));
+    EXPECT_EQ(after([&] { glut().keyboard('a', 0, 0); }),
+              (Journal{"keyPressed 97", "event keyPressed 97"}));
+    frame();
+    frame();
+    EXPECT_EQ(overlay::nDrawn, 2);
+    // Gone, it is asked nothing.
+    ofSetOverlay(nullptr);
+    EXPECT_EQ(after([&] { glut().mouse(GLUT_LEFT_BUTTON, GLUT_UP, 10, 40); }),
+              (Journal{"mouseReleased 10 40 0 at 10 40", "mouseReleased() at 10 40",
+                       "event mouseReleased 10 40 0"}));
+    frame();
+    EXPECT_EQ(overlay::nDrawn, 2);
 }
 
 TEST_F(Input, EscapeEndsTheProcessWithStatusZeroThroughTheExitHandler) {

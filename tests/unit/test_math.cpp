@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ofGraphics.h"
 #include "ofMath.h"
 #include "ofTypes.h"
 
@@ -220,6 +221,212 @@ TEST(Point, ArithmeticIsComponentwiseAndZeroStaysZeroWhenNormalised) {
     ofPoint p(0, -5, 0);
     EXPECT_EQ(&p.normalize(), &p);
     EXPECT_EQ(p.y, -1);
+}
+
+}  // namespace
+
+namespace {
+
+struct V {
+    double x, y, z;
+};
+V v(const ofPoint& p) {
+    return {p.x, p.y, p.z};
+}
+double dotOf(V a, V b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double lengthOf(V a) {
+    return std::sqrt(dotOf(a, a));
+}
+
+void expectNear(const ofPoint& got, V want, const char* what, double tolerance = 1e-4) {
+    EXPECT_NEAR(got.x, want.x, tolerance) << what;
+    EXPECT_NEAR(got.y, want.y, tolerance) << what;
+    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
+
+// Each operation against its formula, worked out here in double precision, over points
+// that cover the signs, the axes, zero and parallel and opposite pairs.
+TEST(Point, VectorMathsFollowsItsFormulas) {
+    const ofPoint points[] = {{1, 2, 3},   {4, -6, 0.5f}, {0, 0, 0},   {1, 0, 0},
+                              {0, 1, 0},   {-3, 4, 0},    {2, 4, 6},   {-1, -2, -3},
+                              {1e-3f, 0, 0}, {250, -125, 40}};
+    for (const ofPoint& a : points)
+        for (const ofPoint& b : points) {
+            const V A = v(a), B = v(b);
+            const V d{A.x - B.x, A.y - B.y, A.z - B.z};
+            const double scale = 1e-5 * (1 + lengthOf(A) * lengthOf(B));
+            EXPECT_NEAR(a.dot(b), dotOf(A, B), scale);
+            expectNear(a.cross(b), {A.y * B.z - A.z * B.y, A.z * B.x - A.x * B.z, A.x * B.y - A.y * B.x},
+                       "cross", scale);
+            EXPECT_NEAR(a.distance(b), lengthOf(d), 1e-5 * (1 + lengthOf(d)));
+            EXPECT_NEAR(a.squareDistance(b), dotOf(d, d), 1e-5 * (1 + dotOf(d, d)));
+            for (float f : {0.0f, 0.25f, 1.0f, -0.5f, 2.0f})
+                expectNear(a.getInterpolated(b, f),
+                           {A.x + (B.x - A.x) * f, A.y + (B.y - A.y) * f, A.z + (B.z - A.z) * f},
+                           "interpolated", 1e-4 * (1 + lengthOf(A) + lengthOf(B)));
+            // The angle from the cosine, which is exact enough away from 0 and 180.
+            const double la = lengthOf(A), lb = lengthOf(B);
+            const double want =
+                la == 0 || lb == 0 ? 0
+                                   : std::acos(std::fmax(-1.0, std::fmin(1.0, dotOf(A, B) / (la * lb)))) *
+                                         180 / M_PI;
+            EXPECT_NEAR(a.angle(b), want, 0.05) << a.x << "," << a.y << "," << a.z << " to " << b.x
+                                                << "," << b.y << "," << b.z;
+        }
+    EXPECT_EQ(ofPoint(1, 0).angle(ofPoint(1, 0)), 0);
+    EXPECT_FLOAT_EQ(ofPoint(1, 0).angle(ofPoint(-1, 0)), 180);
+    EXPECT_FLOAT_EQ(ofPoint(1, 0).angle(ofPoint(0, -1)), 90);  // whichever way round
+    // Near 0 the cosine is 1 to float precision; the angle is still measured.
+    const double y = 1.001f;
+    EXPECT_NEAR(ofPoint(1, 1).angle(ofPoint(1, 1.001f)), std::atan2(y - 1, 1 + y) * 180 / M_PI, 1e-4);
+}
+
+TEST(Point, LimitRotateAndPerpendicularKeepTheirLengthsAndAngles) {
+    struct LimitCase {
+        ofPoint p;
+        float max;
+        V expected;
+    };
+    for (const LimitCase& c : {LimitCase{{3, 4, 0}, 2.5f, {1.5, 2, 0}},
+                               LimitCase{{3, 4, 0}, 5, {3, 4, 0}},     // at the limit already
+                               LimitCase{{3, 4, 0}, 10, {3, 4, 0}},    // shorter
+                               LimitCase{{0, 0, 0}, 1, {0, 0, 0}},
+                               LimitCase{{2, 3, 6}, 0, {0, 0, 0}},
+                               LimitCase{{2, 3, 6}, -1, {2, 3, 6}},    // no length is negative
+                               LimitCase{{2, 3, 6}, nan, {2, 3, 6}}}) {
+        ofPoint p = c.p;
+        EXPECT_EQ(&p.limit(c.max), &p);
+        expectNear(p, c.expected, "limit");
+    }
+
+    // About z, the way ofRotate turns drawing: x towards y, which is down the screen.
+    struct RotateCase {
+        ofPoint p;
+        float degrees;
+        ofPoint axis;
+        V expected;
+    };
+    const float s45 = std::sqrt(0.5f);
+    for (const RotateCase& c : {
+             RotateCase{{1, 0, 0}, 90, {0, 0, 1}, {0, 1, 0}},
+             RotateCase{{1, 0, 0}, -90, {0, 0, 1}, {0, -1, 0}},
+             RotateCase{{1, 0, 0}, 45, {0, 0, 1}, {s45, s45, 0}},
+             RotateCase{{2, 3, 4}, 360, {0, 0, 1}, {2, 3, 4}},
+             RotateCase{{0, 1, 0}, 90, {1, 0, 0}, {0, 0, 1}},
+             RotateCase{{0, 0, 1}, 90, {0, 1, 0}, {1, 0, 0}},
+             RotateCase{{0, 0, 1}, 90, {0, 5, 0}, {1, 0, 0}},      // the axis's length does not matter
+             RotateCase{{1, 0, 0}, 120, {1, 1, 1}, {0, 1, 0}},     // a third of a turn about the diagonal
+             RotateCase{{3, 4, 5}, 33, {0, 0, 0}, {3, 4, 5}},      // no axis, no turn
+         }) {
+        ofPoint p = c.p;
+        EXPECT_EQ(&p.rotate(c.degrees, c.axis), &p);
+        expectNear(p, c.expected, "rotate");
+    }
+    ofPoint p(1, 0, 0);
+    expectNear(p.rotate(90), {0, 1, 0}, "rotate about z");
+
+    for (const ofPoint& q : {ofPoint(3, 4, 7), ofPoint(-2, 0.5f), ofPoint(0, -9)}) {
+        const ofPoint n = q.getPerpendicular();
+        EXPECT_NEAR(n.length(), 1, 1e-6);
+        EXPECT_NEAR(n.dot(ofPoint(q.x, q.y)), 0, 1e-5);
+        EXPECT_EQ(n.z, 0);
+        EXPECT_GT(ofPoint(q.x, q.y).cross(n).z, 0);  // a quarter turn one way, always the same
+    }
+    expectNear(ofPoint(0, 0, 3).getPerpendicular(), {0, 0, 0}, "perpendicular of zero");
+}
+
+TEST(Helpers, WrapSignAndGaussianRandomNumbers) {
+    struct WrapCase {
+        float value, from, to, expected;
+    };
+    for (const WrapCase& c : {WrapCase{370, 0, 360, 10}, WrapCase{-10, 0, 360, 350},
+                              WrapCase{360, 0, 360, 0}, WrapCase{0, 0, 360, 0},
+                              WrapCase{725, 0, 360, 5}, WrapCase{5.5f, -1, 1, -0.5f},
+                              WrapCase{-1, -1, 1, -1}, WrapCase{1, -1, 1, -1},
+                              WrapCase{370, 360, 0, 10},                // bounds either way
+                              WrapCase{-1e-8f, 0, 1, 0},                // rounds to the far end
+                              WrapCase{7, 3, 3, 3},                      // an empty range
+                              WrapCase{nan, 0, 1, 0}, WrapCase{inf, 0, 1, 0},
+                              WrapCase{0.5f, nan, 1, nan}, WrapCase{0.5f, 0, inf, 0},
+                              WrapCase{3e38f, -3e38f, 3e38f, -3e38f}}) {
+        const float got = ofWrap(c.value, c.from, c.to);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(got)) << c.value;
+            continue;
+        }
+        EXPECT_NEAR(got, c.expected, 1e-3) << c.value << " into " << c.from << ".." << c.to;
+        const float lo = std::fmin(c.from, c.to), hi = std::fmax(c.from, c.to);
+        if (lo < hi && std::isfinite(c.value)) {
+            EXPECT_GE(got, lo);
+            EXPECT_LT(got, hi);
+        }
+    }
+
+    struct SignCase {
+        float value, expected;
+    };
+    for (const SignCase& c : {SignCase{3, 1}, SignCase{-0.001f, -1}, SignCase{0, 0},
+                              SignCase{-0.0f, 0}, SignCase{inf, 1}, SignCase{-inf, -1},
+                              SignCase{nan, 0}})
+        EXPECT_EQ(ofSign(c.value), c.expected) << c.value;
+
+    // Mean, deviation and the share within one deviation of a normal distribution, and a
+    // seed repeats the draws.
+    ofSeedRandom(7);
+    const int n = 20000;
+    double sum = 0, squares = 0;
+    int within = 0;
+    std::vector<float> first;
+    for (int i = 0; i < n; i++) {
+        const float g = ofRandomGaussian(10, 2);
+        ASSERT_TRUE(std::isfinite(g));
+        if (i < 5) first.push_back(g);
+        sum += g;
+        squares += (double)g * g;
+        within += std::fabs(g - 10) < 2;
+    }
+    const double mean = sum / n, deviation = std::sqrt(squares / n - mean * mean);
+    EXPECT_NEAR(mean, 10, 0.05);
+    EXPECT_NEAR(deviation, 2, 0.05);
+    EXPECT_NEAR((double)within / n, 0.6827, 0.015);
+    ofSeedRandom(7);
+    for (float f : first) EXPECT_EQ(ofRandomGaussian(10, 2), f);
+    EXPECT_EQ(ofRandomGaussian(4, 0), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Colour, LerpMovesEveryComponentAndStaysBetweenTheEnds) {
+    const ofColor a(10, 200, 0, 255), b(250, 0, 100, 55);
+    struct Case {
+        float amount;
+        float r, g, bl, al;
+    };
+    for (const Case& c : {Case{0, 10, 200, 0, 255}, Case{1, 250, 0, 100, 55},
+                          Case{0.25f, 70, 150, 25, 205}, Case{0.5f, 130, 100, 50, 155},
+                          Case{-1, 10, 200, 0, 255}, Case{2, 250, 0, 100, 55},  // clamped
+                          Case{nan, 10, 200, 0, 255}}) {
+        const ofColor got = ofLerpColor(a, b, c.amount);
+        EXPECT_FLOAT_EQ(got.r, c.r) << c.amount;
+        EXPECT_FLOAT_EQ(got.g, c.g) << c.amount;
+        EXPECT_FLOAT_EQ(got.b, c.bl) << c.amount;
+        EXPECT_FLOAT_EQ(got.a, c.al) << c.amount;
+        ofColor inPlace = a;
+        EXPECT_EQ(&inPlace.lerp(b, c.amount), &inPlace);
+        EXPECT_EQ(inPlace.r, got.r);
+        EXPECT_EQ(inPlace.a, got.a);
+    }
+    // The far end exactly, not a rounding away from it.
+    const ofColor odd(0.1f, 0.7f, 33.3f, 1), far(254.9f, 3.3f, 0.3f, 77.7f);
+    const ofColor end = ofLerpColor(odd, far, 1);
+    EXPECT_EQ(end.r, far.r);
+    EXPECT_EQ(end.g, far.g);
+    EXPECT_EQ(end.b, far.b);
+    EXPECT_EQ(end.a, far.a);
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ struct JournalApp : ofBaseApp {
     void mousePressed(int x, int y, int b) override {
         note("press " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
     }
+    // From where the mouse was at the last frame: a replay moves that the same way.
     void mouseDragged(int x, int y, int b) override {
-        note("drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
+        note("drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b) +
+             " from " + std::to_string(ofGetPreviousMouseX()) + " " +
+             std::to_string(ofGetPreviousMouseY()));
     }
     void mouseReleased(int x, int y, int b) override {
         note("release " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
@@ -151,6 +154,9 @@ TEST_F(Session, ACaptureHoldsWhatDroveTheSessionAndAReplayGivesTheSketchTheSame)
                 << file;
             // Inside a captured pass the clock stood still although the real one moved on.
             EXPECT_EQ(captured.back(), "draw 0 f2 t83");
+            // The drag started where the frame before it had the mouse: at the press.
+            EXPECT_NE(std::find(captured.begin(), captured.end(), "drag 30 40 0 from 10 20 f2 t48"),
+                      captured.end());
         }
 
         // The replay: the same seed, the same clock, the captured input; real input is
