@@ -5,6 +5,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofSoundReset.h"
 #include "ofUtils.h"
 
 // Sketch code runs only inside a hook or a listener, so that is where a call comes from
@@ -19,6 +20,7 @@ static bool refusedInsideHook() {
 // The drawing modules, in the one order both resets use.
 static void resetDrawingModules() {
     ofResetGraphicsState();
+    ofResetProgrammableBackend();
     ofResetShapeState();
     ofReset3dState();
     ofResetLightState();
@@ -32,6 +34,9 @@ bool ofResetRuntime() {
     ofWindowState& window = ofGetWindowState();
     // The session first: ending a capture writes its end record on the clock it ran on.
     ofResetSession();
+    // The audio thread calls the application's hooks: it ends before the application goes.
+    ofResetSoundStream();
+    ofResetMixerState();
     delete window.ofAppPtr;
     ofResetWindowState();
     resetDrawingModules();
@@ -46,6 +51,8 @@ void ofResetSketchState() {
     const ofGraphicsState& graphics = ofGetGraphicsState();
     const unsigned int screenFramebuffer = graphics.screenFramebuffer;
     const int screenWidth = graphics.screenWidth, screenHeight = graphics.screenHeight;
+    // The context goes on: what the programmable renderer holds in it is let go first.
+    ofReleaseProgrammableBackend();
     resetDrawingModules();
     ofGetGraphicsState().screenFramebuffer = screenFramebuffer;
     ofGetGraphicsState().screenWidth = screenWidth;

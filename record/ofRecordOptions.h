@@ -10,6 +10,8 @@
 //                         near-equal ranges; the frames before run without being written
 //   --replay FILE         the input, clock and seed of a captured session
 //   --verbose             how frames are read back and the threads placed, on stderr
+//   --audio PATH.wav      the mixed sound of the frames written, as a WAV file
+//   --no-audio            an MP4 without its sound track
 //   --help
 // or, to put the MP4 parts of a ranged render back together,
 //   --join OUT.mp4 PART.mp4...
@@ -30,6 +32,8 @@ struct ofRecordOptions {
     int endFrame = 0;
     bool bRange = false;  // --range or --chunk was given
     int nThreads = 0;   // 0: chosen from the cores
+    std::string audioPath;  // --audio: where the sound track goes; "" for none
+    bool bNoAudio = false;  // --no-audio: an MP4 without its AAC track
     bool bHelp = false;
     bool bVerbose = false;  // --verbose: the read-back and the threads' placement, on stderr
 

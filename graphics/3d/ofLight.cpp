@@ -5,7 +5,11 @@
 #include <GL/gl.h>
 
 #include "ofConstants.h"
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
 #include "ofGraphicsState.h"
+#include "ofRenderer.h"
 #include "ofLightPlacement.h"
 #include "ofLogState.h"
 #include "ofGraphicsReset.h"
@@ -16,6 +20,28 @@
 static const int maxLightSlots = 32;
 static ofLight* lightInSlot[maxLightSlots];
 static int nGlLights = 0;  // asked of GL at the first enable
+// GL's lights and surface as given, for a backend that lights in a shader.
+static ofLitState lit;
+
+// GL's starting surface.
+static void resetLitState() {
+    lit = {};
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    for (int i = 0; i < 4; i++) {
+        lit.ambient[i] = ambient[i];
+        lit.diffuse[i] = diffuse[i];
+    }
+    lit.specular[3] = 1.0f;
+}
+static const bool bLitStarted = (resetLitState(), true);
+
+const ofLitState& ofGetLitState() {
+    return lit;
+}
+
+ofLitState& ofEditLitState() {
+    return lit;
+}
 
 // No GL call: the context the lights were on may be gone. A light left in a slot is off
 // from now on, and takes a slot again when it is next enabled.
@@ -25,6 +51,7 @@ void ofResetLightState() {
         lightInSlot[i] = nullptr;
     }
     nGlLights = 0;
+    resetLitState();
 }
 
 void ofEnableLighting() {
@@ -35,6 +62,7 @@ void ofEnableLighting() {
     glEnable(GL_NORMALIZE);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
+    lit.bColorMaterial = true;
     ofGetGraphicsState().bLighting = true;
 }
 
@@ -43,6 +71,7 @@ void ofDisableLighting() {
     glDisable(GL_LIGHTING);
     glDisable(GL_NORMALIZE);
     glDisable(GL_COLOR_MATERIAL);
+    lit.bColorMaterial = false;
     ofGetGraphicsState().bLighting = false;
 }
 
@@ -94,12 +123,14 @@ void ofLight::enable() {
     }
     apply();
     glEnable(GL_LIGHT0 + slot);
+    if (slot < ofMaxShaderLights) lit.lights[slot].bOn = true;
 }
 
 void ofLight::disable() {
     ofFlush();
     if (slot < 0) return;
     glDisable(GL_LIGHT0 + slot);
+    if (slot < ofMaxShaderLights) lit.lights[slot].bOn = false;
     lightInSlot[slot] = nullptr;
     slot = -1;
 }
@@ -162,6 +193,10 @@ bool ofLight::getIsSpotlight() const {
 static void setLightColor(int slot, GLenum part, const ofColor& c) {
     const GLfloat v[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
     glLightfv(GL_LIGHT0 + slot, part, v);
+    if (slot >= ofMaxShaderLights) return;
+    ofLitLight& l = lit.lights[slot];
+    float* to = part == GL_DIFFUSE ? l.diffuse : part == GL_AMBIENT ? l.ambient : l.specular;
+    for (int i = 0; i < 4; i++) to[i] = v[i];
 }
 
 void ofLight::setDiffuseColor(const ofColor& c) {
@@ -188,6 +223,15 @@ void ofLight::place() {
     glLightfv(GL_LIGHT0 + slot, GL_POSITION, at);
     const GLfloat towards[3] = {spotDirection.x, spotDirection.y, spotDirection.z};
     glLightfv(GL_LIGHT0 + slot, GL_SPOT_DIRECTION, towards);
+    if (slot >= ofMaxShaderLights) return;
+    // As GL keeps them: the position by the whole model-view, the direction by its
+    // upper 3 x 3.
+    const glm::mat4& m = ofRendererModelView();
+    const glm::vec4 eye = m * glm::vec4(at[0], at[1], at[2], at[3]);
+    const glm::vec3 dir = glm::mat3(m) * glm::vec3(towards[0], towards[1], towards[2]);
+    ofLitLight& l = lit.lights[slot];
+    for (int i = 0; i < 4; i++) l.position[i] = eye[i];
+    for (int i = 0; i < 3; i++) l.spotDirection[i] = dir[i];
 }
 
 void ofLight::apply() {
@@ -196,5 +240,6 @@ void ofLight::apply() {
     setLightColor(slot, GL_SPECULAR, specular);
     // 180 is GL's "no cone".
     glLightf(GL_LIGHT0 + slot, GL_SPOT_CUTOFF, kind == kSpot ? cutoff : 180.0f);
+    if (slot < ofMaxShaderLights) lit.lights[slot].spotCutoff = kind == kSpot ? cutoff : 180.0f;
     place();
 }

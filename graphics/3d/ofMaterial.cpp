@@ -5,6 +5,7 @@
 #include "ofConstants.h"
 #include "ofGraphics.h"
 #include "ofLight.h"
+#include "ofLightPlacement.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
 
@@ -42,9 +43,30 @@ float ofMaterial::getShininess() const {
     return shininess;
 }
 
+// GL's surface, and the same kept for a backend that lights in a shader.
+static void setMaterial(GLenum part, const GLfloat v[4]) {
+    glMaterialfv(GL_FRONT_AND_BACK, part, v);
+    ofLitState& lit = ofEditLitState();
+    float* to = part == GL_DIFFUSE ? lit.diffuse : part == GL_AMBIENT ? lit.ambient : lit.specular;
+    for (int i = 0; i < 4; i++) to[i] = v[i];
+}
+
+static void setGlShininess(float value) {
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, value);
+    ofEditLitState().shininess = value;
+}
+
+static void setColorMaterial(bool bOn) {
+    if (bOn)
+        glEnable(GL_COLOR_MATERIAL);
+    else
+        glDisable(GL_COLOR_MATERIAL);
+    ofEditLitState().bColorMaterial = bOn;
+}
+
 static void setMaterialColor(GLenum part, const ofColor& c) {
     const GLfloat v[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-    glMaterialfv(GL_FRONT_AND_BACK, part, v);
+    setMaterial(part, v);
 }
 
 void ofMaterial::begin() {
@@ -54,11 +76,11 @@ void ofMaterial::begin() {
         return;
     }
     // With colour tracking on, the next colour would overwrite the material's.
-    glDisable(GL_COLOR_MATERIAL);
+    setColorMaterial(false);
     setMaterialColor(GL_DIFFUSE, diffuse);
     setMaterialColor(GL_AMBIENT, ambient);
     setMaterialColor(GL_SPECULAR, specular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    setGlShininess(shininess);
     bBegun = true;
 }
 
@@ -68,10 +90,10 @@ void ofMaterial::end() {
         ofLogRepeating(OF_ERROR, "ofMaterial::end: the material was not begun; nothing to end");
         return;
     }
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, glDefaultDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, glDefaultAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, glDefaultSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
-    if (ofGetLighting()) glEnable(GL_COLOR_MATERIAL);
+    setMaterial(GL_DIFFUSE, glDefaultDiffuse);
+    setMaterial(GL_AMBIENT, glDefaultAmbient);
+    setMaterial(GL_SPECULAR, glDefaultSpecular);
+    setGlShininess(0.0f);
+    if (ofGetLighting()) setColorMaterial(true);
     bBegun = false;
 }

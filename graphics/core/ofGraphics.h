@@ -222,6 +222,18 @@ bool ofGetBatching();
 // Draws what is gathered now; nothing while batching is off.
 void ofFlush();
 
+// The renderer that puts drawing on screen. OF_RENDERER_FIXED_FUNCTION, the start, is GL's
+// fixed function; OF_RENDERER_PROGRAMMABLE draws from vertex buffers through shaders of
+// the kind GLES 2 and WebGL take, with the same pictures (within a level per channel,
+// and a pixel on an edge), the shaders of a web page. The environment variable
+// SWAYING_COLUMN_RENDERER=programmable chooses it for a whole run; ofSetRenderer, best
+// called in main or setup, from the next draw on. Other values log an OF_ERROR line and
+// change nothing. Under it, GL's own matrix, light and client-array calls of a sketch are
+// not seen; flat shading is smooth.
+enum { OF_RENDERER_FIXED_FUNCTION = 0, OF_RENDERER_PROGRAMMABLE = 1 };
+void ofSetRenderer(int renderer);
+int ofGetRenderer();
+
 // Closed shapes are drawn filled (the start) or, after ofNoFill, as their outline only.
 void ofFill();
 void ofNoFill();

@@ -10,6 +10,13 @@
 // table, matrix stack, drawing size, bound targets, depth and lighting switches, the
 // renderer. Declared with the record in ofGraphicsState.h too.
 void ofResetGraphicsState();
+// graphics/core/ofProgrammableBackend.cpp: its programs and buffers (forgotten), the
+// choice of renderer.
+void ofResetProgrammableBackend();
+// The same module, with the context current and staying (between two versions of a
+// sketch): its arrays off, its program out of use, its programs and buffers deleted, so
+// that the reset after it leaves GL as a new window has it.
+void ofReleaseProgrammableBackend();
 // graphics/shapes/ofShape.cpp: the shape being built, its curve run, the tessellator.
 void ofResetShapeState();
 // graphics/3d/of3dGraphics.cpp: sphere resolution, the unit meshes.

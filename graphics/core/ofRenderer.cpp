@@ -11,6 +11,8 @@
 
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofProgrammableBackend.h"
+#include "ofRendererBackend.h"
 #include "ofLogState.h"
 #include "ofUtils.h"
 
@@ -27,21 +29,6 @@ static void applyStyleColor() {
 }
 
 // ---- the backend -------------------------------------------------------------------------
-
-// What a backend does: make a texture current (0: none), and draw a run with it.
-class ofRendererBackend {
-public:
-    virtual void useTexture(unsigned int texture) = 0;
-    virtual void draw(const ofVertexRun& run) = 0;
-    // Lets go of the client state one draw left for the next of its layout.
-    virtual void releaseArrays() = 0;
-
-protected:
-    // Backends live as long as the program and are never deleted through this; a trivial
-    // destructor keeps them off the exit handlers' list, which is short before it
-    // allocates.
-    ~ofRendererBackend() = default;
-};
 
 namespace {
 
@@ -129,6 +116,10 @@ public:
         r.bTexCoordsPointed = false;
     }
 
+    void useProgram(unsigned int program) override {
+        glUseProgram(program);
+    }
+
 private:
     // An attribute in a buffer is at the start of it, bound as GL takes the pointer.
     static const void* place(const ofVertexAttribute& a) {
@@ -139,7 +130,21 @@ private:
 };
 
 FixedFunctionBackend fixedFunction;
-ofRendererBackend* const backend = &fixedFunction;
+
+}  // namespace
+
+// The backend chosen (ofSetRenderer, or the environment), asked at every use so that a
+// choice made in main or setup holds from the next draw.
+static ofRendererBackend* activeBackend() {
+    return ofProgrammableBackendChosen() ? ofGetProgrammableBackend(fixedFunction) : &fixedFunction;
+}
+
+namespace {
+
+struct BackendLink {
+    ofRendererBackend* operator->() const { return activeBackend(); }
+};
+const BackendLink backend;
 
 }  // namespace
 
@@ -211,6 +216,7 @@ static void flushBatch() {
                                     r.nBatched);
     run.color = {&batch[0].r, (int)sizeof(BatchVertex), 0};
     if (r.bBatchTexCoords) run.texCoord = {&batch[0].u, (int)sizeof(BatchVertex), 0};
+    run.bCoverage = r.bBatchCoverage;
     r.nBatched = 0;
     r.nFlushes++;
     backend->useTexture(r.batchTexture);
@@ -419,16 +425,18 @@ static const float* styleColor(ofRendererState& r) {
 }
 
 // Makes room in the batch for n vertices of the kind `mode` draws as, drawn with the
-// texture and with or without texture coordinates: the batch is drawn first when it holds
-// another kind or has no room left. Where they go.
+// texture (holding coverage alone or not) and with or without texture coordinates: the
+// batch is drawn first when it holds another kind or has no room left. Where they go.
 static inline BatchVertex* batchRoom(ofRendererState& r, GLenum mode, unsigned int texture,
-                                     bool bTexCoords, int n) {
+                                     bool bCoverage, bool bTexCoords, int n) {
     if (r.nBatched > 0 && (mode != r.batchMode || texture != r.batchTexture ||
+                           bCoverage != r.bBatchCoverage ||
                            bTexCoords != r.bBatchTexCoords || r.nBatched + n > ofBatchCapacity))
         flushBatch();
     r.batchMode = mode;
     r.batchTexture = texture;
     r.bBatchTexCoords = bTexCoords;
+    r.bBatchCoverage = bCoverage;
     return &batch[r.nBatched];
 }
 
@@ -446,7 +454,7 @@ static inline void keepBatched(ofRendererState& r, int n) {
 static void addToBatch(const ofVertexRun& run, unsigned int texture, int n) {
     ofRendererState& r = renderer();
     const bool bTexCoords = run.texCoord.data != nullptr;
-    BatchVertex* out = batchRoom(r, batchModeOf(run.mode), texture, bTexCoords, n);
+    BatchVertex* out = batchRoom(r, batchModeOf(run.mode), texture, run.bCoverage, bTexCoords, n);
     const bool bFinite =
         isPlainRun(run)
             ? writePlainRun<false>(run.mode, (const char*)run.position.data +
@@ -475,6 +483,7 @@ void ofResetMatrixStack(ofMatrixStack& m) {
     for (int i = 1; i <= ofMaxMatrixPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
     m.nPushes = 0;
     m.nGlPushes = 0;
+    m.loaded = glm::mat4(1.0f);
 }
 
 // GL has just been given the matrix in use: nothing of it is left to the CPU, and the
@@ -484,6 +493,7 @@ static void modelViewLoaded() {
     for (int i = 0; i < m.nPushes; i++) m.relativeKind[i] = ofRelativeUnknown;
     m.relative[m.nPushes] = glm::mat4(1.0f);
     m.relativeKind[m.nPushes] = ofRelativeIdentity;
+    m.loaded = m.modelView[m.nPushes];
 }
 
 // Gives GL the matrix in use where it has only a part of it. The batch, which holds
@@ -503,6 +513,10 @@ const glm::mat4& ofRendererProjection() {
 
 const glm::mat4& ofRendererModelView() {
     return top();
+}
+
+const glm::mat4& ofRendererLoadedModelView() {
+    return matrices().loaded;
 }
 
 void ofRendererMatricesSet(const glm::mat4& projection, const glm::mat4& modelView) {
@@ -539,6 +553,7 @@ static void multiply(const glm::mat4& t, ToGl toGl) {
         return;
     }
     toGl();
+    m.loaded = top();
 }
 
 void ofPushMatrix() {
@@ -680,7 +695,7 @@ void ofRendererDrawPlane(unsigned int mode, const void* xy, int stride, int n, b
         const int nBatched = batchedCount(mode, n);
         if (kind != 0 && nBatched <= ofBatchCapacity) {
             if (nBatched == 0) return;
-            BatchVertex* out = batchRoom(r, kind, r.userTexture, false, nBatched);
+            BatchVertex* out = batchRoom(r, kind, r.userTexture, false, false, nBatched);
             if (bFinite ? writePlainRun<true>(mode, xy, stride, n, out, styleColor(r))
                         : writePlainRun<false>(mode, xy, stride, n, out, styleColor(r)))
                 keepBatched(r, nBatched);
@@ -721,6 +736,11 @@ void ofFlush() {
     // GL of a sketch's own after a flush finds only the vertex array on, as without
     // batching. The texture stays, so that images drawn around a flush bind it once.
     backend->releaseArrays();
+}
+
+void ofRendererUseProgram(unsigned int program) {
+    flushBatch();
+    backend->useProgram(program);
 }
 
 void ofRendererForgetTextureBinding() {

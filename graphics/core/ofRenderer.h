@@ -36,6 +36,9 @@ struct ofVertexRun {
     bool bIndexed;
     const unsigned int* indices;
     unsigned int texture;  // the texture drawn with; 0: the one a sketch bound, if any
+    // The texture holds coverage alone (an alpha texture, a font's atlas): it scales the
+    // colour's alpha and leaves the colour as it is.
+    bool bCoverage;
 };
 
 // A run of n vertices of positionSize floats at xy, stride bytes apart, drawn in order.
@@ -72,6 +75,9 @@ void ofRendererBindTexture(unsigned int texture);
 // and with only the vertex array on, as each frame starts.
 void ofRendererUnbindTexture();
 
+// What ofShader::begin() and end() run: a sketch's program, 0 for none.
+void ofRendererUseProgram(unsigned int program);
+
 // Code that binds a texture itself (to upload pixels, to set a filter, to hand a shader a
 // sampler) says so afterwards, so that the renderer binds its own again before it draws.
 void ofRendererForgetTextureBinding();
@@ -102,6 +108,8 @@ struct ofMatrixStack {
     // known; the one in use always is. Identity in immediate mode.
     glm::mat4 relative[ofMaxMatrixPushes + 1];
     signed char relativeKind[ofMaxMatrixPushes + 1];  // ofRelativeUnknown, ...
+    // What GL has loaded: the model-view a run reaching the backend is in.
+    glm::mat4 loaded;
 };
 enum { ofRelativeUnknown = 0, ofRelativeIdentity = 1, ofRelativeOther = 2 };
 
@@ -111,6 +119,10 @@ void ofResetMatrixStack(ofMatrixStack& stack);
 // The projection and the model-view matrix in use, as drawing is transformed by them.
 const glm::mat4& ofRendererProjection();
 const glm::mat4& ofRendererModelView();
+
+// The model-view GL has been given: what a run reaching the backend (a batch among them,
+// whose positions hold the rest) is transformed by.
+const glm::mat4& ofRendererLoadedModelView();
 
 // Records matrices that code has just given GL itself (the screen's projection, with the
 // calls it has always made): nothing reaches GL. The model-view replaces the one in use.
@@ -138,6 +150,7 @@ struct ofRendererState {
     int nBatched;               // vertices in the batch
     unsigned int batchMode;     // GL_TRIANGLES, GL_LINES or GL_POINTS
     unsigned int batchTexture;  // what the batch is drawn with, 0 for none
+    bool bBatchCoverage;        // and that texture holds coverage alone
     bool bBatchTexCoords;       // the batch's runs have texture coordinates
     bool bColorPending;         // GL's colour is not yet the style's (set while batching)
     // The style's colour as GL takes it (0-1), kept by ofSetColor for the batch's vertices;

@@ -231,14 +231,14 @@ void ofShader::begin() {
     ofFlush();
     if (bWatching) reloadIfChanged();
     if (program == 0) return;
-    glUseProgram(program);
+    ofRendererUseProgram(program);
     bActive = true;
 }
 
 void ofShader::end() {
     if (!bActive) return;
     ofFlush();
-    glUseProgram(0);
+    ofRendererUseProgram(0);
     bActive = false;
 }
 

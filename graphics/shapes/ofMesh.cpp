@@ -235,6 +235,9 @@ void ofMesh::drawAs(unsigned int glMode, bool bUseIndices, unsigned int polygonM
     const bool bColors = colors.size() * 3 == nXYZ * 4;
     const bool bTexCoords = texCoords.size() * 3 == nXYZ * 2;
     const bool bNormals = normals.size() == nXYZ;
+    // The batch goes first: it is drawn from client memory, which a buffer left bound
+    // by the upload would turn into offsets into that buffer.
+    if (bInBuffers && ofGetBatching()) ofFlush();
     if (bInBuffers) uploadArrays();
 
     const bool bIndexed = bUseIndices && !indices.empty();

@@ -517,6 +517,7 @@ static void flushQuads(unsigned int texture) {
                                     nBatchedQuads * 6);
     run.texCoord = {&textVertices[2], bytesPerTextVertex, 0};
     run.texture = texture;
+    run.bCoverage = true;
     ofRendererDraw(run);
     nBatchedQuads = 0;
 }

@@ -1283,6 +1283,93 @@ void glUniform1i(GLint location, GLint v0) {
     record("glUniform1i", {double(location), double(v0)});
 }
 
+// The programmable backend's attributes and matrices: recorded, no state kept.
+// Attribute bindings asked for before a link, (program, index, name), up to 16.
+struct AttributeBinding {
+    GLuint program;
+    GLuint index;
+    char name[32];
+};
+static AttributeBinding gAttributeBindings[16];
+static int gnAttributeBindings = 0;
+
+void glBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
+    record("glBindAttribLocation", {double(program), double(index)}, nullptr, name);
+    if (gnAttributeBindings == 16 || std::strlen(name) >= sizeof gAttributeBindings[0].name) return;
+    AttributeBinding& b = gAttributeBindings[gnAttributeBindings++];
+    b.program = program;
+    b.index = index;
+    std::strcpy(b.name, name);
+}
+
+void glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                           GLsizei stride, const void* pointer) {
+    record("glVertexAttribPointer",
+           {double(index), double(size), double(type), double(normalized), double(stride),
+            double(gGl.arrayBuffer)},
+           pointer);
+}
+
+void glEnableVertexAttribArray(GLuint index) {
+    record("glEnableVertexAttribArray", {double(index)});
+}
+
+void glDisableVertexAttribArray(GLuint index) {
+    record("glDisableVertexAttribArray", {double(index)});
+}
+
+void glVertexAttrib4f(GLuint index, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    record("glVertexAttrib4f", {double(index), x, y, z, w});
+}
+
+void glVertexAttrib3f(GLuint index, GLfloat x, GLfloat y, GLfloat z) {
+    record("glVertexAttrib3f", {double(index), x, y, z});
+}
+
+void glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) {
+    record("glUniformMatrix4fv", {double(location), double(count), double(transpose)}, v);
+}
+
+void glUniformMatrix3fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* v) {
+    record("glUniformMatrix3fv", {double(location), double(count), double(transpose)}, v);
+}
+
+void glUniform4fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform4fv", {double(location), double(count)}, v);
+}
+
+void glUniform3fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform3fv", {double(location), double(count)}, v);
+}
+
+void glUniform1iv(GLint location, GLsizei count, const GLint* v) {
+    record("glUniform1iv", {double(location), double(count)}, v);
+}
+
+// An attribute is there when its name appears in a source of the linked program: at the
+// index bound to it, or else at 8.
+GLint glGetAttribLocation(GLuint program, const GLchar* name) {
+    record("glGetAttribLocation", {double(program)}, nullptr, name);
+    int slot = programSlot(program);
+    if (slot < 0 || !gTargets.programs[slot].linked) return -1;
+    const ProgramRecord& p = gTargets.programs[slot];
+    bool bThere = false;
+    for (int i = 0; i < p.nShaders && !bThere; ++i) {
+        int s = shaderSlot(p.shaders[i]);
+        bThere = s >= 0 && std::strstr(gTargets.shaders[s].source, name) != nullptr;
+    }
+    if (!bThere) return -1;
+    for (int i = 0; i < gnAttributeBindings; ++i)
+        if (gAttributeBindings[i].program == program &&
+            std::strcmp(gAttributeBindings[i].name, name) == 0)
+            return GLint(gAttributeBindings[i].index);
+    return 8;
+}
+
+void glUniform1fv(GLint location, GLsizei count, const GLfloat* v) {
+    record("glUniform1fv", {double(location), double(count)}, v);
+}
+
 // ---- end of textures, render targets and shaders ----
 
 // ============================================================================
@@ -1665,6 +1752,7 @@ void reset() {
     }
     gGl = GlState{};
     gTargets = TargetState{};
+    gnAttributeBindings = 0;
     gPix = PixelState{};
     gRaster = RasterState{};
     // A tessellator, once made, lives on in the code under test with its callbacks, as
