@@ -430,6 +430,30 @@ TEST_F(SoundTrack, AReplayedSessionPlaysItsClickFromTheFirstSampleOfTheCapturedF
         EXPECT_EQ(wrong, 0);
     }
 
+    {
+        // An MP4 of the replay carries the click too: the sketch has loaded its player by
+        // its first frame, though it first plays it on the key.
+        SCOPED_TRACE("into an MP4");
+        std::vector<std::string> args = {"--replay", capture, "--out", dir + "/replay.mp4", "--size", "64x48"};
+        rec::ScopedEnv env({{"PAINT_CLICK", click}, {"SHOT_DIR", dir}});
+        xh::Child record(PAINT_RECORD_PATH, args, "");
+        const xh::ExitStatus status = record.waitExit(std::chrono::milliseconds(90000));
+        ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << record.stderrText();
+        DecodedSound d;
+        ASSERT_TRUE(decodeSound(dir + "/replay.mp4", d));
+        ASSERT_EQ(d.nStreams, 2) << "the video and a sound track";
+        ASSERT_EQ(d.rate, rate);
+        ASSERT_EQ(d.channels, 2);
+        float peak = 0;
+        for (float x : d.samples) peak = std::max(peak, std::fabs(x));
+        ASSERT_GT(peak, 0.1f);
+        long long onset = -1;
+        for (long long n = 0; n < (long long)d.samples.size() / 2 && onset < 0; n++)
+            if (std::fabs(d.samples[n * 2]) > 0.3f * peak) onset = n;
+        const long long due = (long long)key.frame * rate / 60;
+        EXPECT_LE(std::llabs(onset - due), rate / 1000) << "within a millisecond of frame " << key.frame;
+    }
+
     // The click gone: one line of the log naming it, and the replay recorded all the same.
     std::filesystem::remove(click);
     const Replayed gone = replay("gone", {});
