@@ -73,9 +73,11 @@ private:
         // A frame's share is at most one sample more than rate / fps.
         samples.assign(((size_t)rate / fps + 2) * nChannels, 0.0f);
         if (!path.empty() && !track.open(path, rate, nChannels, error)) bFailed = true;
-        // A sketch that makes no sound by its first frame gets an MP4 of the picture alone,
-        // as before there was sound.
-        if (!ofSoundMixerActive()) recorder = nullptr;
+        // A sketch that has nothing to sound with by its first frame (no stream open, no
+        // player or movie loaded) gets an MP4 of the picture alone, as before there was
+        // sound; one that has, a track from the start, so that a sound it starts later (a
+        // key in a replay, a click at frame 30) is not lost.
+        if (!ofSoundMixerMaySound()) recorder = nullptr;
         if (!bFailed && recorder != nullptr && !recorder->startSound(rate, nChannels, error))
             bFailed = true;
     }

@@ -142,6 +142,13 @@ bool ofSoundMixerActive() {
     return false;
 }
 
+bool ofSoundMixerMaySound() {
+    ofSoundMixerState& s = state();
+    if (s.bStreamOpen) return true;
+    std::lock_guard<std::mutex> hold(s.lock);
+    return !s.voices.empty();
+}
+
 void ofSoundSetFixedClock(bool on) {
     if (on) ofSoundStreamLetDevicesGo();
     state().bFixedClock = on;

@@ -35,6 +35,9 @@
 void ofSoundMixerRender(float* out, int nFrames, int nChannels);
 int ofSoundMixerSampleRate();   // the open stream's rate, or 44100
 bool ofSoundMixerActive();      // a stream open or a player playing
+// A stream open or a player loaded (a movie's sound included): what may sound later. A
+// recording's sound track is made for a sketch of which this holds by its first frame.
+bool ofSoundMixerMaySound();
 void ofSoundSetFixedClock(bool on);  // the recorder's mode: no device is opened, the recorder pulls
 int64_t ofSoundSamplesForFrame(int64_t frame, int fps, int sampleRate); // floor((k+1)·rate/F) − floor(k·rate/F)
 

@@ -2,7 +2,9 @@
 // (k + 1) / F to the sample, whatever the rates, so a pitch that update changes in frame k
 // starts at floor(k * rate / F), and a click played from a file in frame 30 at
 // floor(30 * rate / F); two recordings are the same bytes, the sound of four chunks put end
-// to end is the unbroken recording's, and so is the sound of four MP4 parts joined.
+// to end is the unbroken recording's, and so is the sound of four MP4 parts joined. A
+// session captured live in which a key plays the click, replayed, has the click from the
+// first sample of the frame the capture gives the key.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -296,6 +299,170 @@ TEST_F(SoundTrack, FourPartsJoinedSoundAsTheUnbrokenRecordingSampleForSample) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("silent1.mp4' has no sound, not sound of 2 channels at 48000 Hz"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(dir + "/mixed.mp4"));
+}
+
+// The first key-pressed record of `key` in a capture: the frame and clock it arrived at.
+struct CapturedKey {
+    int frame = -1;
+    int millis = -1;
+};
+CapturedKey capturedKey(const std::string& capture, int key) {
+    std::istringstream lines(capture);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name;
+        CapturedKey found;
+        int value = 0;
+        if (fields >> name >> found.frame >> found.millis >> value && fields.eof() && name == "key-pressed" &&
+            value == key)
+            return found;
+    }
+    return {};
+}
+
+// The highest frame a capture says was drawn, or -1.
+int lastDrawn(const std::string& capture) {
+    std::istringstream lines(capture);
+    int last = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, 5, "draw ") == 0) last = std::max(last, std::atoi(line.c_str() + 5));
+    }
+    return last;
+}
+
+std::string textOf(const std::string& path) {
+    const std::vector<uint8_t> bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Live on a private Xvfb, 'p' plays the click, and the capture's key-pressed record says
+// when. Replayed on the captured clock, the key is frame k's, so the WAV is silent up to
+// floor(k * rate / 60) and holds the click from its first sample there, to the sample;
+// resampled with --fps F, it is the first frame j with j / F at or after the key's time,
+// and the click starts at floor(j * rate / F). With the click gone, the replay says so in
+// one line of its log and is still recorded, silent.
+TEST_F(SoundTrack, AReplayedSessionPlaysItsClickFromTheFirstSampleOfTheCapturedFrame) {
+    const int rate = 44100;  // the players' rate with no stream open
+    const std::string click = dir + "/click.wav", capture = dir + "/session.txt";
+    writeClick(click, rate);
+    {
+        xh::XServer server;
+        rec::ScopedEnv env({{"OF_CAPTURE", capture}, {"PAINT_CLICK", click}, {"SHOT_DIR", dir}});
+        xh::Child live(PAINT_LIVE_PATH, {}, server.display());
+        Display* dpy = server.connection();
+        const Window win = xh::findTopLevelWindowOf(dpy, live.pid());
+        ASSERT_TRUE(xh::waitFor([&] { return live.stdoutText().find("ready\n") != std::string::npos; }))
+            << live.stderrText();
+        xh::sendKey(dpy, win, "p");
+        // Some frames drawn after the key, so that the replay sounds past the click.
+        ASSERT_TRUE(xh::waitFor([&] {
+            const std::string text = textOf(capture);
+            const int k = capturedKey(text, 'p').frame;
+            return k >= 0 && lastDrawn(text) > k + 8;
+        })) << textOf(capture);
+        xh::sendKey(dpy, win, "Escape");
+        const xh::ExitStatus status = live.waitExit();
+        ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << live.stderrText();
+    }
+    const std::string session = textOf(capture);
+    const CapturedKey key = capturedKey(session, 'p');
+    ASSERT_GT(key.frame, 0) << session;
+    ASSERT_GE(key.millis, 0) << session;
+
+    struct Replayed {
+        xh::ExitStatus status;
+        std::string out, err;
+        Track track;
+    };
+    auto replay = [&](const std::string& name, const std::vector<std::string>& extra) {
+        std::vector<std::string> args = {"--replay", capture, "--out", dir + "/" + name + ".png", "--size", "64x48",
+                                         "--audio", dir + "/" + name + ".wav"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        rec::ScopedEnv env({{"PAINT_CLICK", click}, {"SHOT_DIR", dir}});
+        xh::Child record(PAINT_RECORD_PATH, args, "");
+        Replayed r;
+        r.status = record.waitExit(std::chrono::milliseconds(90000));
+        r.out = record.stdoutText();
+        r.err = record.stderrText();
+        EXPECT_TRUE(readTrack(dir + "/" + name + ".wav", r.track)) << name;
+        return r;
+    };
+
+    const struct {
+        const char* what;
+        int fps;  // 0: the captured clock, at the video's 60 fps
+    } cases[] = {{"captured clock", 0}, {"resampled at 24 fps", 24}, {"resampled at 50 fps", 50}};
+    size_t silentSize = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fps = c.fps != 0 ? c.fps : 60;
+        // Frame j's time j / F is at or after the key's when j * 1000 >= millis * F.
+        const long long frame = c.fps != 0 ? ((long long)key.millis * fps + 999) / 1000 : key.frame;
+        const Replayed r = replay("replay" + std::to_string(fps),
+                                  c.fps != 0 ? std::vector<std::string>{"--fps", std::to_string(fps)}
+                                             : std::vector<std::string>{});
+        ASSERT_TRUE(r.status.exitedWith(0)) << r.status.describe() << "\n" << r.err;
+        const Track& t = r.track;
+        ASSERT_EQ(t.rate, rate);
+        ASSERT_EQ(t.channels, 2);
+        if (c.fps == 0) {
+            ASSERT_EQ((long long)t.samples.size(), (long long)(lastDrawn(session) + 1) * rate / 60 * 2);
+            silentSize = t.samples.size();
+        }
+        const long long nSamples = (long long)t.samples.size() / 2;
+        const long long due = frame * rate / fps;
+        ASSERT_LT(due + kClickSamples, nSamples);
+        long long onset = -1;
+        for (long long n = 0; n < nSamples && onset < 0; n++)
+            if (t.samples[n * 2] != 0 || t.samples[n * 2 + 1] != 0) onset = n;
+        EXPECT_EQ(onset, due) << "the key was captured in frame " << key.frame << " at " << key.millis
+                              << " ms; expected in frame " << frame;
+        ASSERT_GE(onset, 0);
+        // The click itself from its first sample: one gain over its whole length on both
+        // sides, and silence after.
+        const float gain = t.samples[onset * 2] / clickSample(0);
+        EXPECT_GT(gain, 0.1f);
+        int wrong = 0;
+        for (long long n = onset; n < nSamples; n++) {
+            const float want = n - onset < kClickSamples ? gain * clickSample((int)(n - onset)) : 0.0f;
+            wrong += std::fabs(t.samples[n * 2] - want) > 1e-4f || std::fabs(t.samples[n * 2 + 1] - want) > 1e-4f;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    {
+        // An MP4 of the replay carries the click too: the sketch has loaded its player by
+        // its first frame, though it first plays it on the key.
+        SCOPED_TRACE("into an MP4");
+        std::vector<std::string> args = {"--replay", capture, "--out", dir + "/replay.mp4", "--size", "64x48"};
+        rec::ScopedEnv env({{"PAINT_CLICK", click}, {"SHOT_DIR", dir}});
+        xh::Child record(PAINT_RECORD_PATH, args, "");
+        const xh::ExitStatus status = record.waitExit(std::chrono::milliseconds(90000));
+        ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << record.stderrText();
+        DecodedSound d;
+        ASSERT_TRUE(decodeSound(dir + "/replay.mp4", d));
+        ASSERT_EQ(d.nStreams, 2) << "the video and a sound track";
+        ASSERT_EQ(d.rate, rate);
+        ASSERT_EQ(d.channels, 2);
+        float peak = 0;
+        for (float x : d.samples) peak = std::max(peak, std::fabs(x));
+        ASSERT_GT(peak, 0.1f);
+        long long onset = -1;
+        for (long long n = 0; n < (long long)d.samples.size() / 2 && onset < 0; n++)
+            if (std::fabs(d.samples[n * 2]) > 0.3f * peak) onset = n;
+        const long long due = (long long)key.frame * rate / 60;
+        EXPECT_LE(std::llabs(onset - due), rate / 1000) << "within a millisecond of frame " << key.frame;
+    }
+
+    // The click gone: one line of the log naming it, and the replay recorded all the same.
+    std::filesystem::remove(click);
+    const Replayed gone = replay("gone", {});
+    EXPECT_TRUE(gone.status.exitedWith(0)) << gone.status.describe() << "\n" << gone.err;
+    EXPECT_EQ(gone.err, "");
+    EXPECT_EQ(gone.out.find("OF_ERROR: ofSoundPlayer::load: \"" + click + "\" was not loaded"), 0u) << gone.out;
+    EXPECT_EQ(gone.out.find("OF_", 1), std::string::npos) << gone.out;
+    EXPECT_EQ(gone.track.samples.size(), silentSize);
+    EXPECT_TRUE(std::all_of(gone.track.samples.begin(), gone.track.samples.end(), [](float x) { return x == 0; }));
 }
 
 }  // namespace
