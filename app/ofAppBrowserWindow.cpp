@@ -183,6 +183,7 @@ void ofAppBrowserWindow::initializeWindow() {
 void ofAppBrowserWindow::runAppViaInfiniteLoop(ofBaseApp* appPtr) {
     Callbacks::running = this;
     ofFrameLoopStart(*this, appPtr);
+    bStarted = true;
     // 0: the browser's animation frames. true: main does not return, as under GLUT, so
     // that nothing main owns (its window) ends while the page runs.
     emscripten_set_main_loop(Callbacks::frame, 0, true);

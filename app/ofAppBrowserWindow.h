@@ -28,8 +28,10 @@ protected:
 
 private:
     bool hasFixedClock() const override { return fixedMillis >= 0; }
-    int fixedClockMillis() override { return fixedMillis; }
+    // The start reads 0, so that every frame after it stands at the page's time.
+    int fixedClockMillis() override { return bStarted ? fixedMillis : 0; }
 
     int fixedMillis = -1;  // the page's fixed clock in milliseconds; -1 for the real clock
+    bool bStarted = false;  // the loop has started: the fixed clock stands at fixedMillis
     int context = 0;       // the WebGL context's handle; 0 before setup or without WebGL
 };

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds a sketch into a static web page: scripts/web.sh SKETCH_DIR OUT_DIR writes
 # OUT_DIR/index.html with its script and WebAssembly beside it, for any static file server.
-# The sketch's sources (every .cpp in SKETCH_DIR, main included, its record program not) are built with emscripten
-# against the runtime's portable part on the programmable renderer, in the browser's window.
+# The sketch's sources (every .cpp in SKETCH_DIR, main included, its record program not)
+# are built with emscripten against the runtime's portable part on the programmable
+# renderer, in the browser's window.
 # What a page cannot have (the recorder, TrueType through FreeType, GLU's tessellator,
 # Poco) is not in the web build: a sketch that uses it fails to build, with one line.
+# SWAYING_COLUMN_WEB_FLAGS adds to emcc's flags (-g for a page whose failures name functions).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -75,7 +77,7 @@ for dir in app events utils graphics/core graphics/shapes graphics/gl graphics/3
   includes+=(-I"$root/$dir")
 done
 includes+=(-I"$sketch" -isystem "$work/include" -isystem /usr/include/stb)
-flags=(-std=c++17 -O2 ${SC_WEB_DEBUG:-} -Wall -Wextra "-DOF_WEB_PROGRAM_NAME=\"$name\"")
+flags=(-std=c++17 -O2 ${SWAYING_COLUMN_WEB_FLAGS:-} -Wall -Wextra "-DOF_WEB_PROGRAM_NAME=\"$name\"")
 
 objects=()
 compile() {
@@ -109,7 +111,7 @@ for pid in "${pids[@]}"; do wait "$pid" || { wait; exit 1; }; done
 
 # Debian keeps the JavaScript modules emscripten runs its optimiser with here.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-link=(-O2 ${SC_WEB_DEBUG:-} -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
+link=(-O2 ${SWAYING_COLUMN_WEB_FLAGS:-} -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1)
 if [[ -d "$sketch/data" ]]; then
   link+=(--embed-file "$sketch/data@/data")
 fi
