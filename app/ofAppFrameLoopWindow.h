@@ -57,6 +57,10 @@ private:
     // milliseconds; the loop puts the clock on it as the loop starts.
     virtual bool hasFixedClock() const { return false; }
     virtual int fixedClockMillis() { return 0; }
+    // The fixed clock's frame and its rate in frames a second, whose ratio is the exact
+    // time the milliseconds above round down.
+    virtual int fixedClockFrame() const { return 0; }
+    virtual int fixedClockRate() const { return 0; }
 
     friend struct ofFrameLoopSteps;
 };

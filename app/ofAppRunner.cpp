@@ -9,6 +9,7 @@
 #include "ofImage.h"
 #include "ofMath.h"
 #include "ofSession.h"
+#include "ofSoundReset.h"
 #include "ofUtils.h"
 
 // The application and the window are kept in the window state, which the frame loop
@@ -53,6 +54,9 @@ void ofRunApp(ofBaseApp* app) {
 
 void ofExitCallback() {
     static ofEventArgs voidEventArgs;
+    // The audio thread calls the application's hooks: it ends before exit() frees what
+    // they use.
+    ofResetSoundStream();
     ofNotifyHookThenEvent([](ofBaseApp& app) { app.exit(); }, ofEvents.exit, voidEventArgs);
     delete state().ofAppPtr;
     state().ofAppPtr = nullptr;

@@ -74,6 +74,8 @@ struct ofFrameLoopSteps {
     static bool pacesReplay(const ofAppFrameLoopWindow& w) { return w.pacesReplay(); }
     static bool hasFixedClock(const ofAppFrameLoopWindow& w) { return w.hasFixedClock(); }
     static int fixedClockMillis(ofAppFrameLoopWindow& w) { return w.fixedClockMillis(); }
+    static int fixedClockFrame(const ofAppFrameLoopWindow& w) { return w.fixedClockFrame(); }
+    static int fixedClockRate(const ofAppFrameLoopWindow& w) { return w.fixedClockRate(); }
 };
 
 // What the session and the clock call back, passed on to the window the loop runs in.
@@ -83,6 +85,13 @@ static void endReplayInLoopWindow(ofCaptureEnd how) {
 
 static int loopWindowClock() {
     return state.loopWindow != nullptr ? ofFrameLoopSteps::fixedClockMillis(*state.loopWindow) : 0;
+}
+
+bool ofFrameLoopFixedClock(int& frame, int& fps) {
+    if (state.loopWindow == nullptr || !ofFrameLoopSteps::hasFixedClock(*state.loopWindow)) return false;
+    frame = ofFrameLoopSteps::fixedClockFrame(*state.loopWindow);
+    fps = ofFrameLoopSteps::fixedClockRate(*state.loopWindow);
+    return fps > 0;
 }
 
 // Hands one piece of input to the session for the length of its routing; routes nothing

@@ -148,6 +148,11 @@ void ofFrameLoopResized(ofResizeEventArgs& args, int w, int h);
 
 // Paces the loop to targetRate frames per second; 0 turns pacing off.
 void ofFrameLoopSetFrameRate(float targetRate);
+// Whether the loop runs on its window's fixed clock, and where that clock is: frame of
+// a clock of fps frames a second. Time that has to land on a frame's exact instant (a
+// movie's frame, a sound's sample) is counted from these rather than from the rounded
+// milliseconds. False, with both left alone, on a wall clock or before the loop starts.
+bool ofFrameLoopFixedClock(int& frame, int& fps);
 // Mode requests take effect at the start of the next display pass; game mode stays.
 void ofFrameLoopSetFullscreen(bool fullscreen);
 void ofFrameLoopToggleFullscreen();

@@ -3,7 +3,8 @@
 // next in an ofBuffer), the core events, the clock and the log, maths, drawing, text
 // (bitmap and TrueType), images, textures, render targets, shaders, free-form shapes and
 // curves, polylines, meshes, screenshots, 3D (depth, primitives, cameras, lights and
-// materials) and the constants, and Poco::delegate for listening to the core events.
+// materials), sound (the stream, players and the spectrum), movies and the constants, and
+// Poco::delegate for listening to the core events.
 #pragma once
 
 #include <Poco/Delegate.h>
@@ -39,3 +40,7 @@
 #include "ofOrbitCamera.h"
 #include "ofLight.h"
 #include "ofMaterial.h"
+
+#include "ofSoundStream.h"
+#include "ofSoundPlayer.h"
+#include "ofVideoPlayer.h"

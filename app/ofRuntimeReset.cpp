@@ -5,6 +5,7 @@
 #include "ofFrameLoop.h"
 #include "ofGraphics.h"
 #include "ofGraphicsState.h"
+#include "ofSoundReset.h"
 #include "ofUtils.h"
 
 // Sketch code runs only inside a hook or a listener, so that is where a call comes from
@@ -33,6 +34,9 @@ bool ofResetRuntime() {
     ofWindowState& window = ofGetWindowState();
     // The session first: ending a capture writes its end record on the clock it ran on.
     ofResetSession();
+    // The audio thread calls the application's hooks: it ends before the application goes.
+    ofResetSoundStream();
+    ofResetMixerState();
     delete window.ofAppPtr;
     ofResetWindowState();
     resetDrawingModules();

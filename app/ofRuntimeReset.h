@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ofGraphicsReset.h"
+#include "ofSoundReset.h"
 
 // Puts every module below back to its starting state, in one call. The application the
 // runner owns is deleted (its exit hook is not called: the program is not ending), the
@@ -46,3 +47,4 @@ void ofResetClockAndLog();
 // utils/ofMath.cpp: the random generator and the seed it was given.
 void ofResetRandom();
 // graphics: each module's reset is declared in ofGraphicsReset.h, included above.
+// sound: the stream's and the mixer's, in ofSoundReset.h, included above.

@@ -27,7 +27,8 @@ pkg-config files (swaying-column, swaying-column-record).")
 # finds fonts by family through fontconfig; DejaVu is the family the examples ask for.
 set(SC_DEV_DEPENDS "libglut-dev | freeglut3-dev" libglu1-mesa-dev libgl-dev libglx-dev
   libopengl-dev libx11-dev libpoco-dev libpng-dev libavcodec-dev libavformat-dev libavutil-dev
-  libswscale-dev libegl1 libfreetype-dev libfontconfig-dev fonts-dejavu-core libimgui-dev)
+  libswscale-dev libswresample-dev libasound2-dev libegl1 libfreetype-dev libfontconfig-dev
+  fonts-dejavu-core libimgui-dev)
 string(JOIN ", " CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ${SC_DEV_DEPENDS})
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "cmake (>= 3.18) | pkg-config, g++")
 

@@ -84,6 +84,9 @@ set(SC_PUBLIC_HEADERS
   utils/ofMath.h
   utils/ofTypes.h
   utils/ofUtils.h
+  sound/ofSoundStream.h
+  sound/ofSoundPlayer.h
+  sound/ofVideoPlayer.h
 )
 
 # Both include/ and include/swaying-column: the second for the bare names the headers use

@@ -170,3 +170,21 @@ std::string ofPlatformReadableSymbol(const std::string& name);
 bool ofPlatformRunGuarded(void (*fn)(void*), void* arg, int& signal);
 // The signal's name, "SIGSEGV".
 const char* ofPlatformSignalName(int signal);
+
+// ---- the audio device ------------------------------------------------------------------
+// The system's default sound device, as interleaved 32-bit floats in -1..1. Reads and
+// writes block until the device has taken or given the whole buffer.
+struct ofPlatformAudioDevice;
+
+// Opens the default device for playback (bCapture false) or recording, with these
+// settings exactly (no other rate or channel count is accepted in their place); null where
+// it cannot, with the system's reason in `why` (a message that stays valid).
+ofPlatformAudioDevice* ofPlatformAudioOpen(bool bCapture, int nChannels, int sampleRate,
+                                           int bufferSize, const char** why);
+// False when the device is lost; an underrun or an overrun is recovered from, not lost.
+bool ofPlatformAudioWrite(ofPlatformAudioDevice* device, const float* samples, int nFrames,
+                          const char** why);
+bool ofPlatformAudioRead(ofPlatformAudioDevice* device, float* samples, int nFrames,
+                         const char** why);
+// Drops what is queued and closes; null does nothing.
+void ofPlatformAudioClose(ofPlatformAudioDevice* device);

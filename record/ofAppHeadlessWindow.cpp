@@ -90,6 +90,7 @@ bool ofAppHeadlessWindow::runFrame(int k) {
         return true;
     }
     nFramesDrawn++;
+    if (sink != nullptr) sink->frameDrawn(k);
     if (sink == nullptr) {
         nFramesDone++;
         return true;

@@ -81,6 +81,8 @@ private:
     bool pacesReplay() const override { return false; }
     bool hasFixedClock() const override { return !bRealClock; }
     int fixedClockMillis() override;
+    int fixedClockFrame() const override { return clockFrame; }
+    int fixedClockRate() const override { return fps; }
 
     bool runFrame(int k);
     bool deliverOldest();

@@ -17,4 +17,9 @@ public:
 
     // Frame frameIndex was run without being read back, as the frames before a range are.
     virtual void skipFrame(int frameIndex) { (void)frameIndex; }
+
+    // Frame frameIndex has been drawn (before its read-back, and before the next frame's
+    // update): the moment its sound is due, so that what update and draw started sounds
+    // from the frame's first sample.
+    virtual void frameDrawn(int frameIndex) { (void)frameIndex; }
 };

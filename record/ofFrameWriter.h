@@ -45,6 +45,20 @@ public:
 
     // Removes everything written so far.
     virtual void discard() = 0;
+
+    // A writer that keeps sound beside the frames (the MP4's AAC track) takes it from
+    // here, on the thread that renders, while the workers write frames: startSound once,
+    // before the first frame is handed in, then writeSound with each frame's interleaved
+    // samples, in order. The others take none. False with a one-line error.
+    virtual bool hasSoundTrack() const { return false; }
+    virtual bool startSound(int sampleRate, int nChannels, std::string& error) {
+        (void)sampleRate, (void)nChannels, (void)error;
+        return true;
+    }
+    virtual bool writeSound(const float* samples, long long nFrames, std::string& error) {
+        (void)samples, (void)nFrames, (void)error;
+        return true;
+    }
 };
 
 // The writer the path's extension asks for: ".png" (a numbered sequence), ".mp4" (H.264)

@@ -12,6 +12,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -23,6 +24,8 @@ extern "C" {
 #include "ofRecordOptions.h"
 #include "ofRecorder.h"
 #include "ofSession.h"
+#include "ofSoundMixer.h"
+#include "ofSoundTrackWriter.h"
 #include "ofVideoJoin.h"
 
 // The window a signal stops, and which signal did; the handler touches nothing else.
@@ -31,20 +34,82 @@ static volatile sig_atomic_t caughtSignal = 0;
 
 namespace {
 
-// The recorder with the progress bar moved on each frame.
+// The sound of each frame, pulled from the mixer as the frame is drawn: every frame's,
+// those before a range too, so that the sound clock and what the sketch reads of it run
+// as in an unbroken recording; written for the frames the output holds when asked.
+class ofFrameSound {
+public:
+    // recorder: where the output's own track goes (an MP4's), or nullptr for none.
+    ofFrameSound(const std::string& path_, ofRecorder* recorder_, int fps_, int firstFrame_,
+                 int endFrame_)
+        : path(path_), recorder(recorder_), fps(fps_), firstFrame(firstFrame_), endFrame(endFrame_) {}
+
+    void frameDrawn(int k) {
+        // The rate and channels are the stream's as setup left them.
+        if (!bStarted) start();
+        if (bFailed) return;
+        const int64_t n = ofSoundSamplesForFrame(k, fps, rate);
+        ofSoundMixerRender(samples.data(), (int)n, nChannels);
+        if (k < firstFrame || k >= endFrame) return;
+        if (track.isOpen() && !track.write(samples.data(), n, error)) bFailed = true;
+        if (!bFailed && recorder != nullptr && !recorder->writeSound(samples.data(), n, error))
+            bFailed = true;
+    }
+
+    bool failed() const { return bFailed; }
+    const std::string& getError() const { return error; }
+    bool finish() {
+        if (!bStarted) start();
+        return !bFailed && track.finish(error);
+    }
+    void discard() { track.discard(); }
+
+private:
+    void start() {
+        bStarted = true;
+        rate = ofSoundMixerSampleRate();
+        nChannels = ofSoundMixerChannels();
+        // A frame's share is at most one sample more than rate / fps.
+        samples.assign(((size_t)rate / fps + 2) * nChannels, 0.0f);
+        if (!path.empty() && !track.open(path, rate, nChannels, error)) bFailed = true;
+        // A sketch that makes no sound by its first frame gets an MP4 of the picture alone,
+        // as before there was sound.
+        if (!ofSoundMixerActive()) recorder = nullptr;
+        if (!bFailed && recorder != nullptr && !recorder->startSound(rate, nChannels, error))
+            bFailed = true;
+    }
+
+    std::string path;
+    ofRecorder* recorder;
+    int fps;
+    int firstFrame;
+    int endFrame;
+    bool bStarted = false;
+    bool bFailed = false;
+    int rate = 0;
+    int nChannels = 0;
+    std::vector<float> samples;
+    ofSoundTrackWriter track;
+    std::string error;
+};
+
+// The recorder with the progress bar moved on each frame, and each frame's sound.
 class ofProgressSink : public ofFrameSink {
 public:
-    ofProgressSink(ofRecorder& recorder_, ofProgressBar& bar_) : recorder(recorder_), bar(bar_) {}
-    unsigned char* acquireFrame() override { return recorder.acquireFrame(); }
+    ofProgressSink(ofRecorder& recorder_, ofProgressBar& bar_, ofFrameSound& sound_)
+        : recorder(recorder_), bar(bar_), sound(sound_) {}
+    unsigned char* acquireFrame() override { return sound.failed() ? nullptr : recorder.acquireFrame(); }
     void submitFrame(int frameIndex) override {
         recorder.submitFrame(frameIndex);
         bar.update(frameIndex + 1);
     }
     void skipFrame(int frameIndex) override { bar.update(frameIndex + 1); }
+    void frameDrawn(int frameIndex) override { sound.frameDrawn(frameIndex); }
 
 private:
     ofRecorder& recorder;
     ofProgressBar& bar;
+    ofFrameSound& sound;
 };
 
 }  // namespace
@@ -126,7 +191,11 @@ static int record(const std::string& program, const ofRecordOptions& options,
     signalledWindow = &window;
     // The bar counts the frames run before the range too: they take time as well.
     ofProgressBar bar(options.endFrame);
-    ofProgressSink sink(recorder, bar);
+    ofRecorder* track = recorder.hasSoundTrack() && !options.bNoAudio ? &recorder : nullptr;
+    ofFrameSound sound(options.audioPath, track, options.fps, options.firstFrame, options.endFrame);
+    ofProgressSink sink(recorder, bar, sound);
+    // No device: the sound is what the frames pull.
+    ofSoundSetFixedClock(true);
     window.setFrames(options.endFrame);
     window.setFirstFrame(options.firstFrame);
     window.setFixedRate(options.fps);
@@ -144,12 +213,23 @@ static int record(const std::string& program, const ofRecordOptions& options,
     bar.end();
     if (caughtSignal != 0) {
         recorder.discard();
+        sound.discard();
         return interrupted(program, window.getFramesDone());
+    }
+    if (sound.failed()) {
+        recorder.discard();
+        sound.discard();
+        return fail(program, sound.getError(), 1);
     }
     if (window.wasStopped() || recorder.hasFailed() || !recorder.finish()) {
         recorder.discard();
+        sound.discard();
         std::string why = recorder.getError().empty() ? "the recording stopped early" : recorder.getError();
         return fail(program, why, 1);
+    }
+    if (!sound.finish()) {
+        sound.discard();
+        return fail(program, sound.getError(), 1);
     }
     return 0;
 }

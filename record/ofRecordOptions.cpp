@@ -142,6 +142,13 @@ static bool takeOption(const std::string& name, const char* value, ofRecordOptio
         if (*value == '\0') { error = "--out needs a file name"; return false; }
         o.outPath = value;
         seen.bOut = true;
+    } else if (name == "--audio") {
+        const std::string path = value;
+        if (path.size() < 5 || path.compare(path.size() - 4, 4, ".wav") != 0) {
+            error = "--audio needs a .wav file, not " + quoted(value);
+            return false;
+        }
+        o.audioPath = path;
     } else if (name == "--replay") {
         if (*value == '\0') { error = "--replay needs a capture file"; return false; }
         o.replayPath = value;
@@ -252,6 +259,11 @@ bool ofParseRecordOptions(int argc, char** argv, ofRecordOptions& o, std::string
         size_t equals = arg.find('=');
         // An option in the place of a value means the value is missing.
         bool bValueNext = i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0;
+        // The one option that takes no value.
+        if (arg == "--no-audio") {
+            o.bNoAudio = true;
+            continue;
+        }
         if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = argv[i] + equals + 1;
@@ -273,6 +285,7 @@ std::string ofRecordUsage(const std::string& program, int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     return "Usage: " + program + " --out PATH (--seconds S | --frames N) [--fps F] [--size WxH]\n"
            "       [--out-size WxH] [--threads N] [--range A:B | --chunk K/N] [--replay FILE]\n"
+           "       [--audio PATH.wav] [--no-audio]\n"
            "       " + program + " --join OUT.mp4 PART.mp4...\n"
            "Renders the sketch without a display on a fixed clock and records it: frame k\n"
            "reads ofGetElapsedTimeMillis() as 1000 k / F rounded down and ofGetElapsedTimef()\n"
@@ -302,10 +315,20 @@ std::string ofRecordUsage(const std::string& program, int width, int height) {
            "                   input is resampled onto frame k at k / F seconds instead. Lasts\n"
            "                   as long as the capture; --size defaults to the captured size;\n"
            "                   not with --range or --chunk\n"
+           "  --audio PATH.wav the sound of the frames written (the sketch's audioRequested, on\n"
+           "                   the fixed clock: exactly the samples of k / F to (k + 1) / F\n"
+           "                   for frame k) as 32-bit float WAV; a ranged part's sound is the\n"
+           "                   same samples as in the whole run\n"
+           "  --no-audio       an MP4 without its sound track (by default the MP4 of a sketch\n"
+           "                   that sounds by its first frame, a stream open or a player\n"
+           "                   playing, carries the sound as AAC beside the video: 1 or 2\n"
+           "                   channels, up to 96000 Hz; a ranged part carries its range's\n"
+           "                   sound as FLAC, and --join encodes the whole track once)\n"
            "  --join OUT.mp4 PART.mp4...\n"
            "                   joins the MP4 parts of one timeline, in any order, into OUT.mp4\n"
-           "                   without re-encoding; refuses parts that overlap, leave a gap or\n"
-           "                   differ in size, rate or encoding\n"
+           "                   without re-encoding the video (their sound becomes one AAC\n"
+           "                   track); refuses parts that overlap, leave a gap or differ in\n"
+           "                   size, rate, encoding or sound\n"
            "  --help           this text\n"
            "Nothing half-written appears under PATH: the output is written beside it under a\n"
            "name of its own (NAME.<random>.part) and renamed over PATH once complete, so a\n"

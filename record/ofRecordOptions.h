@@ -9,6 +9,8 @@
 //   --range A:B | --chunk K/N   only frames A to B-1 of the timeline, or the K-th of N
 //                         near-equal ranges; the frames before run without being written
 //   --replay FILE         the input, clock and seed of a captured session
+//   --audio PATH.wav      the mixed sound of the frames written, as a WAV file
+//   --no-audio            an MP4 without its sound track
 //   --help
 // or, to put the MP4 parts of a ranged render back together,
 //   --join OUT.mp4 PART.mp4...
@@ -29,6 +31,8 @@ struct ofRecordOptions {
     int endFrame = 0;
     bool bRange = false;  // --range or --chunk was given
     int nThreads = 0;   // 0: chosen from the cores
+    std::string audioPath;  // --audio: where the sound track goes; "" for none
+    bool bNoAudio = false;  // --no-audio: an MP4 without its AAC track
     bool bHelp = false;
 
     // A replay: the capture to play, and which of the above were given (a replay takes

@@ -45,3 +45,15 @@ bool ofRecorder::hasFailed() const {
 const std::string& ofRecorder::getError() const {
     return ring->getError();
 }
+
+bool ofRecorder::hasSoundTrack() const {
+    return ring->hasSoundTrack();
+}
+
+bool ofRecorder::startSound(int sampleRate, int nChannels, std::string& error) {
+    return ring->startSound(sampleRate, nChannels, error);
+}
+
+bool ofRecorder::writeSound(const float* samples, long long nFrames, std::string& error) {
+    return ring->writeSound(samples, nFrames, error);
+}

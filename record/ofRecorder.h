@@ -50,6 +50,14 @@ public:
     // Waits for the workers and removes everything written.
     void discard();
 
+    // The output's own sound track (an MP4's AAC), which the record program fills from the
+    // mixer: whether the output has one, startSound before the first frame is submitted
+    // (the sound's rate and channels), then each frame's samples, interleaved, in order.
+    // False with a one-line error.
+    bool hasSoundTrack() const;
+    bool startSound(int sampleRate, int nChannels, std::string& error);
+    bool writeSound(const float* samples, long long nFrames, std::string& error);
+
     // Whether a write has failed; acquireFrame then answers nullptr.
     bool hasFailed() const;
     const std::string& getError() const;

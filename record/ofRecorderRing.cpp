@@ -197,3 +197,16 @@ bool ofRecorderRing::hasFailed() const {
 const std::string& ofRecorderRing::getError() const {
     return error;
 }
+
+// The writer keeps its own lock for what it shares between the sound and the frames.
+bool ofRecorderRing::hasSoundTrack() const {
+    return writer != nullptr && writer->hasSoundTrack();
+}
+
+bool ofRecorderRing::startSound(int sampleRate, int nChannels, std::string& error) {
+    return writer == nullptr || writer->startSound(sampleRate, nChannels, error);
+}
+
+bool ofRecorderRing::writeSound(const float* samples, long long nFrames, std::string& error) {
+    return writer == nullptr || writer->writeSound(samples, nFrames, error);
+}

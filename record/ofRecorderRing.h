@@ -32,6 +32,9 @@ public:
     void discard();
     bool hasFailed() const;
     const std::string& getError() const;
+    bool hasSoundTrack() const;
+    bool startSound(int sampleRate, int nChannels, std::string& error);
+    bool writeSound(const float* samples, long long nFrames, std::string& error);
 
 private:
     void work(int worker);

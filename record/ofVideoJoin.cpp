@@ -1,5 +1,6 @@
 #include "ofVideoJoin.h"
 #include "ofQuoted.h"
+#include "ofSoundEncoder.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -52,6 +54,7 @@ struct Part {
     AVIOContext* io = nullptr;
     AVFormatContext* input = nullptr;
     AVStream* stream = nullptr;
+    AVStream* sound = nullptr;  // the part's sound in FLAC, or none
     int firstFrame = 0, endFrame = 0, nTimelineFrames = 0, fps = 0;
 
     void close() {
@@ -117,11 +120,15 @@ bool openPart(Part& p, std::string& error) {
         return false;
     }
     int index = av_find_best_stream(p.input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0 || p.input->nb_streams != 1) {
-        error = name + " is not an MP4 part: it should hold one video stream";
+    // Beside the video, a part of a sketch with sound carries it losslessly.
+    int soundIndex = av_find_best_stream(p.input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    bool bFlac = soundIndex >= 0 && p.input->streams[soundIndex]->codecpar->codec_id == AV_CODEC_ID_FLAC;
+    if (index < 0 || !(p.input->nb_streams == 1 || (p.input->nb_streams == 2 && bFlac))) {
+        error = name + " is not an MP4 part: it should hold one video stream, and its sound in FLAC";
         return false;
     }
     p.stream = p.input->streams[index];
+    if (p.input->nb_streams == 2) p.sound = p.input->streams[soundIndex];
     const AVDictionaryEntry* tag = av_dict_get(p.input->metadata, kRangeTagKey, nullptr, 0);
     if (!ofParseRangeTag(tag != nullptr ? tag->value : nullptr, p.firstFrame, p.endFrame,
                          p.nTimelineFrames, p.fps)) {
@@ -155,6 +162,20 @@ bool matches(const Part& p, const Part& reference, std::string& error) {
     if (p.nTimelineFrames != reference.nTimelineFrames) {
         error = name + " is from a timeline of " + std::to_string(p.nTimelineFrames) +
                 " frames, not " + std::to_string(reference.nTimelineFrames) + " as " + other;
+        return false;
+    }
+    // One sound track of one rate and layout.
+    const AVCodecParameters* sa = p.sound != nullptr ? p.sound->codecpar : nullptr;
+    const AVCodecParameters* sb = reference.sound != nullptr ? reference.sound->codecpar : nullptr;
+    if ((sa == nullptr) != (sb == nullptr) ||
+        (sa != nullptr && (sa->sample_rate != sb->sample_rate ||
+                           sa->ch_layout.nb_channels != sb->ch_layout.nb_channels))) {
+        auto describe = [](const AVCodecParameters* c) {
+            return c == nullptr ? std::string("no sound")
+                                : "sound of " + std::to_string(c->ch_layout.nb_channels) +
+                                      " channels at " + std::to_string(c->sample_rate) + " Hz";
+        };
+        error = name + " has " + describe(sa) + ", not " + describe(sb) + " as " + other;
         return false;
     }
     // One stream has one set of parameters: the parts' must be the same bytes.
@@ -199,6 +220,28 @@ bool coverTimeline(const std::vector<const Part*>& parts, std::string& error) {
     return true;
 }
 
+// A decoder for stream that fails on any damage, on nThreads threads; nullptr with error
+// naming what (the part, or its sound).
+AVCodecContext* openDecoder(const AVStream* stream, int nThreads, const std::string& what,
+                            std::string& error) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    if (decoder == nullptr || avcodec_parameters_to_context(decoder, stream->codecpar) < 0) {
+        error = codec == nullptr ? what + " is in a coding this program cannot decode" : "out of memory";
+        avcodec_free_context(&decoder);
+        return nullptr;
+    }
+    decoder->err_recognition |= AV_EF_EXPLODE;
+    decoder->thread_count = nThreads;
+    int status = avcodec_open2(decoder, codec, nullptr);
+    if (status < 0) {
+        error = what + " cannot be decoded: " + avError(status);
+        avcodec_free_context(&decoder);
+        return nullptr;
+    }
+    return decoder;
+}
+
 // Decodes a part's frames as they are copied: damage inside a frame's data passes every
 // check of the container and shows only to the decoder. Errors are not concealed
 // (AV_EF_EXPLODE), and a frame the decoder marks as damaged counts as one.
@@ -210,20 +253,10 @@ public:
     }
 
     bool open(const Part& part, std::string& error) {
-        const AVCodec* codec = avcodec_find_decoder(part.stream->codecpar->codec_id);
-        decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        decoder = openDecoder(part.stream, ofRecordThreads(0), quoted(part.path), error);
         frame = av_frame_alloc();
-        if (decoder == nullptr || frame == nullptr ||
-            avcodec_parameters_to_context(decoder, part.stream->codecpar) < 0) {
-            error = codec == nullptr ? quoted(part.path) + " is in a coding this program cannot decode"
-                                     : "out of memory";
-            return false;
-        }
-        decoder->err_recognition |= AV_EF_EXPLODE;
-        decoder->thread_count = ofRecordThreads(0);
-        int status = avcodec_open2(decoder, codec, nullptr);
-        if (status < 0) {
-            error = quoted(part.path) + " cannot be decoded: " + avError(status);
+        if (decoder == nullptr || frame == nullptr) {
+            if (decoder != nullptr) error = "out of memory";
             return false;
         }
         firstFrame = part.firstFrame;
@@ -262,6 +295,57 @@ private:
     int nDecoded = 0;
 };
 
+// A part's FLAC sound, decoded to the 24-bit values it was made from and handed to the
+// joined file's one encoder.
+class SoundDecoder {
+public:
+    ~SoundDecoder() {
+        avcodec_free_context(&decoder);
+        av_frame_free(&frame);
+    }
+
+    bool open(const Part& part, std::string& error) {
+        decoder = openDecoder(part.sound, 1, quoted(part.path) + "'s sound", error);
+        frame = av_frame_alloc();
+        if (decoder == nullptr || frame == nullptr) {
+            if (decoder != nullptr) error = "out of memory";
+            return false;
+        }
+        path = part.path;
+        return true;
+    }
+
+    // Decodes packet (nullptr: the end of the part) into out.
+    bool feed(const AVPacket* packet, std::vector<int>& values, ofSoundEncoder& out, std::string& error) {
+        int status = avcodec_send_packet(decoder, packet);
+        while (status >= 0) {
+            status = avcodec_receive_frame(decoder, frame);
+            if (status < 0) break;
+            if (frame->format != AV_SAMPLE_FMT_S32) {
+                av_frame_unref(frame);
+                error = quoted(path) + "'s sound is not the 24-bit FLAC of a part";
+                return false;
+            }
+            const int n = frame->nb_samples * frame->ch_layout.nb_channels;
+            values.resize((size_t)n);
+            const int32_t* in = reinterpret_cast<const int32_t*>(frame->data[0]);
+            // The decoder puts the 24 bits at the top of each 32.
+            for (int i = 0; i < n; i++) values[i] = in[i] / 256;
+            const int nFrames = frame->nb_samples;
+            av_frame_unref(frame);
+            if (!out.write24(values.data(), nFrames, error)) return false;
+        }
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        error = quoted(path) + "'s sound is damaged: " + avError(status);
+        return false;
+    }
+
+private:
+    AVCodecContext* decoder = nullptr;
+    AVFrame* frame = nullptr;
+    std::string path;
+};
+
 // The joined file, written beside its name until complete.
 class JoinedFile {
 public:
@@ -292,6 +376,9 @@ private:
     AVPacket* packet = nullptr;
     bool bHeaderWritten = false;
     int nJoined = 0;  // frames written so far
+    // The parts' sound, decoded and encoded once as one AAC track: no seam between parts.
+    ofSoundEncoder sound;
+    std::vector<int> soundValues;  // a decoded FLAC frame on the 24-bit step
 };
 
 bool JoinedFile::open(const Part& reference, std::string& error) {
@@ -310,6 +397,10 @@ bool JoinedFile::open(const Part& reference, std::string& error) {
     std::string range = ofFormatRangeTag(0, reference.nTimelineFrames, reference.nTimelineFrames,
                                          reference.fps);
     av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
+    if (reference.sound != nullptr &&
+        !sound.open(muxer, ofSoundEncoder::AAC, reference.sound->codecpar->sample_rate,
+                    reference.sound->codecpar->ch_layout.nb_channels, path, error))
+        return false;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
     int status = avformat_write_header(muxer, &options);
@@ -324,6 +415,8 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
     int64_t offset = av_rescale_q(part.firstFrame, AVRational{1, part.fps}, stream->time_base);
     FrameCheck check;
     if (!check.open(part, error)) return false;
+    SoundDecoder soundDecoder;
+    if (part.sound != nullptr && !soundDecoder.open(part, error)) return false;
     int nPackets = 0;
     for (;;) {
         if (shouldStop != nullptr && shouldStop()) {
@@ -337,6 +430,16 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
             error = quoted(part.path) + " is truncated or damaged: " +
                     (status < 0 ? avError(status) : std::string("a frame is cut short"));
             return false;
+        }
+        if (part.sound != nullptr && packet->stream_index == part.sound->index) {
+            bool bOk = soundDecoder.feed(packet, soundValues, sound, error);
+            av_packet_unref(packet);
+            if (!bOk) return false;
+            continue;
+        }
+        if (packet->stream_index != part.stream->index) {
+            av_packet_unref(packet);
+            continue;
         }
         if (nPackets++ == 0 && (packet->flags & AV_PKT_FLAG_KEY) == 0) {
             av_packet_unref(packet);
@@ -361,6 +464,7 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
                 std::to_string(part.endFrame - part.firstFrame) + " frames read";
         return false;
     }
+    if (part.sound != nullptr && !soundDecoder.feed(nullptr, soundValues, sound, error)) return false;
     if (!check.feed(nullptr, error)) return false;
     if (check.decoded() != nPackets) {
         error = quoted(part.path) + " is damaged: " + std::to_string(check.decoded()) +
@@ -371,6 +475,7 @@ bool JoinedFile::append(const Part& part, bool (*shouldStop)(), std::string& err
 }
 
 bool JoinedFile::finish(std::string& error) {
+    if (!sound.finish(error)) return false;
     int status = av_write_trailer(muxer);
     bHeaderWritten = false;
     if (status < 0) return failed(status, error);

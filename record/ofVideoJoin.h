@@ -1,7 +1,8 @@
 // The MP4 parts of a ranged render put back together: each part notes in its metadata
 // which frames of which timeline it holds, and the join copies their H.264 streams end to
 // end, in timeline order, into one file, without encoding a frame; each frame is decoded
-// on the way, to find damage inside it. Parts that do not fit together (overlapping,
+// on the way, to find damage inside it. The parts' sound (FLAC, lossless) is decoded and
+// encoded once as the file's AAC track, so that it is the unbroken recording's. Parts that do not fit together (overlapping,
 // leaving a gap, or differing in size, rate or encoding), files that are not such parts
 // (a FIFO or a folder included), truncated parts and parts with a frame that does not
 // decode are refused with one line that names the part, and nothing is written under the

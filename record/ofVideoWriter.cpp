@@ -132,6 +132,16 @@ bool ofVideoWriter::openMuxer(std::string& error) {
                                              format.nTimelineFrames, format.fps);
         av_dict_set(&muxer->metadata, kRangeTagKey, range.c_str(), 0);
     }
+    // A track of sound is added once the sketch's setup has opened its stream.
+    if (hasSoundTrack()) {
+        bHeaderDue = true;
+        return true;
+    }
+    return writeHeader(error);
+}
+
+bool ofVideoWriter::writeHeader(std::string& error) {
+    bHeaderDue = false;
     AVDictionary* options = nullptr;
     if (kind == MP4) av_dict_set(&options, "movflags", "+faststart", 0);
     else av_dict_set(&options, "loop", "0", 0);  // for ever
@@ -145,9 +155,46 @@ bool ofVideoWriter::openMuxer(std::string& error) {
     return true;
 }
 
+bool ofVideoWriter::hasSoundTrack() const {
+    return kind == MP4;
+}
+
+bool ofVideoWriter::startSound(int sampleRate, int nChannels, std::string& error) {
+    std::lock_guard<std::mutex> hold(muxerLock);
+    if (!bHeaderDue) return true;
+    if (nChannels > 2) {
+        error = "the MP4's sound track takes 1 or 2 channels, not " + std::to_string(nChannels) +
+                ": record them with --audio PATH.wav, or leave them out with --no-audio";
+        return false;
+    }
+    if (sampleRate > 96000) {
+        error = "the MP4's sound track takes rates up to 96000 Hz, not " + std::to_string(sampleRate) +
+                ": record it with --audio PATH.wav, or leave it out with --no-audio";
+        return false;
+    }
+    ofSoundEncoder::Kind codec = format.nTimelineFrames > 0 ? ofSoundEncoder::FLAC : ofSoundEncoder::AAC;
+    return sound.open(muxer, codec, sampleRate, nChannels, path, error) && writeHeader(error);
+}
+
+bool ofVideoWriter::writeSound(const float* samples, long long nFrames, std::string& error) {
+    std::lock_guard<std::mutex> hold(muxerLock);
+    return sound.write(samples, nFrames, error);
+}
+
+int ofVideoWriter::writePacket(AVPacket* p, AVCodecContext* from, AVStream* to) {
+    av_packet_rescale_ts(p, from->time_base, to->time_base);
+    p->stream_index = to->index;
+    return av_interleaved_write_frame(muxer, p);
+}
+
 bool ofVideoWriter::write(int worker, const unsigned char* rgba, int frameIndex,
                           std::string& error) {
     (void)worker;
+    {
+        // No sound came before the first frame: the header without it.
+        std::lock_guard<std::mutex> hold(muxerLock);
+        if (bHeaderDue && !writeHeader(error)) return false;
+    }
     if (!converter.convert(rgba)) {
         error = "cannot convert a frame for the encoder";
         return false;
@@ -173,12 +220,12 @@ bool ofVideoWriter::encode(AVFrame* frame, std::string& error) {
         if (status < 0) break;
         // Constant frame rate: every frame lasts one step.
         if (packet->duration == 0) packet->duration = 1;
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        status = av_interleaved_write_frame(muxer, packet);
+        std::lock_guard<std::mutex> hold(muxerLock);
+        status = writePacket(packet, encoder, stream);
         if (status >= 0 && muxer->pb->error < 0) break;
     }
     heldStderr.release();
+    std::lock_guard<std::mutex> hold(muxerLock);
     if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
     if (outputFailed(error)) return false;
     std::string why = heldStderr.takeAllocationFailed() ? "out of memory" : avError(status);
@@ -194,7 +241,15 @@ bool ofVideoWriter::outputFailed(std::string& error) {
 }
 
 bool ofVideoWriter::finish(std::string& error) {
+    if (bHeaderDue && !writeHeader(error)) {
+        discard();
+        return false;
+    }
     if (!encode(nullptr, error)) {
+        discard();
+        return false;
+    }
+    if (!sound.finish(error)) {
         discard();
         return false;
     }
@@ -242,5 +297,6 @@ void ofVideoWriter::close() {
     muxer = nullptr;
     avcodec_free_context(&encoder);
     av_packet_free(&packet);
+    sound.close();
     palette.release();
 }

@@ -33,6 +33,8 @@ needs=(
   "libavformat-dev  pc:libavformat"
   "libavutil-dev    pc:libavutil"
   "libswscale-dev   pc:libswscale"
+  "libswresample-dev pc:libswresample"
+  "libasound2-dev   pc:alsa"
   "libpng-dev       pc:libpng"
   "libstb-dev       header:stb/stb_image_write.h"
   "libfreetype-dev  pc:freetype2"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model_frames.h"
 #include "png_read.h"
 #include "xharness.h"
 
@@ -42,18 +43,6 @@ void swarmColor(int i, int& r, int& g, int& b) {
     b = 24 + (i % 3) * 8;
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char name[] = "/tmp/swarm-check.XXXXXX";
-        if (mkdtemp(name) != nullptr) path = name;
-    }
-    ~ScratchFolder() {
-        if (!path.empty()) xh::Child("rm", {"-rf", path}, "").waitExit();
-    }
-    std::string path;
-};
-
 // Frame k of a w x h window: every particle's colour added into its 2 x 2 pixels, each
 // channel stopping at 255, top row first.
 std::vector<unsigned char> modelFrame(int k, int w, int h) {
@@ -74,7 +63,7 @@ std::vector<unsigned char> modelFrame(int k, int w, int h) {
 }
 
 TEST(ParticleSwarm, EachFrameIsTheParticlesColoursAddedWhereTheyAre) {
-    ScratchFolder dir;
+    ScratchFolder dir("swarm-check");
     ASSERT_FALSE(dir.path.empty());
     xh::Child child(program + "-record",
                     {"--frames", "3", "--size", "320x240", "--out", dir.path + "/f.png"}, "");
@@ -90,19 +79,12 @@ TEST(ParticleSwarm, EachFrameIsTheParticlesColoursAddedWhereTheyAre) {
         ASSERT_EQ(w, 320);
         ASSERT_EQ(h, 240);
         const std::vector<unsigned char> model = modelFrame(k, w, h);
-        int nWrong = 0, nLit = 0;
-        std::string where;
+        int nLit = 0;
         for (size_t p = 0; p < model.size(); p += 3) {
             if (model[p] + model[p + 1] + model[p + 2] > 0) nLit++;
-            bool bSame = true;
-            for (int c = 0; c < 3; c++) bSame = bSame && std::abs(frames[k][p + c] - model[p + c]) <= 1;
-            if (bSame) continue;
-            if (nWrong++ < 5)
-                where += " (" + std::to_string(p / 3 % w) + ", " + std::to_string(p / 3 / w) + ") " +
-                         std::to_string(frames[k][p]) + "," + std::to_string(frames[k][p + 1]) + "," +
-                         std::to_string(frames[k][p + 2]) + " not " + std::to_string(model[p]) + "," +
-                         std::to_string(model[p + 1]) + "," + std::to_string(model[p + 2]);
         }
+        std::string where;
+        const int nWrong = countWrongPixels(frames[k], model, w, where);
         EXPECT_EQ(nWrong, 0) << "frame " << k << ":" << where;
         EXPECT_GT(nLit, w * h / 10) << "frame " << k << ": hardly any particles";
     }

@@ -46,6 +46,10 @@ TEST_P(RecordBadInput, OneLineStatusAndNothingLeft) {
 INSTANTIATE_TEST_SUITE_P(Table, RecordBadInput, ::testing::Values(
     BadInput{{"--out", "@/clip.avi", "--frames", "3"}, 1, "must end in .png, .mp4 or .gif"},
     BadInput{{"--out", "@/missing/clip.mp4", "--frames", "3"}, 1, "No such file or directory"},
+    BadInput{{"--out", "@/shot.png", "--frames", "3", "--audio", "@/sound.mp3"}, 2, "--audio needs a .wav file, not"},
+    BadInput{{"--out", "@/shot.png", "--frames", "3", "--audio", ".wav"}, 2, "--audio needs a .wav file, not '.wav'"},
+    BadInput{{"--out", "@/shot.png", "--frames", "3", "--audio", "@/missing/sound.wav"}, 1, "cannot write the sound track '"},
+    BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--audio", "/dev/null/sound.wav"}, 1, "sound.wav': Not a directory"},
     BadInput{{"--out", "/dev/null/frames/shot.png", "--frames", "3"}, 1, "cannot create the folder '/dev/null/frames': Not a directory"},
     BadInput{{"--out", "@/clip.mp4", "--frames", "3", "--size", "1023x767"}, 1, "MP4 needs an even width and height, not 1023x767"},
     BadInput{{"--out", "@/loop.gif", "--frames", "3"}, 1, "a GIF plays at most 50 frames a second, not 60 (try --fps 25)"},

@@ -23,6 +23,8 @@
 #include "ofMath.h"
 #include "ofSession.h"
 #include "ofShape.h"
+#include "ofSoundMixer.h"
+#include "ofSoundStream.h"
 #include "testApp.h"
 
 namespace {
@@ -257,6 +259,24 @@ const ModuleCase kModules[] = {
          EXPECT_EQ(ofGetAntiAliasingSamples(), 0);
          // Nothing asked: a frame of a new window draws into GL's own framebuffer.
          EXPECT_EQ(ofGetScreenDrawFramebuffer(), 0u);
+     }},
+    {"sound",
+     [](RuntimeReset&) {
+         ofSoundSetFixedClock(true);
+         ASSERT_TRUE(ofSoundStreamSetup(1, 1, 48000, 256));
+         float out[64 * 2];
+         ofSoundMixerRender(out, 64, 2);
+         EXPECT_TRUE(ofSoundMixerActive());
+     },
+     [] {
+         EXPECT_FALSE(ofSoundFixedClock());
+         EXPECT_FALSE(ofSoundMixerActive());
+         EXPECT_EQ(ofSoundMixerSampleRate(), 44100);
+         EXPECT_EQ(ofSoundMixerChannels(), 2);
+         EXPECT_EQ(ofSoundMixerClock(), 0);
+         float history[16];
+         ofSoundMixerHistory(history, 16);
+         for (float v : history) EXPECT_EQ(v, 0.0f);
      }},
 };
 

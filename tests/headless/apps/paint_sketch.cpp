@@ -5,6 +5,8 @@
 // "shot N" with its frame number. A dot circles with the clock and the brush's colour is
 // drawn at random at setup, so the picture depends on the clock and the seed as well.
 // It prints "ready" at its fourth frame, "size W H" on a resize and "frames N" at exit.
+// With PAINT_CLICK naming a sound file, 'p' plays it, so a replay's sound can be checked
+// against the frame its key was captured in.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -22,6 +24,9 @@ public:
     void setup() override {
         red = (int)ofRandom(100, 255);
         green = (int)ofRandom(100, 255);
+        const char* clickPath = getenv("PAINT_CLICK");
+        // A click that will not load is said on one line by the player; the sketch paints on.
+        if (clickPath != nullptr) click.load(clickPath);
     }
 
     void draw() override {
@@ -50,6 +55,7 @@ public:
     void keyPressed(int key) override {
         if (key == 'c') nDots = 0;
         if (key == 's') bShot = true;
+        if (key == 'p' && click.isLoaded()) click.play();
     }
     void windowResized(int w, int h) override {
         printf("size %d %d\n", w, h);
@@ -67,6 +73,7 @@ private:
     float radius = 6;
     int red = 0, green = 0;
     bool bShot = false;
+    ofSoundPlayer click;
 };
 
 }  // namespace
