@@ -57,7 +57,7 @@ runtime=(
   graphics/3d/of3dGraphics.cpp graphics/3d/ofCamera.cpp graphics/3d/ofOrbitCamera.cpp
   graphics/3d/ofLight.cpp graphics/3d/ofMaterial.cpp
   platform/ofPlatformExtensions.cpp platform/ofPlatformWeb.cpp platform/ofPlatformWebShaders.cpp
-  platform/ofPlatformWebFixedFunction.cpp
+  platform/ofPlatformWebFixedFunction.cpp sound/ofSoundWeb.cpp
 )
 
 name=$(basename "$sketch")
@@ -73,7 +73,7 @@ ln -s /usr/include/glm "$work/include/glm"
 # The web's own headers come first: the browser window stands in for GLUT's, the in-tree
 # event for Poco's.
 includes=(-I"$root/app/web" -I"$root/events/web")
-for dir in app events utils graphics/core graphics/shapes graphics/gl graphics/3d platform; do
+for dir in app events utils graphics/core graphics/shapes graphics/gl graphics/3d platform sound; do
   includes+=(-I"$root/$dir")
 done
 includes+=(-I"$sketch" -isystem "$work/include" -isystem /usr/include/stb)
