@@ -57,6 +57,9 @@ if [[ "${1:-}" == "--test" ]]; then
     "munge            cmd:munged"
     "dpkg-dev         -"
     "file             -"
+    "emscripten       cmd:emcc"
+    "node-acorn       -"
+    "chromium         cmd:chromium"
   )
 fi
 
