@@ -9,15 +9,14 @@
 //   batch_rate rects|lines|circles|images runtime|batched|hand [FRAMES]
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "ofAppHeadlessWindow.h"
-#include "ofAppRunner.h"
+#include "headless_rate_run.h"
 #include "ofBaseApp.h"
 #include "ofGraphics.h"
 #include "ofPixels.h"
@@ -37,12 +36,8 @@ public:
     SceneApp(Scene scene, Way way) : scene(scene), way(way) {}
 
     void setup() override {
-        // The same places and colours every run: a fixed linear congruential sequence.
-        unsigned int seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return (float)((seed >> 8) & 0xffff) / 65536.0f;
-        };
+        headlessRate::Fractions fractions;
+        auto next = [&fractions] { return fractions.next(); };
         for (int i = 0; i < kShapes; i++) {
             x[i] = next() * 620 + 10;
             y[i] = next() * 460 + 10;
@@ -164,30 +159,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* scenes[] = {"rects", "lines", "circles", "images"};
-    const char* ways[] = {"runtime", "batched", "hand"};
-    int scene = -1, way = -1;
-    for (int i = 0; i < 4 && argc > 1; i++)
-        if (std::strcmp(argv[1], scenes[i]) == 0) scene = i;
-    for (int i = 0; i < 3 && argc > 2; i++)
-        if (std::strcmp(argv[2], ways[i]) == 0) way = i;
+    const char* const scenes[] = {"rects", "lines", "circles", "images"};
+    const char* const ways[] = {"runtime", "batched", "hand"};
+    const int scene = headlessRate::pick(argc, argv, 1, scenes, 4);
+    const int way = headlessRate::pick(argc, argv, 2, ways, 3);
     if (scene < 0 || way < 0) {
         std::fprintf(stderr, "usage: batch_rate rects|lines|circles|images runtime|batched|hand [FRAMES]\n");
         return 2;
     }
     const int frames = argc > 3 ? std::atoi(argv[3]) : 300;
-
-    ofAppHeadlessWindow window;
-    window.setFrames(frames);
-    ofSetupOpenGL(&window, 640, 480, OF_MODE_WINDOW);
-    if (!window.isReady()) {
-        std::fprintf(stderr, "batch_rate: %s\n", window.getError().c_str());
-        return 1;
-    }
-    auto start = std::chrono::steady_clock::now();
-    ofRunApp(new SceneApp((Scene)scene, (Way)way));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s, %s: %d frames in %.3f s, %.1f frames per second\n", argv[1], argv[2],
-                window.getFramesDone(), seconds, window.getFramesDone() / seconds);
-    return 0;
+    const std::string label = std::string(argv[1]) + ", " + argv[2];
+    return headlessRate::run("batch_rate", label.c_str(), frames,
+                             [&] { return new SceneApp((Scene)scene, (Way)way); });
 }

@@ -1,6 +1,6 @@
-// What the rate benchmarks on the headless window share: picking a word of the command
-// line out of a list, and running an application for a number of frames as fast as they
-// render, with the rate printed.
+// What the rate benchmarks on the headless window share: the same places and colours every
+// run, picking a word of the command line out of a list, and running an application for a
+// number of frames as fast as they render, with the rate printed.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,18 @@
 #include "ofBaseApp.h"
 
 namespace headlessRate {
+
+// Fractions in [0, 1) from a fixed linear congruential sequence: the same scene every run.
+class Fractions {
+public:
+    float next() {
+        seed = seed * 1103515245u + 12345u;
+        return (float)((seed >> 8) & 0xffff) / 65536.0f;
+    }
+
+private:
+    unsigned int seed = 12345;
+};
 
 // The place of argv[i] among the n names, or -1.
 inline int pick(int argc, char** argv, int i, const char* const* names, int n) {

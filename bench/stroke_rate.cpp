@@ -63,12 +63,8 @@ public:
     SceneApp(Scene scene, Way way) : scene(scene), way(way) {}
 
     void setup() override {
-        // The same places and colours every run: a fixed linear congruential sequence.
-        unsigned int seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return (float)((seed >> 8) & 0xffff) / 65536.0f;
-        };
+        headlessRate::Fractions fractions;
+        auto next = [&fractions] { return fractions.next(); };
         for (int i = 0; i < kSegments; i++) {
             x[i] = next() * 600 + 20;
             y[i] = next() * 440 + 20;
