@@ -544,8 +544,13 @@ static void drawPoints(GLenum mode, const GLvoid* xy, GLsizei stride, int n, boo
         ofDrawStrokePlane(mode, xy, stride, n, bFinite);
 }
 
-bool ofShapeOutlined() {
+// Within this file without a call: every closed shape asks it.
+static bool outlined() {
     return !currentStyle.bFill || currentStyle.bStroke;
+}
+
+bool ofShapeOutlined() {
+    return outlined();
 }
 
 // Draws with the stroke colour as the style's, so that batched vertices take it too, and
@@ -591,7 +596,7 @@ void ofDrawShapeOutline(const ofVertexRun& run) {
 // after ofNoFill or over the fill with the stroke on.
 static void drawClosed(const GLvoid* xy, GLsizei stride, int n, bool bFinite) {
     if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, xy, stride, n, bFinite);
-    if (ofShapeOutlined())
+    if (outlined())
         inOutlineColor([=] { drawPoints(GL_LINE_LOOP, xy, stride, n, bFinite); });
 }
 
@@ -710,7 +715,7 @@ void ofArc(float x, float y, float rx, float ry, float angleBegin, float angleEn
         roundPts[(i + 1) * 2 + 1] = y + ry * sinf(a);
     }
     if (currentStyle.bFill) drawPoints(GL_TRIANGLE_FAN, roundPts, 0, nSegments + 2, false);
-    if (ofShapeOutlined())
+    if (outlined())
         inOutlineColor([=] { drawPoints(GL_LINE_STRIP, &roundPts[2], 0, nSegments + 1, false); });
 }
 

@@ -184,7 +184,7 @@ static GLenum batchModeOf(GLenum mode) {
 
 // Vertices the batch takes for a run of n vertices of the mode: fans, strips and quads
 // become separate triangles, strips and loops separate lines, with GL's own winding.
-static int batchedCount(GLenum mode, int n) {
+static inline int batchedCount(GLenum mode, int n) {
     switch (mode) {
         case GL_TRIANGLES: return n / 3 * 3;
         case GL_TRIANGLE_FAN:
