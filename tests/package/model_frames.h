@@ -1,12 +1,18 @@
 // What the checks that work an example's frames out pixel by pixel share: a scratch folder
-// for the record program's frames, and the comparison of a frame with its model.
+// for the record program's frames, the recording and reading of them, and the comparison
+// of a frame with its model.
 #pragma once
 
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "png_read.h"
 #include "xharness.h"
 
 class ScratchFolder {
@@ -37,4 +43,22 @@ inline int countWrongPixels(const std::vector<unsigned char>& frame,
                      std::to_string(model[p + 1]) + "," + std::to_string(model[p + 2]);
     }
     return nWrong;
+}
+
+// Has PROGRAM-record write its first nFrames frames at 320 x 240 into folder, as f-NNNNN.png.
+inline void recordFrames(const std::string& program, const std::string& folder, int nFrames) {
+    xh::Child child(program + "-record", {"--frames", std::to_string(nFrames), "--size", "320x240",
+                                          "--out", folder + "/f.png"}, "");
+    xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(120000));
+    ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
+}
+
+// Frame k of those, as RGB: it must be there and 320 x 240.
+inline void readFrame(const std::string& folder, int k, std::vector<unsigned char>& rgb) {
+    char name[32];
+    snprintf(name, sizeof name, "/f-%05d.png", k);
+    int w = 0, h = 0;
+    ASSERT_TRUE(readPngRgb(folder + name, w, h, rgb)) << name;
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
 }

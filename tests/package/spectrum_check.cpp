@@ -71,20 +71,12 @@ TEST(SpectrumBars, EachBarStandsAsHighAsItsBandOfTheTuneAtKOverF) {
     ScratchFolder dir("spectrum-check");
     ASSERT_FALSE(dir.path.empty());
     const int w = 320, h = 240, fps = 60;
-    xh::Child child(program + "-record",
-                    {"--frames", "71", "--size", "320x240", "--out", dir.path + "/f.png"}, "");
-    xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(120000));
-    ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
+    ASSERT_NO_FATAL_FAILURE(recordFrames(program, dir.path, 71));
 
     int nTall = 0;
     for (int k : {0, 10, 25, 40, 70}) {
-        char name[32];
-        snprintf(name, sizeof name, "/f-%05d.png", k);
-        int fw = 0, fh = 0;
         std::vector<unsigned char> frame;
-        ASSERT_TRUE(readPngRgb(dir.path + name, fw, fh, frame)) << name;
-        ASSERT_EQ(fw, w);
-        ASSERT_EQ(fh, h);
+        ASSERT_NO_FATAL_FAILURE(readFrame(dir.path, k, frame));
         const std::vector<double> heights = modelHeights(k, fps, h);
         const int barW = w / kBands;
         for (int i = 0; i < kBands; i++) {

@@ -65,19 +65,12 @@ std::vector<unsigned char> modelFrame(int k, int w, int h) {
 TEST(ParticleSwarm, EachFrameIsTheParticlesColoursAddedWhereTheyAre) {
     ScratchFolder dir("swarm-check");
     ASSERT_FALSE(dir.path.empty());
-    xh::Child child(program + "-record",
-                    {"--frames", "3", "--size", "320x240", "--out", dir.path + "/f.png"}, "");
-    xh::ExitStatus status = child.waitExit(std::chrono::milliseconds(120000));
-    ASSERT_TRUE(status.exitedWith(0)) << status.describe() << "\n" << child.stderrText();
+    ASSERT_NO_FATAL_FAILURE(recordFrames(program, dir.path, 3));
 
     std::vector<unsigned char> frames[3];
     for (int k = 0; k < 3; k++) {
-        int w = 0, h = 0;
-        char name[32];
-        snprintf(name, sizeof name, "/f-%05d.png", k);
-        ASSERT_TRUE(readPngRgb(dir.path + name, w, h, frames[k])) << name;
-        ASSERT_EQ(w, 320);
-        ASSERT_EQ(h, 240);
+        ASSERT_NO_FATAL_FAILURE(readFrame(dir.path, k, frames[k]));
+        const int w = 320, h = 240;
         const std::vector<unsigned char> model = modelFrame(k, w, h);
         int nLit = 0;
         for (size_t p = 0; p < model.size(); p += 3) {
